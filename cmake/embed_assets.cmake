@@ -1,0 +1,18 @@
+# Turns every file under ASSET_DIR into a byte array of the core, keyed by its
+# path relative to ASSET_DIR (for example "sprites/naves.txt").
+file(GLOB_RECURSE files RELATIVE ${ASSET_DIR} ${ASSET_DIR}/*)
+list(SORT files)
+set(body "")
+set(table "")
+set(i 0)
+foreach(f ${files})
+  file(READ ${ASSET_DIR}/${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char a${i}[] = {${bytes}0};\n")
+  string(APPEND table "  {\"${f}\", {reinterpret_cast<const char*>(a${i}), ${len}}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from assets/; do not edit.\n#include \"platform/asset_files.hpp\"\nnamespace eng {\nnamespace {\n${body}\nconst asset_file files[] = {\n${table}  {nullptr, {}}\n};\n}\nstd::span<const asset_file> embedded_assets() { return {files, ${i}}; }\n}\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
