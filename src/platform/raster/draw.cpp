@@ -1,0 +1,330 @@
+#include "platform/raster/draw.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+// Largest coordinate we bother with; keeps float-to-int casts defined.
+constexpr float coord_limit = 1 << 20;
+
+// round(x / 255) for 0 <= x <= 65535, without a division.
+inline int div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
+
+inline void blend(rgba8& dst, int r, int g, int b, int a) {
+    if (a >= 255) {
+        dst = {u8(r), u8(g), u8(b), 255};
+        return;
+    }
+    int ia = 255 - a;
+    dst.r = u8(div255(r * a + dst.r * ia));
+    dst.g = u8(div255(g * a + dst.g * ia));
+    dst.b = u8(div255(b * a + dst.b * ia));
+    dst.a = u8(a + div255(dst.a * ia));
+}
+
+bool finite_all(float a, float b, float c = 0, float d = 0) {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// Integer pixel span [lo, hi) whose centres lie in [a, b), clipped to [0, size).
+void centre_span(float a, float b, int size, int& lo, int& hi) {
+    a = std::clamp(a, -coord_limit, coord_limit);
+    b = std::clamp(b, -coord_limit, coord_limit);
+    lo = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
+    hi = std::min(size, static_cast<int>(std::ceil(b - 0.5f)));
+}
+
+// Exact values at multiples of 90 degrees, so quarter turns map texels
+// to pixels without rounding drift.
+void rotation_basis(float degrees, float& c, float& s) {
+    float turns = degrees / 90.0f;
+    float whole = std::round(turns);
+    if (std::fabs(turns - whole) < 1e-6f) {
+        int q = static_cast<int>(std::fmod(whole, 4.0f));
+        if (q < 0) q += 4;
+        static constexpr float cos_q[4] = {1, 0, -1, 0};
+        static constexpr float sin_q[4] = {0, 1, 0, -1};
+        c = cos_q[q];
+        s = sin_q[q];
+        return;
+    }
+    float rad = degrees * deg_to_rad;
+    c = std::cos(rad);
+    s = std::sin(rad);
+}
+
+struct shader {
+    int tr, tg, tb, ta;
+    bool flash, solid, plain;
+
+    explicit shader(const sprite_draw& d) {
+        rgba8 t = to_rgba8(d.tint);
+        tr = t.r;
+        tg = t.g;
+        tb = t.b;
+        ta = t.a;
+        flash = d.flash;
+        solid = d.solid_tint && !d.flash;
+        plain = !flash && !solid && tr == 255 && tg == 255 && tb == 255;
+    }
+
+    void apply(rgba8& dst, rgba8 t) const {
+        if (t.a == 0) return;
+        int a = ta == 255 ? t.a : div255(t.a * ta);
+        if (a == 0) return;
+        if (flash) blend(dst, 255, 255, 255, a);
+        else if (solid) blend(dst, tr, tg, tb, a);
+        else if (plain) blend(dst, t.r, t.g, t.b, a);
+        else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
+    }
+};
+
+// Where a sprite texel lands and back again.
+struct sprite_mapping {
+    float c = 1, s = 0;          // rotation basis
+    float sx = 1, sy = 1;        // pixels per texel
+    float pivot_u = 0, pivot_v = 0;  // pivot in texels from the top-left
+    vec2 pos;
+
+    vec2 forward(float u, float v) const {
+        float lx = (u - pivot_u) * sx;
+        float ly = (v - pivot_v) * sy;
+        return {pos.x + lx * c + ly * s, pos.y - lx * s + ly * c};
+    }
+};
+
+bool make_mapping(const sprite& sp, const sprite_draw& d, sprite_mapping& m) {
+    if (sp.width <= 0 || sp.height <= 0) return false;
+    if (sp.pixels.size() != static_cast<std::size_t>(sp.width) * sp.height) return false;
+    if (!finite_all(d.position.x, d.position.y, d.scale.x, d.scale.y)) return false;
+    if (!finite_all(d.rotation, sp.pivot.x, sp.pivot.y)) return false;
+    if (d.scale.x == 0 || d.scale.y == 0) return false;
+    rotation_basis(d.rotation, m.c, m.s);
+    m.sx = d.scale.x;
+    m.sy = d.scale.y;
+    m.pivot_u = sp.pivot.x * sp.width;
+    m.pivot_v = (1 - sp.pivot.y) * sp.height;
+    m.pos = d.position;
+    return true;
+}
+
+pixel_rect mapped_bounds(const sprite& sp, const sprite_mapping& m) {
+    vec2 corners[4] = {m.forward(0, 0), m.forward(static_cast<float>(sp.width), 0),
+                       m.forward(0, static_cast<float>(sp.height)),
+                       m.forward(static_cast<float>(sp.width), static_cast<float>(sp.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const vec2& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+rgba8 to_rgba8(color c) {
+    auto ch = [](float v) {
+        if (!(v > 0)) return u8(0);  // also catches NaN
+        if (v >= 1) return u8(255);
+        return u8(static_cast<int>(std::lround(v * 255.0f)));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+void clear(framebuffer& fb, color c) {
+    if (!fb.valid()) return;
+    std::fill(fb.pixels.begin(), fb.pixels.end(), to_rgba8(c));
+}
+
+void blend_pixel(framebuffer& fb, int x, int y, rgba8 src) {
+    if (!fb.valid() || x < 0 || y < 0 || x >= fb.width || y >= fb.height || src.a == 0) return;
+    blend(fb.at(x, y), src.r, src.g, src.b, src.a);
+}
+
+void fill_rect(framebuffer& fb, pixel_rect r, color c) {
+    if (!fb.valid() || !finite_all(r.x, r.y, r.w, r.h) || r.w <= 0 || r.h <= 0) return;
+    rgba8 src = to_rgba8(c);
+    if (src.a == 0) return;
+    int x0, x1, y0, y1;
+    centre_span(r.x, r.x + r.w, fb.width, x0, x1);
+    centre_span(r.y, r.y + r.h, fb.height, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        rgba8* row = &fb.at(0, y);
+        for (int x = x0; x < x1; ++x) blend(row[x], src.r, src.g, src.b, src.a);
+    }
+}
+
+void draw_rect_outline(framebuffer& fb, pixel_rect r, color c, float thickness) {
+    if (!finite_all(r.x, r.y, r.w, r.h) || !std::isfinite(thickness) || thickness <= 0) return;
+    float t = std::min({thickness, r.w * 0.5f, r.h * 0.5f});
+    if (t <= 0) return;
+    // Four bands that do not overlap, so a translucent outline blends once.
+    fill_rect(fb, {r.x, r.y, r.w, t}, c);
+    fill_rect(fb, {r.x, r.y + r.h - t, r.w, t}, c);
+    fill_rect(fb, {r.x, r.y + t, t, r.h - 2 * t}, c);
+    fill_rect(fb, {r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void draw_line(framebuffer& fb, vec2 a, vec2 b, color c) {
+    if (!fb.valid() || !finite_all(a.x, a.y, b.x, b.y)) return;
+    rgba8 src = to_rgba8(c);
+    if (src.a == 0) return;
+    // Clip the segment to the framebuffer first (Liang-Barsky, in double so
+    // that far-away ends keep their precision), so an off-screen line costs
+    // nothing and the walk below stays short.
+    double t0 = 0, t1 = 1;
+    const double ax = a.x, ay = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax, fb.width - ax, ay, fb.height - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return;
+    }
+    int x = static_cast<int>(std::floor(ax + t0 * dx));
+    int y = static_cast<int>(std::floor(ay + t0 * dy));
+    int xe = static_cast<int>(std::floor(ax + t1 * dx));
+    int ye = static_cast<int>(std::floor(ay + t1 * dy));
+    int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
+    int ex = std::abs(xe - x), ey = -std::abs(ye - y);
+    int err = ex + ey;
+    for (;;) {
+        blend_pixel(fb, x, y, src);
+        if (x == xe && y == ye) break;
+        int e2 = 2 * err;
+        if (e2 >= ey) {
+            err += ey;
+            x += sx;
+        }
+        if (e2 <= ex) {
+            err += ex;
+            y += sy;
+        }
+    }
+}
+
+void fill_circle(framebuffer& fb, vec2 centre, float radius, color c) {
+    if (!fb.valid() || !finite_all(centre.x, centre.y, radius) || radius <= 0) return;
+    rgba8 src = to_rgba8(c);
+    if (src.a == 0) return;
+    int x0, x1, y0, y1;
+    centre_span(centre.x - radius, centre.x + radius + 1e-4f, fb.width, x0, x1);
+    centre_span(centre.y - radius, centre.y + radius + 1e-4f, fb.height, y0, y1);
+    float r2 = radius * radius;
+    for (int y = y0; y < y1; ++y) {
+        float py = y + 0.5f - centre.y;
+        rgba8* row = &fb.at(0, y);
+        for (int x = x0; x < x1; ++x) {
+            float px = x + 0.5f - centre.x;
+            if (px * px + py * py <= r2) blend(row[x], src.r, src.g, src.b, src.a);
+        }
+    }
+}
+
+pixel_rect sprite_bounds(const sprite& s, const sprite_draw& d) {
+    sprite_mapping m;
+    if (!make_mapping(s, d, m)) return {d.position.x, d.position.y, 0, 0};
+    return mapped_bounds(s, m);
+}
+
+namespace {
+
+// Quarter turns and no turn: u depends on x only and v on y only, so the
+// texel column of every screen column is looked up once per draw.
+bool draw_axis_aligned(framebuffer& fb, const sprite& sp, const sprite_mapping& m,
+                       const shader& sh, int x0, int x1, int y0, int y1) {
+    constexpr int max_span = 2048;
+    if (m.s != 0 || x1 - x0 > max_span) return false;
+    std::array<int, max_span> column;
+    const float isx = m.c / m.sx, isy = m.c / m.sy;
+    for (int x = x0; x < x1; ++x) {
+        float u = (x + 0.5f - m.pos.x) * isx + m.pivot_u;
+        column[x - x0] = u >= 0 && u < sp.width ? static_cast<int>(u) : -1;
+    }
+    for (int y = y0; y < y1; ++y) {
+        float v = (y + 0.5f - m.pos.y) * isy + m.pivot_v;
+        if (!(v >= 0 && v < sp.height)) continue;
+        const rgba8* texels = &sp.pixels[static_cast<std::size_t>(v) * sp.width];
+        rgba8* row = &fb.at(0, y);
+        for (int x = x0; x < x1; ++x) {
+            int u = column[x - x0];
+            if (u >= 0) sh.apply(row[x], texels[u]);
+        }
+    }
+    return true;
+}
+
+// Any angle: per row, u and v are linear in x; the loop runs only over the
+// part of the row where both can be inside the sprite.
+void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, const shader& sh,
+                  int x0, int x1, int y0, int y1) {
+    const float isx = 1.0f / m.sx, isy = 1.0f / m.sy;
+    const float w = static_cast<float>(sp.width), h = static_cast<float>(sp.height);
+    const float du = m.c * isx, dv = m.s * isy;  // change per pixel step in x
+    for (int y = y0; y < y1; ++y) {
+        float dy = y + 0.5f - m.pos.y;
+        float dx0 = x0 + 0.5f - m.pos.x;
+        float u0 = (dx0 * m.c - dy * m.s) * isx + m.pivot_u;
+        float v0 = (dx0 * m.s + dy * m.c) * isy + m.pivot_v;
+        // Steps k with 0 <= u0 + k*du < w and 0 <= v0 + k*dv < h, widened by
+        // one step each side; the exact test below settles the edges.
+        float lo = 0, hi = static_cast<float>(x1 - x0);
+        auto narrow = [&](float start, float step, float limit) {
+            if (step == 0) {
+                if (!(start >= 0 && start < limit)) hi = -1;
+                return;
+            }
+            float a = (0 - start) / step, b = (limit - start) / step;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a) - 1);
+            hi = std::min(hi, std::ceil(b) + 1);
+        };
+        narrow(u0, du, w);
+        narrow(v0, dv, h);
+        if (hi <= lo) continue;
+        int k0 = static_cast<int>(lo), k1 = static_cast<int>(hi);
+        rgba8* row = &fb.at(0, y);
+        for (int k = k0; k < k1; ++k) {
+            int x = x0 + k;
+            float dx = x + 0.5f - m.pos.x;
+            float u = (dx * m.c - dy * m.s) * isx + m.pivot_u;
+            float v = (dx * m.s + dy * m.c) * isy + m.pivot_v;
+            if (!(u >= 0 && u < w && v >= 0 && v < h)) continue;
+            sh.apply(row[x], sp.at(static_cast<int>(u), static_cast<int>(v)));
+        }
+    }
+}
+
+} // namespace
+
+void draw_sprite(framebuffer& fb, const sprite& sp, const sprite_draw& d) {
+    sprite_mapping m;
+    if (!fb.valid() || !make_mapping(sp, d, m)) return;
+    shader sh(d);
+    if (sh.ta == 0) return;
+    pixel_rect box = mapped_bounds(sp, m);
+    int x0, x1, y0, y1;
+    centre_span(box.x, box.x + box.w, fb.width, x0, x1);
+    centre_span(box.y, box.y + box.h, fb.height, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!draw_axis_aligned(fb, sp, m, sh, x0, x1, y0, y1)) draw_rotated(fb, sp, m, sh, x0, x1, y0, y1);
+}
+
+} // namespace eng

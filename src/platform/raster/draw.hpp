@@ -1,0 +1,43 @@
+#pragma once
+// Software raster primitives: sprites (scale, flip, rotation, tint, hit
+// flash, solid silhouettes), rectangles, lines and circles.
+//
+// Coordinates are framebuffer pixels, x right and y down; pixel (x, y)
+// covers [x, x+1) x [y, y+1) and is drawn when its centre is inside a shape.
+// Colours blend with straight alpha: out = src * a + dst * (1 - a).
+// Everything is clipped to the framebuffer; odd values (NaN, huge sizes)
+// draw nothing rather than fail.
+#include "platform/math.hpp"
+#include "platform/raster/framebuffer.hpp"
+#include "platform/sprite.hpp"
+
+namespace eng {
+
+struct pixel_rect {
+    float x = 0, y = 0;  // top-left corner
+    float w = 0, h = 0;
+};
+
+struct sprite_draw {
+    vec2 position;            // where the sprite's pivot lands, in pixels
+    vec2 scale{1, 1};         // screen pixels per texel; negative flips, 0 draws nothing
+    float rotation = 0;       // degrees, counter-clockwise as seen on screen
+    color tint = colors::white;  // multiplies the texels; its alpha fades the sprite
+    bool flash = false;       // white silhouette (the hit material); wins over solid_tint
+    bool solid_tint = false;  // every texel takes the tint's colour (classic colour mode)
+};
+
+rgba8 to_rgba8(color c);
+
+void clear(framebuffer& fb, color c);
+void blend_pixel(framebuffer& fb, int x, int y, rgba8 src);
+void fill_rect(framebuffer& fb, pixel_rect r, color c);
+void draw_rect_outline(framebuffer& fb, pixel_rect r, color c, float thickness = 1);
+void draw_line(framebuffer& fb, vec2 a, vec2 b, color c);
+void fill_circle(framebuffer& fb, vec2 centre, float radius, color c);
+
+void draw_sprite(framebuffer& fb, const sprite& s, const sprite_draw& d);
+// The screen-space box a sprite draw covers (before clipping).
+pixel_rect sprite_bounds(const sprite& s, const sprite_draw& d);
+
+} // namespace eng
