@@ -1,3 +1,6 @@
+// The software renderer: sprites (tint, flash, silhouettes, flips, clipping,
+// rotation), shapes, UTF-8 decoding, the pixel font, and an optional
+// contact sheet of all the game's art (PP_ART_PREVIEW=<dir>).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,9 @@
+// Software raster primitives.
+//   [helpers]  fixed-point blending, pixel spans, rotation basis
+//   [shading]  tint, flash and solid silhouettes per texel
+//   [mapping]  where a sprite's texels land on screen
+//   [shapes]   clear, fill_rect, draw_rect_outline, draw_line, fill_circle
+//   [sprites]  axis-aligned and rotated sprite drawing
 #include "platform/raster/draw.hpp"
 
 #include <array>
@@ -8,6 +14,8 @@
 namespace eng {
 
 namespace {
+
+// ---- [helpers] -----------------------------------------------------------
 
 // Largest coordinate we bother with; keeps float-to-int casts defined.
 constexpr float coord_limit = 1 << 20;
@@ -63,6 +71,8 @@ void rotation_basis(float degrees, float& c, float& s) {
     s = std::sin(rad);
 }
 
+// ---- [shading] -----------------------------------------------------------
+
 struct shader {
     int tr, tg, tb, ta;
     bool flash, solid, plain;
@@ -88,6 +98,8 @@ struct shader {
         else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
     }
 };
+
+// ---- [mapping] -----------------------------------------------------------
 
 // Where a sprite texel lands and back again.
 struct sprite_mapping {
@@ -133,6 +145,8 @@ pixel_rect mapped_bounds(const sprite& sp, const sprite_mapping& m) {
 }
 
 } // namespace
+
+// ---- [shapes] ------------------------------------------------------------
 
 rgba8 to_rgba8(color c) {
     auto ch = [](float v) {
@@ -237,6 +251,8 @@ void fill_circle(framebuffer& fb, vec2 centre, float radius, color c) {
         }
     }
 }
+
+// ---- [sprites] -----------------------------------------------------------
 
 pixel_rect sprite_bounds(const sprite& s, const sprite_draw& d) {
     sprite_mapping m;
