@@ -29,7 +29,6 @@
 #include "platform/raster/framebuffer.hpp"
 #include "platform/raster/utf8.hpp"
 #include "platform/text_align.hpp"
-#include "platform/text_align.hpp"
 
 namespace eng {
 
