@@ -23,6 +23,7 @@ struct sprite_draw {
     vec2 scale{1, 1};         // screen pixels per texel; negative flips, 0 draws nothing
     float rotation = 0;       // degrees, counter-clockwise as seen on screen
     color tint = colors::white;  // multiplies the texels; its alpha fades the sprite
+    // Both keep each texel's alpha (times the tint's), so edges stay as drawn.
     bool flash = false;       // white silhouette (the hit material); wins over solid_tint
     bool solid_tint = false;  // every texel takes the tint's colour (classic colour mode)
 };
