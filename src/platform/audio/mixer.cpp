@@ -1,0 +1,158 @@
+#include "platform/audio/mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// Volume changes and stops slide over about 5 ms instead of jumping.
+constexpr float gain_slide_per_sample = 1.0f / 220.0f;
+// The limiter catches peaks at once and lets go over about 100 ms.
+constexpr float limiter_ceiling = 0.95f;
+constexpr float limiter_release = 1.0f / (0.1f * audio_sample_rate);
+
+float sane_volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 4.0f) : 0.0f; }
+float sane_pitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.01f, 16.0f) : 1.0f; }
+
+float slide(float now, float target) {
+    if (now < target) return std::min(now + gain_slide_per_sample, target);
+    return std::max(now - gain_slide_per_sample, target);
+}
+
+} // namespace
+
+voice_id mixer::play(const audio_clip* clip, float volume, float pitch, bool loop) {
+    if (!clip || clip->samples.empty()) return {};
+    int slot = free_slot();
+    voice& v = voices_[static_cast<std::size_t>(slot)];
+    std::uint32_t generation = v.generation + 1;
+    if (generation == 0) generation = 1;  // wrapped: 0 stays the invalid id
+    v = voice{};
+    v.clip = clip;
+    v.generation = generation;
+    v.started = ++play_count_;
+    v.volume = v.gain = sane_volume(volume);
+    v.pitch = sane_pitch(pitch);
+    v.loop = loop;
+    v.active = true;
+    return {static_cast<std::uint32_t>(slot), generation};
+}
+
+int mixer::free_slot() const {
+    // A free slot, else the oldest one-shot, else the oldest loop.
+    int oldest_shot = -1, oldest_any = 0;
+    for (int i = 0; i < mixer_voice_count; ++i) {
+        const voice& v = voices_[static_cast<std::size_t>(i)];
+        if (!v.active) return i;
+        if (v.started < voices_[static_cast<std::size_t>(oldest_any)].started) oldest_any = i;
+        bool shot = !v.loop || v.stopping;
+        if (shot && (oldest_shot < 0 || v.started < voices_[static_cast<std::size_t>(oldest_shot)].started))
+            oldest_shot = i;
+    }
+    return oldest_shot >= 0 ? oldest_shot : oldest_any;
+}
+
+mixer::voice* mixer::find(voice_id id) {
+    if (!id.valid() || id.slot >= voices_.size()) return nullptr;
+    voice& v = voices_[id.slot];
+    return (v.active && !v.stopping && v.generation == id.generation) ? &v : nullptr;
+}
+
+const mixer::voice* mixer::find(voice_id id) const {
+    return const_cast<mixer*>(this)->find(id);
+}
+
+void mixer::stop(voice_id id) {
+    if (voice* v = find(id)) {
+        v->stopping = true;
+        v->volume = 0.0f;
+    }
+}
+
+void mixer::stop_all() {
+    for (voice& v : voices_)
+        if (v.active) {
+            v.stopping = true;
+            v.volume = 0.0f;
+        }
+}
+
+void mixer::set_volume(voice_id id, float volume) {
+    if (voice* v = find(id)) v->volume = sane_volume(volume);
+}
+
+void mixer::set_pitch(voice_id id, float pitch) {
+    if (voice* v = find(id)) v->pitch = sane_pitch(pitch);
+}
+
+bool mixer::is_playing(voice_id id) const { return find(id) != nullptr; }
+
+int mixer::playing_count() const {
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                          [](const voice& v) { return v.active && !v.stopping; }));
+}
+
+void mixer::set_master_volume(float volume) {
+    master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
+void mixer::mix(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+    if (paused_) return;
+    for (voice& v : voices_)
+        if (v.active) mix_voice(v, out, frames);
+    limit(out, frames);
+}
+
+void mixer::mix_voice(voice& v, float* out, int frames) {
+    const std::vector<float>& s = v.clip->samples;
+    const double size = static_cast<double>(s.size());
+    const double loop_from = static_cast<double>(std::min(v.clip->loop_start, s.size() - 1));
+    const double step = v.pitch;
+    for (int f = 0; f < frames; ++f) {
+        if (v.position >= size) {
+            if (!v.loop) {
+                v.active = false;
+                return;
+            }
+            v.position = loop_from + std::fmod(v.position - size, size - loop_from);
+        }
+        auto i = static_cast<std::size_t>(v.position);
+        float frac = static_cast<float>(v.position - static_cast<double>(i));
+        std::size_t j = i + 1;
+        float next = j < s.size() ? s[j] : (v.loop ? s[static_cast<std::size_t>(loop_from)] : 0.0f);
+        float x = s[i] + (next - s[i]) * frac;
+        v.gain = slide(v.gain, v.volume);
+        x *= v.gain;
+        out[2 * f] += x;
+        out[2 * f + 1] += x;
+        v.position += step;
+        if (v.stopping && v.gain <= 0.0f) {
+            v.active = false;
+            return;
+        }
+    }
+}
+
+void mixer::limit(float* out, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        float& l = out[2 * f];
+        float& r = out[2 * f + 1];
+        if (!std::isfinite(l)) l = 0.0f;
+        if (!std::isfinite(r)) r = 0.0f;
+        l *= master_;
+        r *= master_;
+        float peak = std::max(std::fabs(l), std::fabs(r));
+        float target = peak > limiter_ceiling ? limiter_ceiling / peak : 1.0f;
+        if (target < limiter_gain_) limiter_gain_ = target;
+        else limiter_gain_ = std::min(target, limiter_gain_ + limiter_release);
+        l = std::clamp(l * limiter_gain_, -1.0f, 1.0f);
+        r = std::clamp(r * limiter_gain_, -1.0f, 1.0f);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,114 @@
+#include "platform/audio/synth.hpp"
+
+#include <string>
+
+#include "platform/asset_files.hpp"
+#include "platform/audio/song.hpp"
+#include "platform/audio/sound_effect.hpp"
+
+namespace eng {
+
+namespace {
+
+using enum sound_format;
+
+constexpr sound_asset catalog[] = {
+    // player and enemies
+    {"tiro", "audio/sfx/tiro.txt", effect},
+    {"tiroinimigo", "audio/sfx/tiroinimigo.txt", effect},
+    {"hit", "audio/sfx/hit.txt", effect},
+    {"explosao", "audio/sfx/explosao.txt", effect},
+    {"explosaoboss", "audio/sfx/explosaoboss.txt", effect},
+    {"explosaonave", "audio/sfx/explosaonave.txt", effect},
+    {"missel", "audio/sfx/missel.txt", effect},
+    {"especial", "audio/sfx/especial.txt", effect},
+    {"v2/item", "audio/sfx/v2/item.txt", effect},
+    {"vidaextra", "audio/sfx/vidaextra.txt", effect},
+    // interface
+    {"v2/clique", "audio/sfx/v2/clique.txt", effect},
+    {"estrela", "audio/sfx/estrela.txt", effect},
+    {"pause", "audio/sfx/pause.txt", effect},
+    {"splash1", "audio/sfx/splash1.txt", effect},
+    {"splash2", "audio/sfx/splash2.txt", effect},
+    {"splash3", "audio/sfx/splash3.txt", effect},
+    {"splash4", "audio/sfx/splash4.txt", effect},
+    // jingles, written as short songs
+    {"intrologo", "audio/music/intrologo.txt", song},
+    {"gameover", "audio/music/gameover.txt", song},
+    // music
+    {"menu", "audio/music/menu.txt", song},
+    {"v2/fundo1", "audio/music/v2/fundo1.txt", song},
+    {"v2/fundo2", "audio/music/v2/fundo2.txt", song},
+    {"v2/fundo3", "audio/music/v2/fundo3.txt", song},
+    {"v2/fundo4", "audio/music/v2/fundo4.txt", song},
+    {"v2/fundo5", "audio/music/v2/fundo5.txt", song},
+    {"v2/fundo6", "audio/music/v2/fundo6.txt", song},
+    {"v2/fundo7", "audio/music/v2/fundo7.txt", song},
+    {"v2/fundo8", "audio/music/v2/fundo8.txt", song},
+    {"boss_intro", "audio/music/boss_intro.txt", song},
+    {"boss_looping", "audio/music/boss_looping.txt", song},
+    {"fimjogo", "audio/music/fimjogo.txt", song},
+    {"gameover_music", "audio/music/gameover_music.txt", song},
+};
+
+void log_failure(debug_log& log, std::string_view source, const parse_report& report) {
+    log.write("audio: " + std::string(source) + " " + report.describe() + "; using a silent clip");
+}
+
+} // namespace
+
+std::span<const sound_asset> sound_catalog() { return catalog; }
+
+audio_clip silent_clip(std::string_view name) {
+    audio_clip clip;
+    clip.name = std::string(name);
+    clip.samples.assign(static_cast<std::size_t>(silent_clip_seconds * audio_sample_rate), 0.0f);
+    return clip;
+}
+
+audio_clip synthesize_effect(std::string_view name, std::string_view source, std::string_view text, debug_log& log) {
+    sound_effect fx;
+    parse_report report;
+    if (!parse_sound_effect(text, fx, report)) {
+        log_failure(log, source, report);
+        return silent_clip(name);
+    }
+    audio_clip clip;
+    clip.name = std::string(name);
+    clip.samples = render_sound_effect(fx);
+    return clip;
+}
+
+audio_clip synthesize_song(std::string_view name, std::string_view source, std::string_view text, debug_log& log) {
+    eng::song tune;
+    parse_report report;
+    if (!parse_song(text, tune, report)) {
+        log_failure(log, source, report);
+        return silent_clip(name);
+    }
+    rendered_song r = render_song(tune);
+    audio_clip clip;
+    clip.name = std::string(name);
+    clip.samples = std::move(r.samples);
+    clip.loop_start = r.loop_start;
+    return clip;
+}
+
+audio_clip synthesize(const sound_asset& asset, debug_log& log) {
+    std::string_view text = find_asset(asset.path);
+    if (text.empty()) {
+        log.write("audio: " + std::string(asset.path) + " is missing; using a silent clip");
+        return silent_clip(asset.name);
+    }
+    return asset.format == effect ? synthesize_effect(asset.name, asset.path, text, log)
+                                  : synthesize_song(asset.name, asset.path, text, log);
+}
+
+std::vector<audio_clip> synthesize_all(debug_log& log) {
+    std::vector<audio_clip> clips;
+    clips.reserve(std::size(catalog));
+    for (const sound_asset& a : catalog) clips.push_back(synthesize(a, log));
+    return clips;
+}
+
+} // namespace eng
