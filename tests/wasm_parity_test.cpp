@@ -50,8 +50,9 @@ TEST(core_check, every_line_names_an_object_and_its_numbers) {
 
 // The comparison only means something if the scene actually moves.
 TEST(core_check, objects_move_over_time) {
-    const std::string start = eng::core_check_dump(0);
+    // After one frame the pool has made its objects; later frames only move them.
+    const std::string start = eng::core_check_dump(1);
     const std::string later = eng::core_check_dump(300);
-    EXPECT_EQ(lines_of(start).size(), lines_of(later).size());
-    EXPECT_NE(start, later);
+    ASSERT_EQ(lines_of(start).size(), lines_of(later).size());
+    EXPECT_NE(start.substr(0, start.rfind("frames")), later.substr(0, later.rfind("frames")));
 }

@@ -1,54 +1,31 @@
-// Temporary stand-in until the engine's test scene exists: a few points
-// bouncing in the play field, so the native/wasm comparison has data.
+// Runs the sandbox scene for a number of frames at a fixed step and lists
+// every object with its position, one per line, so that two builds of the
+// core can be compared.
 #include "scenes/core_check.hpp"
 
-#include <array>
-#include <cmath>
 #include <cstdio>
+
+#include "game/game.hpp"
+#include "platform/world.hpp"
 
 namespace eng {
 
-namespace {
-
-struct point {
-    float x, y, vx, vy;
-};
-
-constexpr float half_width = 9.0f;
-constexpr float half_height = 5.0f;
-constexpr float dt = 0.02f;
-
-void step(point& p, float t) {
-    p.vy += -2.0f * std::sin(t + p.x) * dt;
-    p.x += p.vx * dt;
-    p.y += p.vy * dt;
-    if (std::fabs(p.x) > half_width) {
-        p.x = std::copysign(half_width, p.x);
-        p.vx = -p.vx;
-    }
-    if (std::fabs(p.y) > half_height) {
-        p.y = std::copysign(half_height, p.y);
-        p.vy = -p.vy;
-    }
-}
-
-} // namespace
-
 std::string core_check_dump(int frames) {
-    std::array<point, 8> points{};
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        float a = 0.7f * static_cast<float>(i);
-        points[i] = {std::cos(a) * 4.0f, std::sin(a) * 2.0f, 3.0f - 0.5f * i, 1.0f + 0.25f * i};
-    }
-    for (int f = 0; f < frames; ++f)
-        for (point& p : points) step(p, static_cast<float>(f) * dt);
-
+    world w;
+    install_game(w, install_options{.load_assets = false});
+    w.load_scene_now("sandbox");
+    for (int i = 0; i < frames; ++i) w.run_frame(1.0f / 60);
     std::string out;
-    char line[96];
-    for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-        std::snprintf(line, sizeof line, "obj%d %.6f %.6f\n", i, points[i].x, points[i].y);
+    char line[256];
+    w.for_each_object([&](scene_object& o) {
+        vec3 p = o.position();
+        std::snprintf(line, sizeof line, "%s %d %.6f %.6f %.6f\n", o.name.c_str(),
+                      o.active_in_hierarchy() ? 1 : 0, p.x, p.y, p.z);
         out += line;
-    }
+    });
+    std::snprintf(line, sizeof line, "frames %d objects %zu routines %zu\n", frames, w.object_count(),
+                  w.routine_count());
+    out += line;
     return out;
 }
 

@@ -1,0 +1,132 @@
+#include "app/command_line.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+bool to_double(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+template <class T>
+bool to_int(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+} // namespace
+
+const char* usage_text() {
+    return "usage: parsec-patrol [options]\n"
+           "\n"
+           "Window (default):\n"
+           "  --scene NAME          start in this scene instead of the start-up scene\n"
+           "  --demo                the autopilot plays (attract mode)\n"
+           "  --fullscreen          start full screen (F11 toggles)\n"
+           "  --data-dir DIR        keep progress in DIR (default $XDG_DATA_HOME/parsec-patrol\n"
+           "                        or ~/.local/share/parsec-patrol)\n"
+           "  --report FILE         on close, write frames shown, CPU seconds and peak memory\n"
+           "\n"
+           "Headless runner:\n"
+           "  --headless            run without a window, at a fixed frame time\n"
+           "  --scene NAME          scene to run (required)\n"
+           "  --seconds S | --frames N   how long to run (default 10 s)\n"
+           "  --dt SECONDS          frame time (default 1/60)\n"
+           "  --seed N              seed of every random draw (default 1)\n"
+           "  --data-dir DIR        read and write progress in DIR (default: in memory only)\n"
+           "  --set KEY=VALUE       write a setting first (integer, float with '.', else text)\n"
+           "  --input FILE          scripted input, one event a line:\n"
+           "                          T touch X Y | T release | T key NAME down|up\n"
+           "                          T press NAME | T text WORDS\n"
+           "                        (T: seconds since the start; X Y: world units)\n"
+           "  --bot                 the autopilot plays\n"
+           "  --dump-at T1,T2,...   times to dump the scene ...\n"
+           "  --dump FILE           ... as JSON lines into FILE\n"
+           "  --report FILE         closing report as JSON\n"
+           "  --log FILE            debug log into FILE (default standard error)\n"
+           "  --screenshot FILE.png --at T   write the frame at time T and stop\n"
+           "  --audio-out FILE.wav  write what the mixer played\n"
+           "\n"
+           "  --help                this text\n";
+}
+
+parse_result parse_command_line(const std::vector<std::string>& args) {
+    parse_result r;
+    command_line& c = r.cl;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--headless") c.headless = true;
+        else if (a == "--demo") c.demo = true;
+        else if (a == "--bot") c.bot = true;
+        else if (a == "--fullscreen") c.fullscreen = true;
+        else if (a == "--scene") { if (!value(c.scene) || c.scene.empty()) return fail("--scene needs a name"); }
+        else if (a == "--seconds") {
+            double s;
+            if (!value(v) || !to_double(v, s) || s < 0) return fail("--seconds needs a number of seconds >= 0");
+            c.seconds = s;
+        } else if (a == "--frames") {
+            long n;
+            if (!value(v) || !to_int(v, n) || n < 0) return fail("--frames needs a whole number >= 0");
+            c.frames = n;
+        } else if (a == "--dt") {
+            if (!value(v) || !to_double(v, c.dt) || c.dt <= 0 || c.dt > 10) return fail("--dt needs seconds in (0, 10]");
+        } else if (a == "--seed") {
+            if (!value(v) || !to_int(v, c.seed)) return fail("--seed needs a whole number");
+        } else if (a == "--data-dir") {
+            if (!value(c.data_dir) || c.data_dir.empty()) return fail("--data-dir needs a directory");
+        } else if (a == "--set") {
+            if (!value(v)) return fail("--set needs KEY=VALUE");
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE, got \"" + v + "\"");
+            c.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--input") { if (!value(c.input_file)) return fail("--input needs a file"); }
+        else if (a == "--dump") { if (!value(c.dump_file)) return fail("--dump needs a file"); }
+        else if (a == "--dump-at") {
+            if (!value(v)) return fail("--dump-at needs times, like 1,2.5,10");
+            std::size_t start = 0;
+            while (start <= v.size()) {
+                std::size_t comma = v.find(',', start);
+                std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                double t;
+                if (!to_double(part, t) || t < 0) return fail("--dump-at: \"" + part + "\" is not a time");
+                c.dump_at.push_back(t);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--report") { if (!value(c.report_file)) return fail("--report needs a file"); }
+        else if (a == "--log") { if (!value(c.log_file)) return fail("--log needs a file"); }
+        else if (a == "--screenshot") { if (!value(c.screenshot_file)) return fail("--screenshot needs a file"); }
+        else if (a == "--at") {
+            double t;
+            if (!value(v) || !to_double(v, t) || t < 0) return fail("--at needs a time in seconds");
+            c.screenshot_at = t;
+        } else if (a == "--audio-out") { if (!value(c.audio_out)) return fail("--audio-out needs a file"); }
+        else return fail("unknown option \"" + a + "\" (see --help)");
+    }
+    if (c.help) return r;
+    if (c.seconds && c.frames) return fail("give --seconds or --frames, not both");
+    if (!c.dump_at.empty() && c.dump_file.empty()) return fail("--dump-at needs --dump FILE");
+    if (c.screenshot_at && c.screenshot_file.empty()) return fail("--at needs --screenshot FILE");
+    if (c.headless && c.scene.empty()) return fail("--headless needs --scene NAME");
+    return r;
+}
+
+} // namespace eng

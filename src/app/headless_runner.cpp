@@ -1,0 +1,250 @@
+#include "app/headless_runner.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/game_session.hpp"
+#include "app/screenshot.hpp"
+#include "app/wav_writer.hpp"
+#include "game/core/game_statics.hpp"
+#include "game/game.hpp"
+#include "platform/audio/mixer.hpp"
+#include "platform/camera.hpp"
+#include "platform/input_script.hpp"
+
+namespace eng {
+
+namespace {
+
+using json = nlohmann::json;
+using clock_type = std::chrono::steady_clock;
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Settings from --set: an integer when it reads as one, a float when it has
+// a decimal point, else text.
+void apply_set(settings_store& store, const std::string& key, const std::string& v) {
+    char* end = nullptr;
+    long i = std::strtol(v.c_str(), &end, 10);
+    if (!v.empty() && end && *end == '\0' && i >= INT32_MIN && i <= INT32_MAX) {
+        store.set_int(key, static_cast<std::int32_t>(i));
+        return;
+    }
+    float f = std::strtof(v.c_str(), &end);
+    if (v.find('.') != std::string::npos && end && *end == '\0') {
+        store.set_float(key, f);
+        return;
+    }
+    store.set_string(key, v);
+}
+
+double round5(double v) { return std::round(v * 1e5) / 1e5; }
+
+json dump_scene(world& w, double t) {
+    json objects = json::array();
+    w.for_each_object([&](scene_object& o) {
+        vec3 p = o.position();
+        vec3 s = o.local_scale;
+        scene_object* parent = o.parent();
+        objects.push_back({{"name", o.name}, {"tag", o.tag}, {"active", o.active_in_hierarchy()},
+                           {"layer", o.layer}, {"x", round5(p.x)}, {"y", round5(p.y)}, {"z", round5(p.z)},
+                           {"sx", round5(s.x)}, {"sy", round5(s.y)}, {"sz", round5(s.z)},
+                           {"parent", parent ? json(parent->name) : json(nullptr)}});
+    });
+    json statics = json::object();
+    for (const static_entry& e : game_statics()) statics[e.name] = json::parse(e.value(), nullptr, false);
+    return {{"t", round5(t)}, {"frame", w.time.frame}, {"scene", w.scene_name()},
+            {"objects", std::move(objects)}, {"statics", std::move(statics)}};
+}
+
+json settings_json(const settings_store& store) {
+    json out = json::object();
+    for (const settings_store::entry& e : store.entries()) {
+        switch (e.type) {
+            case settings_store::kind::integer: out[e.key] = e.i; break;
+            case settings_store::kind::real: out[e.key] = std::isfinite(e.f) ? json(e.f) : json(nullptr); break;
+            case settings_store::kind::text: out[e.key] = e.s; break;
+        }
+    }
+    return out;
+}
+
+// Text from the game (nicknames) may be any bytes: never let the JSON
+// writer fail on them.
+std::string to_text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+vec2 world_to_screen(world& w, vec2 p) {
+    if (camera* cam = w.main_camera()) return cam->world_to_screen({p.x, p.y, 0});
+    return {screen_width * 0.5f + p.x * 36, screen_height * 0.5f - p.y * 36};
+}
+
+} // namespace
+
+int run_headless(const command_line& cl) {
+    std::FILE* log_file = nullptr;
+    if (!cl.log_file.empty()) {
+        log_file = std::fopen(cl.log_file.c_str(), "w");
+        if (!log_file) {
+            std::fprintf(stderr, "parsec-patrol: cannot write log file \"%s\"\n", cl.log_file.c_str());
+            return 2;
+        }
+    }
+    input_script script;
+    if (!cl.input_file.empty()) {
+        std::string text;
+        if (!read_file(cl.input_file, text)) {
+            std::fprintf(stderr, "parsec-patrol: cannot read input file \"%s\"\n", cl.input_file.c_str());
+            return 2;
+        }
+        script = parse_input_script(text);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "parsec-patrol: %s: %s\n", cl.input_file.c_str(), script.error.c_str());
+            return 2;
+        }
+    }
+    std::string error;
+    session_options so;
+    so.data_dir = cl.data_dir;
+    auto session = game_session::open(so, &error);
+    if (!session) {
+        std::fprintf(stderr, "parsec-patrol: %s\n", error.c_str());
+        return 2;
+    }
+    world& w = session->w;
+    if (!w.has_scene(cl.scene)) {
+        std::fprintf(stderr, "parsec-patrol: unknown scene \"%s\"\n", cl.scene.c_str());
+        return 2;
+    }
+    w.log.set_sink([log_file](std::string_view line) {
+        std::FILE* out = log_file ? log_file : stderr;
+        std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    // What was logged while the session opened (a damaged settings file).
+    for (const std::string& line : w.log.lines()) {
+        std::FILE* out = log_file ? log_file : stderr;
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+    w.random.reseed(cl.seed);
+    for (const auto& [k, v] : cl.sets) apply_set(w.store, k, v);
+    if (w.storage) w.store.flush(*w.storage, w.log);
+
+    std::ofstream dump;
+    if (!cl.dump_file.empty()) {
+        dump.open(cl.dump_file, std::ios::binary);
+        if (!dump) {
+            std::fprintf(stderr, "parsec-patrol: cannot write dump file \"%s\"\n", cl.dump_file.c_str());
+            return 2;
+        }
+    }
+    std::vector<double> dump_at = cl.dump_at;
+    std::sort(dump_at.begin(), dump_at.end());
+
+    double dt = cl.dt;
+    long frames = cl.frames ? *cl.frames : static_cast<long>(std::ceil((cl.seconds ? *cl.seconds : 10.0) / dt - 1e-9));
+    if (cl.screenshot_at) frames = std::max(frames, static_cast<long>(std::ceil(*cl.screenshot_at / dt - 1e-9)));
+
+    std::vector<float> audio;
+    const bool record_audio = !cl.audio_out.empty();
+    double audio_carry = 0;
+
+    w.load_scene_now(cl.scene);
+
+    std::size_t next_event = 0, next_dump = 0;
+    double t = 0;
+    double update_total = 0, update_max = 0;
+    std::size_t peak_objects = w.object_count();
+    bool shot_taken = false;
+    int exit_code = 0;
+    auto wall_start = clock_type::now();
+    long frame = 0;
+    for (; frame < frames; ++frame) {
+        while (next_event < script.events.size() && script.events[next_event].t <= t + 1e-9) {
+            scripted_event e = script.events[next_event++];
+            if (e.world_point) e.event.position = world_to_screen(w, e.event.position);
+            w.push_event(std::move(e.event));
+        }
+        bool shoot = cl.screenshot_at && !shot_taken && t + dt >= *cl.screenshot_at - 1e-9;
+        double render_cost = 0;
+        if (shoot) {
+            w.render_hook = [&] {
+                auto r0 = clock_type::now();
+                if (!write_screenshot(w, cl.screenshot_file)) {
+                    std::fprintf(stderr, "parsec-patrol: cannot write screenshot \"%s\"\n",
+                                 cl.screenshot_file.c_str());
+                    exit_code = 2;
+                }
+                render_cost = std::chrono::duration<double>(clock_type::now() - r0).count();
+            };
+        }
+        auto f0 = clock_type::now();
+        w.run_frame(static_cast<float>(dt));
+        double cost = std::chrono::duration<double>(clock_type::now() - f0).count() - render_cost;
+        w.render_hook = nullptr;
+        update_total += cost;
+        update_max = std::max(update_max, cost);
+        peak_objects = std::max(peak_objects, w.object_count());
+        t += dt;
+        if (record_audio) {
+            audio_carry += dt * audio_sample_rate;
+            int n = static_cast<int>(audio_carry);
+            audio_carry -= n;
+            std::size_t at = audio.size();
+            audio.resize(at + static_cast<std::size_t>(n) * 2);
+            w.audio().mix(audio.data() + at, n);
+        }
+        while (next_dump < dump_at.size() && dump_at[next_dump] <= t + 1e-9) {
+            dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';
+            ++next_dump;
+        }
+        if (shoot) {
+            shot_taken = true;
+            ++frame;
+            break;
+        }
+    }
+    // Times past the end still get their line, so a reader never waits.
+    while (next_dump < dump_at.size()) {
+        dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';
+        ++next_dump;
+    }
+    double wall = std::chrono::duration<double>(clock_type::now() - wall_start).count();
+
+    if (record_audio && !write_wav(cl.audio_out, audio, audio_sample_rate)) {
+        std::fprintf(stderr, "parsec-patrol: cannot write \"%s\"\n", cl.audio_out.c_str());
+        exit_code = 2;
+    }
+    if (!cl.report_file.empty()) {
+        json report = {{"frames", frame},
+                       {"sim_seconds", round5(t)},
+                       {"wall_seconds", wall},
+                       {"update_us_avg", frame > 0 ? update_total / static_cast<double>(frame) * 1e6 : 0.0},
+                       {"update_us_max", update_max * 1e6},
+                       {"peak_objects", peak_objects},
+                       {"final_scene", w.scene_name()},
+                       {"log_lines", w.log.total_lines()},
+                       {"settings", settings_json(w.store)}};
+        std::ofstream out(cl.report_file, std::ios::binary);
+        out << to_text(report) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "parsec-patrol: cannot write report \"%s\"\n", cl.report_file.c_str());
+            exit_code = 2;
+        }
+    }
+    w.log.set_sink(nullptr);
+    if (log_file) std::fclose(log_file);
+    return exit_code;
+}
+
+} // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+// The wave scripts of the eight levels, as data. Each frame the director
+// tests a level's steps in order; a step fires when 1 <= tempo < 2 and its
+// guard on `onda` holds, makes its spawns, adds one to `onda` and sets the
+// clock to its reset value. The last step of every level is its boss step.
+#include <span>
+#include <string_view>
+
+#include "game/level/respawinimigos.hpp"
+#include "platform/math.hpp"
+
+using template_field = eng::object_ref respawinimigos::*;
+
+// Where a group's copies come from.
+enum class spawn_source {
+    field,     // the template in one of the director's fields
+    resource,  // a template loaded by name for each spawn
+    pool,      // an enemy of kind 1 handed out by the pool
+};
+
+// Spawns made one after the other, one per position. With two fields the
+// group alternates between them, starting with the first.
+struct spawn_group {
+    spawn_source source;
+    template_field first = nullptr;
+    template_field second = nullptr;   // null: every spawn uses `first`
+    std::string_view resource;
+    std::span<const eng::vec2> positions;
+    float scale;                       // local scale (s, s, 0)
+    int relative_from = -1;            // pool: positions from this index on are
+                                       // local to the pool's kind-1 container
+};
+
+enum class guard_kind { equal, at_most };  // onda = K, onda <= K
+
+struct wave_step {
+    guard_kind guard;
+    int k;
+    std::span<const spawn_group> groups;  // empty for the boss step
+    float reset;                          // tempo after firing
+    bool boss = false;
+
+    bool holds(int onda) const { return guard == guard_kind::equal ? onda == k : onda <= k; }
+    int spawn_count() const;
+};
+
+// Where a level's boss comes in.
+struct boss_entry {
+    std::string_view resource;  // "boss1" ... "boss8"
+    eng::vec3 place;
+    float scale;
+};
+
+struct level_script {
+    std::span<const wave_step> steps;
+    boss_entry boss;
+};
+
+constexpr int level_count = 8;
+
+// The script of level 1..8; null outside that range.
+const level_script* wave_script(int fase);
+
+// The firing window of the clock.
+constexpr bool in_firing_window(float tempo) { return tempo >= 1 && tempo < 2; }

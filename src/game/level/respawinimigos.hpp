@@ -1,0 +1,60 @@
+#pragma once
+// The level director of the scene "fase1", on the object "respawinimigo".
+// Every frame it keeps the high score, answers the back key, shows the
+// level-won panel, runs the level clock and wave counter, switches the
+// scenery and camera background of the level for the colour mode and runs
+// the level's wave script (ondas.hpp). passarfase() moves to the next level.
+#include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/world.hpp"
+
+class respawinimigos final : public eng::behaviour_of<respawinimigos> {
+public:
+    // ---- statics, shared with the ship, enemies, bosses and HUD ----
+    static float tempo;    // level clock, seconds
+    static bool timer;     // the clock runs
+    static bool ganhoub;   // the level's boss is beaten
+    static int fase;       // current level 1..8; 9 ends the game
+    static int pontos;     // score of the run
+    static int drop;       // item-drop bound: a death drops when 1..100 < drop
+    static void reset_statics();
+
+    // ---- set in the scene ----
+    float ratespwan = 0;   // not used
+    eng::object_ref jogo;  // not used
+    eng::object_ref inimigo1;  // not used: level 1's kind 1 comes from the pool
+    eng::object_ref inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
+        inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b,
+        inimigo9c, inimigo10, inimigo11;
+    eng::object_ref boss1;  // not used: bosses are resources
+    int onda = 1;           // wave counter of the level, from 1
+    eng::object_ref ganhou; // the level-won panel
+    eng::object_ref bt1;    // not used
+    eng::object_ref ui;     // the in-level HUD, hidden while the panel shows
+    eng::object_ref pause;  // the pause button, hidden likewise
+    bool boss = false;      // this level's boss has been made
+    eng::ref<eng::audio_source> musica_fundo, som_boss_intro, som_boss_looping;
+    eng::object_ref particula_fase1, particula_fase1_2, particula_fase1b, particula_fase1_2b;
+    eng::object_ref particula1_fase2, particula2_fase2, particula1_fase2b, particula2_fase2b;
+    eng::object_ref fundo_fase3, fundo_fase3b, fundo_fase4, fundo_fase4b, fundo_fase5, fundo_fase5b,
+        fundo_fase6, fundo_fase6b;
+    eng::object_ref particula_fase6;
+    eng::ref<eng::animator> transicao;  // fade overlay; its object has a canvas group
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+    void visit_refs(eng::ref_visitor& v) override;
+
+    // The next-level sequence, for the caller to start on this behaviour:
+    //   d.start_routine(d.passarfase());
+    eng::routine passarfase();
+
+private:
+    eng::routine trocarsom();
+    void run_steps();
+    void boss_step();
+    void switch_scenery();
+    int trocarsom_vez_ = 0;  // bumped to stop a waiting trocarsom
+};

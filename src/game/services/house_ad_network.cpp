@@ -1,0 +1,260 @@
+#include "game/services/house_ad_network.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_action.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_text.hpp"
+
+namespace {
+
+using eng::ad_completion;
+
+struct unit_row {
+    std::string_view name;
+    bool rewarded;
+};
+constexpr unit_row units[] = {
+    {"Android_Interstitial", false},
+    {"iOS_Interstitial", false},
+    {"Android_Rewarded", true},
+    {"iOS_Rewarded", true},
+};
+
+constexpr eng::color backdrop{0.03f, 0.04f, 0.10f, 1};
+constexpr eng::color card{0.09f, 0.12f, 0.26f, 1};
+constexpr eng::color gold{1, 0.85f, 0.3f, 1};
+constexpr eng::color close_red{0.78f, 0.18f, 0.24f, 1};
+constexpr eng::color dim{0.6f, 0.65f, 0.75f, 1};
+
+eng::scene_object& element(eng::world& w, std::string name, eng::scene_object& parent, eng::vec2 size,
+                           eng::vec2 at = {}) {
+    eng::scene_object& o = w.create(std::move(name), &parent);
+    o.local_position = {at.x, at.y, 0};
+    o.add<eng::ui_rect>().size = size;
+    return o;
+}
+
+eng::ui_text& label(eng::scene_object& o, std::string text, int scale, eng::color tint) {
+    auto& t = o.add<eng::ui_text>();
+    t.text = std::move(text);
+    t.scale = scale;
+    t.tint = tint;
+    return t;
+}
+
+// The player's own ship, when the ship pictures are loaded.
+const eng::sprite* ship_picture(eng::world& w) {
+    const eng::sprite_set* ships = w.res.sprite_set_at("v2/naves");
+    if (!ships || ships->sprites.empty()) return nullptr;
+    int skin = w.store.get_int("skin");
+    if (skin < 0 || skin >= static_cast<int>(ships->sprites.size())) skin = 0;
+    return ships->sprites[static_cast<std::size_t>(skin)];
+}
+
+std::string countdown_text(float left) {
+    if (left <= 0) return "REWARD EARNED";
+    return "REWARD IN " + std::to_string(static_cast<int>(std::ceil(left)));
+}
+
+} // namespace
+
+house_ad_network::ad_kind house_ad_network::kind_of(std::string_view unit) {
+    for (const unit_row& u : units)
+        if (u.name == unit) return u.rewarded ? ad_kind::rewarded : ad_kind::interstitial;
+    return ad_kind::none;
+}
+
+// ---- calls --------------------------------------------------------------------
+
+void house_ad_network::initialize(std::string_view game_id, bool test_mode, eng::ad_init_listener* listener) {
+    inits_.push_back({std::string(game_id), test_mode, eng::listener_ref<eng::ad_init_listener>(listener),
+                      clock_ + timing_.init_seconds});
+}
+
+void house_ad_network::load(std::string_view unit, eng::ad_load_listener* listener) {
+    loads_.push_back({std::string(unit), eng::listener_ref<eng::ad_load_listener>(listener),
+                      clock_ + timing_.load_seconds});
+}
+
+void house_ad_network::show(std::string_view unit, eng::ad_show_listener* listener) {
+    shows_.push_back({std::string(unit), eng::listener_ref<eng::ad_show_listener>(listener)});
+}
+
+// ---- answers ------------------------------------------------------------------
+
+void house_ad_network::tick(eng::world& w, float dt) {
+    if (!(dt >= 0)) dt = 0;
+    clock_ += dt;
+    step_show(dt);
+    answer_inits();
+    answer_loads();
+    answer_shows(w);
+}
+
+void house_ad_network::answer_inits() {
+    std::vector<init_request> due;
+    for (std::size_t i = 0; i < inits_.size();) {
+        if (inits_[i].due <= clock_) {
+            due.push_back(std::move(inits_[i]));
+            inits_.erase(inits_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (init_request& r : due) {
+        eng::ad_init_listener* l = r.to.get();
+        if (!supported) {
+            if (l) l->on_init_failed(eng::ad_init_error::unsupported_device, "Ads are not supported on this device");
+        } else if (r.game_id.empty()) {
+            if (l) l->on_init_failed(eng::ad_init_error::invalid_game_id, "The game id is empty");
+        } else {
+            initialized_ = true;
+            test_mode_ = r.test_mode;
+            if (l) l->on_init_complete();
+        }
+    }
+}
+
+void house_ad_network::answer_loads() {
+    std::vector<load_request> due;
+    for (std::size_t i = 0; i < loads_.size();) {
+        // A load made while the initialisation is on its way waits for it.
+        bool waits = loads_[i].due > clock_ || (!initialized_ && !inits_.empty());
+        if (!waits) {
+            due.push_back(std::move(loads_[i]));
+            loads_.erase(loads_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (load_request& r : due) {
+        eng::ad_load_listener* l = r.to.get();
+        if (!initialized_) {
+            if (l) l->on_ad_load_failed(r.unit, eng::ad_load_error::not_initialized, "The ad network is not initialized");
+        } else if (kind_of(r.unit) == ad_kind::none) {
+            if (l) l->on_ad_load_failed(r.unit, eng::ad_load_error::unknown_unit, "No ad unit named \"" + r.unit + "\"");
+        } else {
+            loaded_.insert(r.unit);
+            if (l) l->on_ad_loaded(r.unit);
+        }
+    }
+}
+
+void house_ad_network::answer_shows(eng::world& w) {
+    std::vector<show_request> due;
+    due.swap(shows_);
+    for (show_request& r : due) {
+        eng::ad_show_listener* l = r.to.get();
+        ad_kind kind = kind_of(r.unit);
+        auto refuse = [&](eng::ad_show_error e, std::string message) {
+            if (l) l->on_show_failed(r.unit, e, message);
+        };
+        if (!initialized_) refuse(eng::ad_show_error::not_initialized, "The ad network is not initialized");
+        else if (kind == ad_kind::none) refuse(eng::ad_show_error::unknown_unit, "No ad unit named \"" + r.unit + "\"");
+        else if (show_.active) refuse(eng::ad_show_error::already_showing, "Another ad is on screen");
+        else if (!loaded_.count(r.unit)) refuse(eng::ad_show_error::not_ready, "Ad unit \"" + r.unit + "\" is not loaded");
+        else start_show(w, r, kind);
+    }
+}
+
+// ---- the ad on screen -----------------------------------------------------------
+
+void house_ad_network::start_show(eng::world& w, show_request& r, ad_kind kind) {
+    loaded_.erase(r.unit);  // a shown ad must be loaded again
+    show_ = on_screen{};
+    show_.active = true;
+    show_.unit = r.unit;
+    show_.kind = kind;
+    show_.to = r.to;
+    build_overlay(w);
+    if (eng::ad_show_listener* l = show_.to.get()) l->on_show_start(show_.unit);
+}
+
+void house_ad_network::step_show(float dt) {
+    if (!show_.active) return;
+    eng::scene_object* root = show_.overlay.get();
+    house_ad_panel* panel = root ? root->get<house_ad_panel>() : nullptr;
+    if (!panel) {
+        end_show(ad_completion::unknown);  // the overlay was removed under the ad
+        return;
+    }
+    for (; panel->clicks > 0; --panel->clicks)
+        if (eng::ad_show_listener* l = show_.to.get()) l->on_show_click(show_.unit);
+    if (panel->close_pressed) {
+        bool early = show_.kind == ad_kind::rewarded && show_.elapsed < timing_.reward_seconds;
+        end_show(early ? ad_completion::skipped : ad_completion::completed);
+        return;
+    }
+    show_.elapsed += dt;
+    if (show_.kind == ad_kind::interstitial) {
+        if (eng::scene_object* c = show_.close.get(); c && show_.elapsed >= timing_.close_after) c->set_active(true);
+    } else if (eng::scene_object* t = show_.countdown.get()) {
+        t->get<eng::ui_text>()->text = countdown_text(timing_.reward_seconds - show_.elapsed);
+    }
+}
+
+void house_ad_network::end_show(ad_completion state) {
+    on_screen ended = std::move(show_);
+    show_ = on_screen{};
+    if (eng::scene_object* root = ended.overlay.get()) {
+        root->set_active(false);
+        root->w().destroy(*root);
+    }
+    if (eng::ad_show_listener* l = ended.to.get()) l->on_show_complete(ended.unit, state);
+}
+
+void house_ad_network::build_overlay(eng::world& w) {
+    eng::scene_object& root = w.create(std::string(overlay_name));
+    root.add<eng::canvas>().sorting_order = overlay_sorting_order;
+    root.add<eng::ui_rect>().stretch = true;
+    house_ad_panel& panel = root.add<house_ad_panel>();
+    w.keep_across_scenes(root);
+    show_.overlay = root.handle();
+
+    // Takes every touch that misses the ad's own buttons.
+    eng::scene_object& blocker = w.create("ad_blocker", &root);
+    blocker.add<eng::ui_rect>().stretch = true;
+    blocker.add<eng::ui_image>().tint = backdrop;
+
+    eng::scene_object& body = element(w, std::string(body_name), root, {440, 250});
+    body.add<eng::ui_image>().tint = card;
+    body.add<eng::button>().on_click.push_back(eng::make_action(panel, [](house_ad_panel& p) { p.clicar(); }));
+    label(element(w, "ad_title", body, {420, 30}, {0, 92}), "PARSEC PATROL", 3, gold);
+    if (const eng::sprite* ship = ship_picture(w)) {
+        eng::scene_object& pic = element(w, "ad_ship", body, {ship->width * 4.0f, ship->height * 4.0f}, {0, 22});
+        auto& img = pic.add<eng::ui_image>();
+        img.image = ship;
+        img.pointer_target = false;  // a press on the picture is a click on the ad
+    }
+    label(element(w, "ad_tagline", body, {420, 14}, {0, -46}), "EIGHT LEVELS. EIGHT BOSSES. ONE SHIP.", 1,
+          eng::colors::white);
+    label(element(w, "ad_thanks", body, {420, 14}, {0, -64}), "THANKS FOR PLAYING!", 1, dim);
+    if (show_.kind == ad_kind::rewarded) {
+        eng::scene_object& c = element(w, "ad_countdown", body, {420, 20}, {0, -96});
+        label(c, countdown_text(timing_.reward_seconds), 2, gold);
+        show_.countdown = c.handle();
+    }
+
+    if (test_mode_) {
+        eng::scene_object& t = element(w, "ad_test", root, {120, 14}, {8, -8});
+        auto& r = *t.get<eng::ui_rect>();
+        r.anchor = r.pivot = {0, 1};
+        label(t, "TEST AD", 1, dim).align = eng::text_align::left;
+    }
+
+    eng::scene_object& close = element(w, std::string(close_name), root, {90, 28}, {-8, -8});
+    auto& cr = *close.get<eng::ui_rect>();
+    cr.anchor = cr.pivot = {1, 1};
+    close.add<eng::ui_image>().tint = close_red;
+    close.add<eng::button>().on_click.push_back(eng::make_action(panel, [](house_ad_panel& p) { p.fechar(); }));
+    eng::scene_object& caption = w.create("ad_close_label", &close);
+    caption.add<eng::ui_rect>().stretch = true;
+    label(caption, "CLOSE", 1, eng::colors::white);
+    show_.close = close.handle();
+    if (show_.kind == ad_kind::interstitial) close.set_active(false);  // appears after close_after
+}

@@ -1,0 +1,108 @@
+#include "platform/input_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+
+namespace {
+
+struct key_name { const char* name; key k; };
+constexpr key_name key_names[] = {
+    {"escape", key::escape}, {"back", key::escape}, {"left", key::left}, {"right", key::right},
+    {"up", key::up}, {"down", key::down}, {"w", key::w}, {"a", key::a}, {"s", key::s},
+    {"d", key::d}, {"space", key::space}, {"enter", key::enter}, {"backspace", key::backspace},
+    {"fire", key::fire}, {"special", key::special},
+};
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool number(std::string_view w, double& out) {
+    std::string s(w);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+} // namespace
+
+bool key_from_name(std::string_view name, key& out) {
+    for (const key_name& k : key_names)
+        if (name == k.name) {
+            out = k.k;
+            return true;
+        }
+    return false;
+}
+
+input_script parse_input_script(std::string_view text) {
+    input_script s;
+    int line_no = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size() && s.error.empty()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string_view> w = words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto bad = [&](std::string why) {
+            s.error = "line " + std::to_string(line_no) + ": " + why + " (\"" + std::string(line) + "\")";
+        };
+        scripted_event e;
+        e.line = line_no;
+        if (!number(w[0], e.t) || e.t < 0) { bad("the time must be seconds >= 0"); break; }
+        if (w.size() < 2) { bad("an event is missing after the time"); break; }
+        std::string_view what = w[1];
+        if (what == "touch") {
+            double x, y;
+            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) { bad("touch needs X Y"); break; }
+            e.event.type = input_event::kind::touch_down;
+            e.event.position = {static_cast<float>(x), static_cast<float>(y)};
+            e.world_point = true;
+        } else if (what == "release") {
+            if (w.size() != 2) { bad("release takes nothing more"); break; }
+            e.event.type = input_event::kind::touch_up;
+        } else if (what == "key") {
+            if (w.size() != 4 || !key_from_name(w[2], e.event.k) || (w[3] != "down" && w[3] != "up")) {
+                bad("key needs a known NAME and down or up");
+                break;
+            }
+            e.event.type = w[3] == "down" ? input_event::kind::key_down : input_event::kind::key_up;
+        } else if (what == "press") {
+            if (w.size() < 3) { bad("press needs an object name"); break; }
+            // Object names may hold spaces: take the rest of the line.
+            std::size_t at = line.find(w[2]);
+            e.event.type = input_event::kind::press_button;
+            e.event.text = std::string(line.substr(at));
+        } else if (what == "text") {
+            if (w.size() < 3) { bad("text needs something to type"); break; }
+            std::size_t at = line.find(w[2], line.find("text") + 4);
+            e.event.type = input_event::kind::text;
+            e.event.text = std::string(line.substr(at));
+        } else {
+            bad("unknown event \"" + std::string(what) + "\"");
+            break;
+        }
+        s.events.push_back(std::move(e));
+    }
+    if (!s.error.empty()) s.events.clear();
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const scripted_event& a, const scripted_event& b) { return a.t < b.t; });
+    return s;
+}
+
+} // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// Input as the game sees it: a snapshot taken at the start of each frame from
+// the events the front-end delivered since the last one. Screen positions are
+// framebuffer pixels, origin at the top left, y down.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace eng {
+
+enum class key {
+    escape,  // also the phone's back key
+    left, right, up, down,
+    w, a, s, d,
+    space, enter, backspace,
+    fire, special,  // gamepad buttons, mapped by the front-end
+    count
+};
+
+struct input_event {
+    enum class kind {
+        touch_down,   // finger `finger` down or moved to `position`
+        touch_move,
+        touch_up,
+        key_down,
+        key_up,
+        text,         // typed text, UTF-8
+        press_button, // press the UI button on the active object named `text`
+        focus,        // application focus gained (on) or lost
+        pause,        // application paused (on) or resumed
+        axis,         // gamepad stick in `position`, -1..1 each
+    };
+    kind type = kind::touch_down;
+    int finger = 0;
+    vec2 position{};
+    key k = key::escape;
+    bool on = false;
+    std::string text;
+};
+
+struct touch {
+    int finger = 0;
+    vec2 position{};  // screen pixels
+    bool began = false;  // went down this frame
+};
+
+struct input_state {
+    std::vector<touch> touches;  // fingers down, in the order they went down
+    std::array<bool, static_cast<int>(key::count)> held{};
+    std::array<bool, static_cast<int>(key::count)> pressed{};  // went down this frame
+    std::string typed;  // text typed this frame
+    vec2 stick{};       // gamepad stick, -1..1
+
+    int touch_count() const { return static_cast<int>(touches.size()); }
+    bool key_held(key k) const { return held[static_cast<int>(k)]; }
+    bool key_pressed(key k) const { return pressed[static_cast<int>(k)]; }
+};
+
+} // namespace eng

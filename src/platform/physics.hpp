@@ -1,0 +1,106 @@
+#pragma once
+// 2D contacts: circle, box and capsule colliders and a kinematic rigid body.
+// After each fixed step the world asks the contact system which pairs of
+// colliders began to overlap; each such pair gives one on_contact call on
+// each side. Shapes scale with their object; rotation is not applied (every
+// shape in this game stays axis-aligned).
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace eng {
+
+struct aabb {
+    vec2 min, max;
+    bool overlaps(const aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+    }
+};
+
+class collider : public component {
+public:
+    vec2 offset{};
+    bool is_trigger = true;
+
+    // World-space shape as up to three primitives (circles and boxes).
+    struct primitive { bool circle; vec2 centre; vec2 half; float radius; };
+    virtual int primitives(std::array<primitive, 3>& out) const = 0;
+    aabb bounds() const;
+    bool overlaps(const collider& other) const;
+    bool contains_point(vec2 p) const;
+    // Unique per collider for its whole life (copies get their own).
+    std::uint32_t contact_key() const { return key_; }
+
+protected:
+    vec2 world_centre() const;
+    vec2 world_scale() const;  // absolute lossy scale
+
+private:
+    friend class world;
+    std::uint32_t key_ = 0;
+};
+
+struct circle_collider : component_of<circle_collider, collider> {
+    float radius = 0.5f;
+    int primitives(std::array<primitive, 3>& out) const override;
+};
+
+struct box_collider : component_of<box_collider, collider> {
+    vec2 size{1, 1};
+    int primitives(std::array<primitive, 3>& out) const override;
+};
+
+struct capsule_collider : component_of<capsule_collider, collider> {
+    vec2 size{0.5f, 1};
+    bool vertical = true;
+    int primitives(std::array<primitive, 3>& out) const override;
+};
+
+// Moves its object by its velocity every fixed step.
+struct rigid_body : component_of<rigid_body> {
+    vec2 velocity{};
+    bool sleeping = false;
+    bool simulated = true;
+    void sleep() { sleeping = true; velocity = {}; }
+    void wake_up() { sleeping = false; }
+};
+
+// Which layers may touch; symmetric, all pairs on by default.
+class layer_matrix {
+public:
+    layer_matrix() { bits_.fill(~0u); }
+    void set(int a, int b, bool collide);
+    bool collides(int a, int b) const {
+        return (bits_[static_cast<unsigned>(a) & 31u] >> (static_cast<unsigned>(b) & 31u)) & 1u;
+    }
+    void reset() { bits_.fill(~0u); }
+
+private:
+    std::array<std::uint32_t, 32> bits_;
+};
+
+struct contact_pair {
+    collider* a;
+    collider* b;
+};
+
+class contact_system {
+public:
+    // Pairs that overlap now but did not after the previous step.
+    // Sort-and-sweep on x keeps this near linear in the number of colliders.
+    void find_new_contacts(const std::vector<collider*>& live, const layer_matrix& layers,
+                           std::vector<contact_pair>& out);
+    void clear() { previous_.clear(); current_.clear(); }
+
+private:
+    struct key_hash { std::size_t operator()(std::uint64_t k) const { return k ^ (k >> 29); } };
+    std::unordered_set<std::uint64_t, key_hash> previous_, current_;
+    struct entry { aabb box; collider* c; std::uint32_t key; };
+    std::vector<entry> sorted_;
+};
+
+} // namespace eng

@@ -1,0 +1,379 @@
+// The scene renderer.
+//
+// [SECTION] decorations   the renderer's own colours, normal and classic
+// [SECTION] world         camera background, sprites, particles
+// [SECTION] text          label layout, rich text runs, shadow and outline
+// [SECTION] interface     images, texts, toggles, text fields, outlines
+#include "platform/raster/scene_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/camera.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/raster/draw.hpp"
+#include "platform/raster/rich_text.hpp"
+#include "platform/raster/tiled_draw.hpp"
+#include "platform/raster/utf8.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/outline.hpp"
+#include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "platform/world.hpp"
+
+namespace eng {
+
+namespace {
+
+// ============================================================================
+// [SECTION] decorations
+// ============================================================================
+
+// Colours of what the renderer draws on its own (the game never sets them).
+struct decor {
+    color shadow;       // text drop shadow
+    color field_fill, field_edge, field_focus;
+    color ink, dim_ink; // text-field text and placeholder, caret
+    color box_fill, box_edge, check;  // toggle
+};
+
+constexpr decor normal_decor{
+    {0, 0, 0, 0.6f},
+    {0.05f, 0.06f, 0.09f, 0.85f}, {0.78f, 0.82f, 0.9f, 1}, {1, 0.84f, 0.3f, 1},
+    {1, 1, 1, 1}, {1, 1, 1, 0.45f},
+    {0.94f, 0.95f, 0.97f, 1}, {0.2f, 0.22f, 0.28f, 1}, {0.1f, 0.12f, 0.16f, 1},
+};
+
+// Black on the classic green; a shadow would only smear black text.
+constexpr decor classic_decor{
+    {0, 0, 0, 0},
+    colors::retro_green, colors::black, colors::black,
+    colors::black, {0, 0, 0, 0.45f},
+    colors::retro_green, colors::black, colors::black,
+};
+
+color faded(color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// ============================================================================
+// [SECTION] world
+// ============================================================================
+
+constexpr float round_particle_px = 4;  // from this size on, particles are discs
+
+void draw_renderer(framebuffer& fb, const camera& cam, const sprite_renderer& r) {
+    const sprite& img = *r.image;
+    if (!(img.pixels_per_unit > 0)) return;
+    const scene_object& o = r.object();
+    vec3 s = o.lossy_scale();
+    float k = cam.pixels_per_unit() / img.pixels_per_unit;
+    sprite_draw d;
+    d.position = cam.world_to_screen(o.position());
+    d.scale = {s.x * k * (r.flip_x ? -1.0f : 1.0f), s.y * k * (r.flip_y ? -1.0f : 1.0f)};
+    d.rotation = o.world_rotation_z();
+    d.tint = r.tint;
+    d.flash = r.mat == material::hit;
+    d.solid_tint = r.solid;
+    bool tiled = r.tile_size.x > 0 && r.tile_size.y > 0;
+    if (tiled || !(r.texture_offset == vec2{})) {
+        // An offset without a tile size scrolls the picture inside its own box.
+        vec2 region = tiled ? r.tile_size * img.pixels_per_unit
+                            : vec2{static_cast<float>(img.width), static_cast<float>(img.height)};
+        draw_sprite_tiled(fb, img, d, region, r.texture_offset);
+    } else {
+        draw_sprite(fb, img, d);
+    }
+}
+
+void draw_particles(framebuffer& fb, const camera& cam, const particle_system& ps) {
+    float ppu = cam.pixels_per_unit();
+    for (const particle& p : ps.particles()) {
+        color c = ps.color_of(p);
+        float size = ps.size_of(p) * ppu;
+        if (!(size > 0) || !(c.a > 0)) continue;
+        vec2 at = cam.world_to_screen({p.position.x, p.position.y, 0});
+        if (size >= round_particle_px) {
+            fill_circle(fb, at, size * 0.5f, c);
+        } else {
+            // Below a pixel a particle fades rather than blinks out.
+            if (size < 1) c.a *= size;
+            float side = std::max(size, 1.0f);
+            fill_rect(fb, {at.x - side * 0.5f, at.y - side * 0.5f, side, side}, c);
+        }
+    }
+}
+
+void draw_world(const world& w, framebuffer& fb) {
+    const camera* cam = w.main_camera();
+    if (cam && !cam->enabled()) cam = nullptr;
+    clear(fb, cam ? cam->background : colors::black);
+    if (!cam) return;
+
+    std::vector<const sprite_renderer*> sprites;
+    std::vector<const particle_system*> systems;
+    w.for_each_object([&](const scene_object& o) {
+        if (!o.active_in_hierarchy()) return;
+        for (const auto& c : o.components()) {
+            if (!c->enabled()) continue;
+            if (auto* r = dynamic_cast<const sprite_renderer*>(c.get())) {
+                if (r->image) sprites.push_back(r);
+            } else if (auto* p = dynamic_cast<const particle_system*>(c.get())) {
+                if (!p->particles().empty()) systems.push_back(p);
+            }
+        }
+    });
+    // Objects come in creation order; a stable sort keeps it within an order.
+    std::stable_sort(sprites.begin(), sprites.end(), [](const sprite_renderer* a, const sprite_renderer* b) {
+        return a->sorting_order < b->sorting_order;
+    });
+    for (const sprite_renderer* r : sprites) draw_renderer(fb, *cam, *r);
+    for (const particle_system* p : systems) draw_particles(fb, *cam, *p);
+}
+
+// ============================================================================
+// [SECTION] text
+// ============================================================================
+
+int run_advance(const font& f, std::string_view text, int scale) {
+    int x = 0;
+    for (std::size_t pos = 0; pos < text.size();) x += f.advance(next_utf8(text, pos));
+    return x * scale;
+}
+
+int line_width(const font& f, const rich_line& line, int scale) {
+    int x = 0;
+    for (const text_run& r : line.runs) x += run_advance(f, r.text, scale);
+    return x > 0 ? x - f.spacing() * scale : 0;
+}
+
+struct text_look {
+    int scale = 1;
+    color shadow{0, 0, 0, 0};   // alpha 0: none
+    color outline{0, 0, 0, 0};  // alpha 0: none; wins over the shadow
+};
+
+void draw_run(framebuffer& fb, const font& f, const text_run& r, vec2 at, const text_look& look) {
+    color edge = look.outline.a > 0 ? look.outline : look.shadow;
+    edge.a *= r.tint.a;
+    // Bold is a second copy one font pixel to the right.
+    int copies = r.bold ? 2 : 1;
+    for (int i = copies - 1; i >= 0; --i) {
+        vec2 p{at.x + static_cast<float>(i * look.scale), at.y};
+        if (i == 0 && copies == 2) f.draw(fb, r.text, p, look.scale, r.tint);
+        else if (look.outline.a > 0) draw_text_outlined(f, fb, r.text, p, text_align::left, look.scale, r.tint, edge);
+        else if (edge.a > 0) draw_text_shadowed(f, fb, r.text, p, text_align::left, look.scale, r.tint, edge);
+        else f.draw(fb, r.text, p, look.scale, r.tint);
+    }
+}
+
+// Lines are centred vertically in the box and placed across it by `align`.
+void draw_lines(framebuffer& fb, const font& f, const std::vector<rich_line>& lines, pixel_rect box,
+                text_align align, const text_look& look) {
+    int n = static_cast<int>(lines.size());
+    if (n == 0) return;
+    int height = ((n - 1) * f.line_height() + f.cell_height()) * look.scale;
+    float top = std::floor(box.y + (box.h - static_cast<float>(height)) * 0.5f);
+    for (const rich_line& line : lines) {
+        float wdt = static_cast<float>(line_width(f, line, look.scale));
+        float x = box.x;
+        if (align == text_align::center) x = box.x + (box.w - wdt) * 0.5f;
+        else if (align == text_align::right) x = box.x + box.w - wdt;
+        x = std::floor(x);
+        for (const text_run& r : line.runs) {
+            draw_run(fb, f, r, {x, top}, look);
+            x += static_cast<float>(run_advance(f, r.text, look.scale));
+        }
+        top += static_cast<float>(f.line_height() * look.scale);
+    }
+}
+
+std::vector<rich_line> plain_lines(std::string_view text, color tint) {
+    std::vector<rich_line> lines;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) end = text.size();
+        rich_line line;
+        if (end > begin) line.runs.push_back({std::string(text.substr(begin, end - begin)), tint, false});
+        lines.push_back(std::move(line));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+// Drops leading characters until the text fits, so a full field shows its end.
+std::string_view fitting_tail(const font& f, std::string_view text, int scale, float width) {
+    while (!text.empty() && static_cast<float>(f.measure(text, scale)) > width) {
+        std::size_t pos = 0;
+        next_utf8(text, pos);
+        text.remove_prefix(pos);
+    }
+    return text;
+}
+
+// ============================================================================
+// [SECTION] interface
+// ============================================================================
+
+struct element {
+    const scene_object& obj;
+    pixel_rect box;   // framebuffer pixels, y down
+    float alpha;      // canvas-group alpha
+};
+
+pixel_rect to_pixels(ui_box b, int fb_height) {
+    vec2 s = b.size();
+    return {b.min.x, static_cast<float>(fb_height) - b.max.y, s.x, s.y};
+}
+
+color button_look(const button& b, color c) {
+    if (!b.enabled()) return c;
+    if (!b.interactable) return {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
+    if (b.pressed) return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+    return c;
+}
+
+void draw_image(framebuffer& fb, const element& e, const ui_image& im) {
+    color tint = faded(im.tint, e.alpha);
+    if (auto* b = e.obj.get<button>()) tint = button_look(*b, tint);
+    if (!im.image) {
+        fill_rect(fb, e.box, tint);
+        return;
+    }
+    const sprite& s = *im.image;
+    if (s.width <= 0 || s.height <= 0) return;
+    float kx = e.box.w / static_cast<float>(s.width), ky = e.box.h / static_cast<float>(s.height);
+    if (im.preserve_aspect) kx = ky = std::min(kx, ky);
+    // The box lost the scale's sign; a mirrored element draws mirrored.
+    vec3 scale = e.obj.lossy_scale();
+    if (scale.x < 0) kx = -kx;
+    if (scale.y < 0) ky = -ky;
+    // Centre the picture in the box whatever its pivot.
+    float pu = s.pivot.x * static_cast<float>(s.width), pv = (1 - s.pivot.y) * static_cast<float>(s.height);
+    vec2 centre{e.box.x + e.box.w * 0.5f, e.box.y + e.box.h * 0.5f};
+    sprite_draw d;
+    d.scale = {kx, ky};
+    d.position = {centre.x - (static_cast<float>(s.width) * 0.5f - pu) * kx,
+                  centre.y - (static_cast<float>(s.height) * 0.5f - pv) * ky};
+    d.tint = tint;
+    d.solid_tint = im.solid;
+    draw_sprite(fb, s, d);
+}
+
+void draw_label(framebuffer& fb, const font& f, const element& e, const ui_text& t, const decor& dc) {
+    if (t.text.empty()) return;
+    color ink = faded(t.tint, e.alpha);
+    if (!(ink.a > 0)) return;
+    text_look look;
+    look.scale = std::clamp(t.scale, 1, 64);
+    if (t.shadow) look.shadow = dc.shadow;
+    if (auto* ol = e.obj.get<outline>(); ol && ol->enabled()) look.outline = faded(ol->tint, e.alpha);
+    std::vector<rich_line> lines = t.rich ? parse_rich_text(t.text, ink) : plain_lines(t.text, ink);
+    draw_lines(fb, f, lines, e.box, t.align, look);
+}
+
+// The largest whole text scale whose cell fits the box with a little room.
+int field_text_scale(const font& f, float box_h) {
+    int cell = std::max(1, f.cell_height());
+    return std::clamp(static_cast<int>((box_h - 4) / static_cast<float>(cell)), 1, 4);
+}
+
+void draw_field(framebuffer& fb, const font& f, const element& e, const input_field& in,
+                const decor& dc, double now) {
+    float a = e.alpha * (in.interactable ? 1.0f : 0.5f);
+    if (!e.obj.get<ui_image>()) {
+        fill_rect(fb, e.box, faded(dc.field_fill, a));
+        draw_rect_outline(fb, e.box, faded(in.focused ? dc.field_focus : dc.field_edge, a), 1);
+    }
+    int scale = field_text_scale(f, e.box.h);
+    float pad = static_cast<float>(2 + 2 * scale);
+    bool empty = in.text.empty();
+    std::string_view shown = fitting_tail(f, empty ? in.placeholder : in.text, scale, e.box.w - 2 * pad);
+    float top = std::floor(e.box.y + (e.box.h - static_cast<float>(f.cell_height() * scale)) * 0.5f);
+    vec2 at{std::floor(e.box.x + pad), top};
+    f.draw(fb, shown, at, scale, faded(empty ? dc.dim_ink : dc.ink, a));
+    // The caret blinks on real time, so it blinks in a paused game too.
+    bool caret_on = std::fmod(now, 1.0) < 0.5;
+    if (in.focused && caret_on) {
+        float x = at.x + (empty ? 0.0f : static_cast<float>(f.measure(shown, scale) + scale));
+        fill_rect(fb, {x, top, static_cast<float>(scale), static_cast<float>(f.cell_height() * scale)},
+                  faded(dc.ink, a));
+    }
+}
+
+// A standard check box at the element's left; an element with its own
+// picture is the box, and only the check is drawn over it.
+void draw_toggle(framebuffer& fb, const element& e, const toggle& tg, const decor& dc) {
+    float a = e.alpha * (tg.interactable ? 1.0f : 0.5f);
+    bool own_box = e.obj.get<ui_image>() == nullptr;
+    float side = std::min(e.box.w, e.box.h);
+    if (!(side >= 3)) return;
+    pixel_rect box = own_box ? pixel_rect{e.box.x, e.box.y + (e.box.h - side) * 0.5f, side, side}
+                             : pixel_rect{e.box.x + (e.box.w - side) * 0.5f, e.box.y + (e.box.h - side) * 0.5f,
+                                          side, side};
+    float edge = side >= 12 ? 2.0f : 1.0f;
+    if (own_box) {
+        fill_rect(fb, box, faded(dc.box_fill, a));
+        draw_rect_outline(fb, box, faded(dc.box_edge, a), edge);
+    }
+    if (!tg.is_on) return;
+    // A tick: down-right from the left, then up to the top right corner.
+    auto at = [&](float u, float v) { return vec2{box.x + u * side, box.y + v * side}; };
+    vec2 p0 = at(0.22f, 0.52f), p1 = at(0.42f, 0.74f), p2 = at(0.8f, 0.26f);
+    int thick = std::max(1, static_cast<int>(side / 8));
+    color c = faded(dc.check, a);
+    for (int i = 0; i < thick; ++i) {
+        vec2 d{0, static_cast<float>(i) - static_cast<float>(thick - 1) * 0.5f};
+        draw_line(fb, p0 + d, p1 + d, c);
+        draw_line(fb, p1 + d, p2 + d, c);
+    }
+}
+
+// A rectangle round the element; texts carry their outline on the glyphs.
+void draw_box_outline(framebuffer& fb, const element& e, const outline& ol) {
+    float t = static_cast<float>(std::max(1, ol.thickness));
+    pixel_rect r{e.box.x - t, e.box.y - t, e.box.w + 2 * t, e.box.h + 2 * t};
+    draw_rect_outline(fb, r, faded(ol.tint, e.alpha), t);
+}
+
+template <class T>
+const T* enabled_part(const scene_object& o) {
+    const T* t = o.get<T>();
+    return t && t->enabled() ? t : nullptr;
+}
+
+void draw_element(framebuffer& fb, const font& f, const element& e, const decor& dc, double now) {
+    const ui_text* text = enabled_part<ui_text>(e.obj);
+    if (auto* im = enabled_part<ui_image>(e.obj)) draw_image(fb, e, *im);
+    if (text) draw_label(fb, f, e, *text, dc);
+    if (auto* in = enabled_part<input_field>(e.obj)) draw_field(fb, f, e, *in, dc, now);
+    if (auto* tg = enabled_part<toggle>(e.obj)) draw_toggle(fb, e, *tg, dc);
+    if (auto* ol = enabled_part<outline>(e.obj); ol && !text) draw_box_outline(fb, e, *ol);
+}
+
+void draw_interface(const world& w, framebuffer& fb, const font& f, const decor& dc) {
+    std::vector<scene_object*> order;
+    ui_draw_order(w, order);
+    for (const scene_object* o : order) {
+        float alpha = ui_group_alpha(*o);
+        if (!(alpha > 0)) continue;
+        element e{*o, to_pixels(o->get<ui_rect>()->box(), fb.height), std::min(alpha, 1.0f)};
+        draw_element(fb, f, e, dc, w.time.unscaled_time);
+    }
+}
+
+} // namespace
+
+void render_scene(const world& w, framebuffer& fb, const font& f, bool classic_mode) {
+    if (!fb.valid()) return;
+    draw_world(w, fb);
+    draw_interface(w, fb, f, classic_mode ? classic_decor : normal_decor);
+}
+
+} // namespace eng

@@ -1,0 +1,217 @@
+#include "platform/raster/tiled_draw.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+constexpr float coord_limit = 1 << 20;
+constexpr float region_limit = 1 << 16;  // texels; wider regions are damaged data
+
+inline int div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
+
+inline void blend(rgba8& dst, int r, int g, int b, int a) {
+    if (a >= 255) {
+        dst = {u8(r), u8(g), u8(b), 255};
+        return;
+    }
+    int ia = 255 - a;
+    dst.r = u8(div255(r * a + dst.r * ia));
+    dst.g = u8(div255(g * a + dst.g * ia));
+    dst.b = u8(div255(b * a + dst.b * ia));
+    dst.a = u8(a + div255(dst.a * ia));
+}
+
+enum class shade { plain, tinted, flash, solid };
+
+// The same straight-alpha blend and shading as draw_sprite, so a tiled
+// background and a plain sprite of the same picture look alike.
+struct tile_shader {
+    int tr, tg, tb, ta;
+    shade mode;
+
+    explicit tile_shader(const sprite_draw& d) {
+        rgba8 t = to_rgba8(d.tint);
+        tr = t.r;
+        tg = t.g;
+        tb = t.b;
+        ta = t.a;
+        if (d.flash) mode = shade::flash;
+        else if (d.solid_tint) mode = shade::solid;
+        else if (tr == 255 && tg == 255 && tb == 255 && ta == 255) mode = shade::plain;
+        else mode = shade::tinted;
+    }
+
+    template <shade M>
+    void apply(rgba8& dst, rgba8 t) const {
+        if (t.a == 0) return;
+        if constexpr (M == shade::plain) {
+            if (t.a == 255) dst = t;
+            else blend(dst, t.r, t.g, t.b, t.a);
+            return;
+        }
+        int a = ta == 255 ? t.a : div255(t.a * ta);
+        if (a == 0) return;
+        if constexpr (M == shade::flash) blend(dst, 255, 255, 255, a);
+        else if constexpr (M == shade::solid) blend(dst, tr, tg, tb, a);
+        else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
+    }
+};
+
+// Calls body.template operator()<M>() with the shader's mode as a constant,
+// so each inner loop is compiled for one kind of shading.
+template <class Body>
+void with_shade(const tile_shader& sh, Body&& body) {
+    switch (sh.mode) {
+        case shade::plain: body.template operator()<shade::plain>(); break;
+        case shade::tinted: body.template operator()<shade::tinted>(); break;
+        case shade::flash: body.template operator()<shade::flash>(); break;
+        case shade::solid: body.template operator()<shade::solid>(); break;
+    }
+}
+
+void rotation_basis(float degrees, float& c, float& s) {
+    float turns = degrees / 90.0f;
+    float whole = std::round(turns);
+    if (std::fabs(turns - whole) < 1e-6f) {
+        int q = static_cast<int>(std::fmod(whole, 4.0f));
+        if (q < 0) q += 4;
+        static constexpr float cos_q[4] = {1, 0, -1, 0};
+        static constexpr float sin_q[4] = {0, 1, 0, -1};
+        c = cos_q[q];
+        s = sin_q[q];
+        return;
+    }
+    c = std::cos(degrees * deg_to_rad);
+    s = std::sin(degrees * deg_to_rad);
+}
+
+// a mod m in [0, m).
+inline float wrap(float a, float m) {
+    float r = std::fmod(a, m);
+    if (r < 0) r += m;
+    return r >= m ? 0 : r;
+}
+
+struct tiling {
+    float c = 1, s = 0, sx = 1, sy = 1;
+    float pu = 0, pv = 0;          // pivot in region texels from the top-left
+    float rw = 0, rh = 0;          // region size in texels
+    float shift_x = 0, shift_y = 0;  // texture offset in texels
+    int w = 0, h = 0;
+    vec2 pos;
+
+    // Region texel (from the top-left) to the picture's column and row.
+    int column(float u) const { return std::min(w - 1, static_cast<int>(wrap(u + shift_x, static_cast<float>(w)))); }
+    int row(float v) const {
+        float from_bottom = wrap(rh - v + shift_y, static_cast<float>(h));
+        return std::clamp(h - 1 - static_cast<int>(from_bottom), 0, h - 1);
+    }
+    vec2 forward(float u, float v) const {
+        float lx = (u - pu) * sx, ly = (v - pv) * sy;
+        return {pos.x + lx * c + ly * s, pos.y - lx * s + ly * c};
+    }
+};
+
+// Pixel span [lo, hi) whose centres lie in [a, b), clipped to [0, size).
+void centre_span(float a, float b, int size, int& lo, int& hi) {
+    a = std::clamp(a, -coord_limit, coord_limit);
+    b = std::clamp(b, -coord_limit, coord_limit);
+    lo = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
+    hi = std::min(size, static_cast<int>(std::ceil(b - 0.5f)));
+}
+
+// Without rotation every column and row maps on its own: two small tables
+// instead of a division and two wraps per pixel.
+void draw_axis_aligned(framebuffer& fb, const sprite& sp, const tiling& t, const tile_shader& sh,
+                       int x0, int x1, int y0, int y1) {
+    std::vector<int> cols(static_cast<std::size_t>(x1 - x0), -1);
+    for (int x = x0; x < x1; ++x) {
+        float u = (x + 0.5f - t.pos.x) * t.c / t.sx + t.pu;
+        if (u >= 0 && u < t.rw) cols[static_cast<std::size_t>(x - x0)] = t.column(u);
+    }
+    for (int y = y0; y < y1; ++y) {
+        float v = (y + 0.5f - t.pos.y) * t.c / t.sy + t.pv;
+        if (!(v >= 0 && v < t.rh)) continue;
+        const rgba8* src = &sp.pixels[static_cast<std::size_t>(t.row(v)) * sp.width];
+        rgba8* dst = &fb.at(x0, y);
+        const int* col = cols.data();
+        int n = x1 - x0;
+        with_shade(sh, [&]<shade M>() {
+            for (int i = 0; i < n; ++i)
+                if (col[i] >= 0) sh.apply<M>(dst[i], src[col[i]]);
+        });
+    }
+}
+
+void draw_rotated(framebuffer& fb, const sprite& sp, const tiling& t, const tile_shader& sh,
+                  int x0, int x1, int y0, int y1) {
+    with_shade(sh, [&]<shade M>() {
+        for (int y = y0; y < y1; ++y) {
+            float dy = y + 0.5f - t.pos.y;
+            rgba8* dst = &fb.at(0, y);
+            for (int x = x0; x < x1; ++x) {
+                float dx = x + 0.5f - t.pos.x;
+                float u = (dx * t.c - dy * t.s) / t.sx + t.pu;
+                float v = (dx * t.s + dy * t.c) / t.sy + t.pv;
+                if (!(u >= 0 && u < t.rw && v >= 0 && v < t.rh)) continue;
+                sh.apply<M>(dst[x], sp.at(t.column(u), t.row(v)));
+            }
+        }
+    });
+}
+
+} // namespace
+
+void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, vec2 region,
+                       vec2 uv_offset) {
+    if (!fb.valid() || sp.width <= 0 || sp.height <= 0) return;
+    if (sp.pixels.size() != static_cast<std::size_t>(sp.width) * sp.height) return;
+    for (float v : {d.position.x, d.position.y, d.scale.x, d.scale.y, d.rotation, region.x, region.y,
+                    uv_offset.x, uv_offset.y, sp.pivot.x, sp.pivot.y})
+        if (!std::isfinite(v)) return;
+    if (d.scale.x == 0 || d.scale.y == 0) return;
+    if (!(region.x > 0 && region.y > 0 && region.x < region_limit && region.y < region_limit)) return;
+    tile_shader sh(d);
+    if (sh.ta == 0) return;
+
+    tiling t;
+    rotation_basis(d.rotation, t.c, t.s);
+    t.sx = d.scale.x;
+    t.sy = d.scale.y;
+    t.rw = region.x;
+    t.rh = region.y;
+    t.pu = sp.pivot.x * region.x;
+    t.pv = (1 - sp.pivot.y) * region.y;
+    t.w = sp.width;
+    t.h = sp.height;
+    // Offsets only matter modulo one picture; wrapping first keeps precision.
+    t.shift_x = wrap(uv_offset.x, 1.0f) * static_cast<float>(sp.width);
+    t.shift_y = wrap(uv_offset.y, 1.0f) * static_cast<float>(sp.height);
+    t.pos = d.position;
+
+    vec2 corners[4] = {t.forward(0, 0), t.forward(t.rw, 0), t.forward(0, t.rh), t.forward(t.rw, t.rh)};
+    float bx0 = corners[0].x, bx1 = bx0, by0 = corners[0].y, by1 = by0;
+    for (const vec2& p : corners) {
+        bx0 = std::min(bx0, p.x);
+        bx1 = std::max(bx1, p.x);
+        by0 = std::min(by0, p.y);
+        by1 = std::max(by1, p.y);
+    }
+    int x0, x1, y0, y1;
+    centre_span(bx0, bx1, fb.width, x0, x1);
+    centre_span(by0, by1, fb.height, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (t.s == 0) draw_axis_aligned(fb, sp, t, sh, x0, x1, y0, y1);
+    else draw_rotated(fb, sp, t, sh, x0, x1, y0, y1);
+}
+
+} // namespace eng

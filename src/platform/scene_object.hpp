@@ -1,0 +1,116 @@
+#pragma once
+// An entity of a scene: name, tag, layer, active flag, parent and children,
+// a transform and its components. Objects are owned by the world; code holds
+// them through object_ref handles.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+namespace eng {
+
+class scene_object {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    // Transform, relative to the parent. Rotation in degrees (only z turns
+    // the 2D picture), scale per axis.
+    vec3 local_position{};
+    vec3 local_rotation{};
+    vec3 local_scale{1, 1, 1};
+
+    world& w() const { return *world_; }
+    object_id id() const { return id_; }
+    object_ref handle() const;
+
+    bool active_self() const { return active_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool on);
+    bool is_template() const { return template_; }
+
+    // Hierarchy.
+    scene_object* parent() const;
+    void set_parent(scene_object* parent, bool keep_world_position = true);
+    int child_count() const { return static_cast<int>(children_.size()); }
+    scene_object* child(int i) const;
+    scene_object* find_child(std::string_view child_name) const;  // direct children
+
+    // World-space transform through the parents.
+    vec3 position() const;
+    void set_position(vec3 world_position);
+    vec3 lossy_scale() const;
+    float world_rotation_z() const;
+    // Maps a point from this object's local space to world space.
+    vec3 transform_point(vec3 local) const;
+
+    // Components.
+    template <class T, class... Args>
+    T& add(Args&&... args);
+    template <class T>
+    T* get() const;
+    template <class T>
+    ref<T> get_ref() const;
+    template <class T>
+    T* get_in_children(bool include_inactive = false) const;
+    const std::vector<std::unique_ptr<component>>& components() const { return components_; }
+
+private:
+    friend class world;
+    friend struct ref_base;
+    component& attach(std::unique_ptr<component> c);
+
+    world* world_ = nullptr;
+    object_id id_;
+    object_id parent_;
+    std::vector<object_id> children_;
+    std::vector<std::unique_ptr<component>> components_;
+    std::uint64_t serial_ = 0;   // creation order, for drawing order
+    bool active_ = true;
+    bool template_ = false;
+    bool keep_across_scenes_ = false;
+    bool destroy_queued_ = false;
+};
+
+template <class T, class... Args>
+T& scene_object::add(Args&&... args) {
+    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* scene_object::get() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+ref<T> scene_object::get_ref() const {
+    T* t = get<T>();
+    return t ? t->template self_ref<T>() : ref<T>{};
+}
+
+template <class T>
+T* scene_object::get_in_children(bool include_inactive) const {
+    if (T* t = get<T>()) return t;
+    for (int i = 0; i < child_count(); ++i) {
+        scene_object* c = child(i);
+        if (!include_inactive && !c->active_self()) continue;
+        if (T* t = c->get_in_children<T>(include_inactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+ref<T> component::self_ref() const {
+    ref<T> r;
+    r.w = world_;
+    r.id = owner_->id();
+    r.component = index_;
+    return r;
+}
+
+} // namespace eng

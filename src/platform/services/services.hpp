@@ -1,0 +1,42 @@
+#pragma once
+// The online and device services the game reaches through the platform.
+// Each is an interface with a local implementation and a scripted one for
+// tests; the front-end owns them and hands the world a pointer to this set.
+// Answers always arrive on the frame loop (through tick), never at once.
+
+namespace eng {
+
+class ad_network;
+class game_services;
+class leaderboard_service;
+class review_service;
+
+// Device vibration; the short "pop" needs one initialisation call first.
+class vibration {
+public:
+    virtual ~vibration() = default;
+    virtual void vibrate() = 0;
+    virtual void init_pop() = 0;
+    virtual void pop() = 0;
+};
+
+// Opens a web or store address with the system's handler.
+class url_opener {
+public:
+    virtual ~url_opener() = default;
+    virtual void open(const char* address) = 0;
+};
+
+enum class platform_kind { desktop, android, ios, web };
+
+struct services {
+    ad_network* ads = nullptr;
+    game_services* games = nullptr;
+    leaderboard_service* leaderboard = nullptr;
+    review_service* review = nullptr;
+    vibration* vibrate = nullptr;
+    url_opener* urls = nullptr;
+    platform_kind platform = platform_kind::desktop;
+};
+
+} // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+// A text label in the game's pixel font. Rich text understands <color=#rrggbb>
+// ... </color> and <b> ... </b>; plain text draws tags as written.
+#include <string>
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+#include "platform/text_align.hpp"
+
+namespace eng {
+
+struct ui_text : component_of<ui_text> {
+    std::string text;
+    color tint = colors::white;
+    int scale = 1;           // whole multiples of the font's pixels
+    text_align align = text_align::center;
+    bool rich = false;
+    bool shadow = true;      // a dark drop shadow keeps text readable on art
+};
+
+} // namespace eng

@@ -1,0 +1,261 @@
+#pragma once
+// The world: owns every scene object and runs the frame loop.
+//
+// [SECTION] objects and templates   [SECTION] scenes
+// [SECTION] frame loop              [SECTION] routines and delayed calls
+//
+// A frame: input snapshot -> pending starts -> pointer and UI input ->
+// fixed steps (behaviours, bodies, contacts) -> updates -> routines and
+// delayed calls -> animators, particles, sound -> render hook -> end of
+// frame (queued destroys, then a requested scene change, then the settings
+// store is written when it changed).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.hpp"
+#include "platform/debug_log.hpp"
+#include "platform/input_state.hpp"
+#include "platform/physics.hpp"
+#include "platform/random_source.hpp"
+#include "platform/resources.hpp"
+#include "platform/routine.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/settings_store.hpp"
+#include "platform/time_state.hpp"
+
+namespace eng {
+
+struct camera;
+class mixer;
+struct services;
+
+class world final : public routine_scheduler {
+public:
+    world();
+    ~world() override;
+    world(const world&) = delete;
+    world& operator=(const world&) = delete;
+
+    time_state time;
+    input_state input;
+    random_source random;
+    random_source random_fx{7};  // particles only, so effects never shift the game's draws
+    debug_log log;
+    resources res;
+    layer_matrix layers;
+    settings_store store;
+    settings_storage* storage = nullptr;  // where the store is written; owned by the front-end
+    mixer& audio() { return *mixer_; }
+    services* svc = nullptr;              // online services; owned by the front-end
+    float audio_volume = 1;               // global volume, 0..1
+    bool audio_paused = false;            // global pause of every sound
+
+    // ---- [SECTION] objects and templates ----
+    scene_object& create(std::string name, scene_object* parent = nullptr);
+    // An inert object: never updated, drawn, found or touched; copied by spawn.
+    scene_object& create_template(std::string name);
+    scene_object* get(object_id id) const;
+    // Copies a template (or any object) with its whole hierarchy. The copy is
+    // named after the original plus "(Clone)" and starts in its own frame.
+    scene_object* spawn(const scene_object& original);
+    scene_object* spawn(const scene_object& original, vec3 position, vec3 rotation = {});
+    scene_object* spawn(object_ref original, vec3 position, vec3 rotation = {});
+    // Removes the object and its children at the end of the frame (or after
+    // delay seconds of game time).
+    void destroy(scene_object& obj, float delay = 0);
+    void keep_across_scenes(scene_object& obj);
+
+    // Finding sees live, active objects only.
+    scene_object* find(std::string_view name) const;
+    scene_object* find_with_tag(std::string_view tag) const;
+    std::vector<scene_object*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_component() const;
+    // Every live object that is not a template, in creation order.
+    template <class Fn>
+    void for_each_object(Fn&& fn) const;
+    std::size_t object_count() const { return live_count_; }
+    camera* main_camera() const;
+
+    // ---- [SECTION] scenes ----
+    using scene_builder = std::function<void(world&)>;
+    void register_scene(std::string name, scene_builder build);
+    bool has_scene(std::string_view name) const;
+    // Loads at the end of the frame; an unknown name is logged and ignored.
+    void load_scene(std::string_view name);
+    // Loads at once (start-up); returns false for an unknown name.
+    bool load_scene_now(std::string_view name);
+    const std::string& scene_name() const { return scene_name_; }
+    std::vector<std::string> scene_names() const;
+
+    // ---- [SECTION] frame loop ----
+    void push_event(input_event e) { events_.push_back(std::move(e)); }
+    void run_frame(float real_dt);
+    std::function<void()> render_hook;    // draws the frame; set by the front-end
+    std::function<void(float)> service_tick;  // delivers service answers, after input
+    std::function<void()> end_frame_hook; // after the end of the frame; for runners
+
+    // Statics of game classes live for the process; the game registers a
+    // reset so tests can put them back to their start values.
+    std::vector<std::function<void()>> static_resets;
+
+    // ---- [SECTION] routines and delayed calls ----
+    void start_routine(behaviour& owner, routine r);
+    void stop_routines(const behaviour& owner);
+    void invoke(behaviour& owner, std::string name, float delay, std::function<void()> fn);
+    void cancel_invoke(const behaviour& owner, std::string_view name);
+    bool is_invoking(const behaviour& owner, std::string_view name) const;
+    std::size_t routine_count() const { return routines_.size(); }
+
+    double game_clock() const override { return time.game_time; }
+    std::uint64_t frame_number() const override { return time.frame; }
+
+    // While building, new objects wait to be woken until end_building(), so
+    // a scene builder can set fields first (as a scene file would).
+    void begin_building();
+    void end_building();
+    bool building() const { return building_; }
+
+    // Engine internals used by components.
+    void component_added(component& c);
+    void on_component_enabled(component& c, bool on);
+    void set_active(scene_object& obj, bool on);
+    void set_parent(scene_object& child, scene_object* parent, bool keep_world_position);
+    const std::vector<collider*>& live_colliders();
+
+private:
+    struct slot {
+        std::unique_ptr<scene_object> obj;
+        std::uint32_t generation = 1;
+    };
+    struct routine_entry {
+        routine::handle_type handle;
+        behaviour* owner;
+        object_id owner_id;
+        bool killed = false;
+    };
+    struct invoke_entry {
+        behaviour* owner;
+        object_id owner_id;
+        std::string name;
+        double at;
+        std::function<void()> fn;
+    };
+    struct delayed_destroy {
+        object_id id;
+        double at;
+    };
+
+    scene_object& new_object(std::string name, bool is_template);
+    scene_object* clone_tree(const scene_object& src, scene_object* parent,
+                             std::map<std::uint32_t, object_id>& remap);
+    void bring_up(scene_object& obj);           // awake + on_enable of a new active tree
+    void activation_changed(scene_object& obj, bool now_active);
+    void enable_behaviour(behaviour& b);
+    void disable_behaviour(behaviour& b);
+    void kill_routines_of(const scene_object& obj);
+    bool is_running(routine::handle_type h) const;
+    void free_object(scene_object& obj);
+    void apply_events();
+    void run_starts();
+    void run_pointer();
+    void release_pointer(vec2 screen);
+    void run_fixed_steps();
+    void run_updates();
+    void run_routines();
+    void run_components();
+    void end_of_frame();
+    void unload_scene();
+    template <class Fn>
+    void for_each_behaviour(Fn&& fn);
+
+    std::vector<slot> slots_;
+    std::vector<std::uint32_t> free_slots_;
+    std::vector<object_id> order_;  // creation order of live objects
+    std::size_t live_count_ = 0;
+    std::uint64_t next_serial_ = 1;
+    std::uint32_t next_collider_key_ = 1;
+
+    std::map<std::string, scene_builder, std::less<>> scenes_;
+    std::string scene_name_;
+    std::string pending_scene_;
+    bool scene_pending_ = false;
+    bool building_ = false;
+    int cloning_ = 0;
+    std::vector<object_id> built_;
+
+    std::vector<input_event> events_;
+    std::vector<object_id> destroy_queue_;
+    std::vector<delayed_destroy> delayed_destroys_;
+    std::vector<routine_entry> routines_;
+    std::vector<routine::handle_type> running_stack_;  // routines being resumed now
+    std::vector<invoke_entry> invokes_;
+    std::vector<behaviour*> pending_starts_;
+
+    std::vector<collider*> colliders_;
+    bool colliders_dirty_ = true;
+    contact_system contacts_;
+    std::vector<contact_pair> new_contacts_;
+    double fixed_accumulator_ = 0;
+
+    object_id pointer_target_;      // collider the pointer went down on
+    std::int16_t pointer_component_ = -1;
+    object_id ui_pressed_;          // button the pointer went down on
+
+    std::unique_ptr<mixer> mixer_;
+    friend class component;
+    friend class scene_object;
+    friend class ui_system;
+};
+
+template <class T>
+T* world::find_component() const {
+    for (object_id id : order_) {
+        scene_object* o = get(id);
+        if (!o || !o->active_in_hierarchy()) continue;
+        if (T* t = o->get<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class Fn>
+void world::for_each_object(Fn&& fn) const {
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (scene_object* o = get(order_[i])) fn(*o);
+}
+
+template <class Fn>
+void world::for_each_behaviour(Fn&& fn) {
+    // Objects made during this pass wait for the next frame.
+    std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        scene_object* o = get(order_[i]);
+        if (!o || !o->active_in_hierarchy()) continue;
+        for (std::size_t j = 0; j < o->components_.size(); ++j) {
+            behaviour* b = o->components_[j]->as_behaviour();
+            if (b && b->enabled() && b->started_) {
+                fn(*b);
+                if (!get(order_[i]) || !o->active_in_hierarchy()) break;
+            }
+        }
+    }
+}
+
+template <class T>
+T* ref<T>::get() const {
+    scene_object* o = object();
+    if (!o) return nullptr;
+    if constexpr (std::is_same_v<T, scene_object>) {
+        return component < 0 ? o : nullptr;
+    } else {
+        if (component < 0 || component >= static_cast<int>(o->components().size())) return nullptr;
+        return static_cast<T*>(o->components()[static_cast<std::size_t>(component)].get());
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// The level scene that all eight levels are played in. Its builder makes the
+// shared parts (camera, limits, pool, ship, sounds) and then lets each
+// subsystem add its own: the level director with scenery, enemies and
+// bosses, and the HUD with its panels. Handles here point at the scene's
+// named objects so that those builders need not search for them.
+#include "platform/world.hpp"
+
+struct level_scene {
+    eng::object_ref camera;          // "Main Camera", tag "MainCamera", animator shake states
+    eng::object_ref player;          // "Player"
+    eng::object_ref respawinimigo;   // carries the level director (or a single-level spawner)
+    eng::object_ref canvas;          // "Canvas": the HUD canvas
+    eng::object_ref ganhou;          // the level-won panel
+    eng::object_ref botoes;          // HUD controls group
+    eng::object_ref som_hit, som_tiro_inimigo, somfundo, boss_intro, boss_looping;
+    eng::object_ref txtPause;
+    eng::object_ref limite_cima, limite_baixo, limite_esquerda, limite_direita;
+    eng::object_ref pool;            // carries tiro_player_pool
+    int level = 1;                   // level the scene opens on
+    bool campaign = true;            // the director plays levels 1..8; else a single-level spawner
+};
+
+// Builds the shared parts into the scene (ship issue), in this order:
+// camera, limits and markers, pool, sounds, canvas, ship.
+void build_level_base(eng::world& w, level_scene& s);
+// Adds the level director, its scenery and the enemy and boss templates.
+void add_level_director(eng::world& w, level_scene& s);
+// Adds the HUD, pause, level-won panel and the extra-life panel's buttons.
+void add_level_hud(eng::world& w, level_scene& s);
+
+// The campaign scene "fase1".
+void build_fase1_scene(eng::world& w);

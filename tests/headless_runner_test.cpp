@@ -1,0 +1,94 @@
+// The headless runner through the real executable: arguments, dumps,
+// reports, settings and scripted input.
+#include <unistd.h>
+
+#include "runner_fixture.hpp"
+
+namespace {
+
+using headless = runner_fixture;
+
+TEST_F(headless, bad_arguments_and_unknown_scenes_exit_2_with_one_line) {
+    const char* cases[] = {
+        "--headless",                                  // no scene
+        "--headless --scene nosuchscene --frames 1",
+        "--headless --scene sandbox --frames -3",
+        "--headless --scene sandbox --dt 0",
+        "--headless --scene sandbox --bogus",
+        "--headless --scene sandbox --set novalue",
+        "--headless --scene sandbox --dump-at 1,x --dump d.json",
+        "--headless --scene sandbox --seconds 1 --frames 2",
+    };
+    for (const char* c : cases) {
+        run_result r = run(c);
+        EXPECT_EQ(r.exit_code, 2) << c;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
+    }
+}
+
+TEST_F(headless, a_malformed_input_line_is_named) {
+    write("in.txt", "0 touch 1 2\n1 wiggle\n");
+    run_result r = run("--headless --scene sandbox --frames 5 --input " + path("in.txt"));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
+TEST_F(headless, dumps_report_and_the_same_run_twice) {
+    std::string args = "--headless --scene sandbox --seconds 2 --seed 7 --dump-at 0.5,1,2 --dump ";
+    ASSERT_EQ(run(args + path("a.json") + " --report " + path("r.json")).exit_code, 0);
+    ASSERT_EQ(run(args + path("b.json")).exit_code, 0);
+    EXPECT_EQ(read("a.json"), read("b.json")) << "same arguments, same run";
+
+    auto dumps = read_json_lines("a.json");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_DOUBLE_EQ(dumps[1]["t"].get<double>(), 1.0);
+    EXPECT_EQ(dumps[1]["scene"], "sandbox");
+    EXPECT_EQ(dumps[1]["frame"], 60);
+    const auto* turret = object_named(dumps[1], "turret");
+    ASSERT_NE(turret, nullptr);
+    for (const char* k : {"name", "tag", "active", "layer", "x", "y", "z", "sx", "sy", "sz", "parent"})
+        EXPECT_TRUE(turret->contains(k)) << k;
+    EXPECT_TRUE(dumps[1]["statics"].contains("tiro_player_pool.SharedInstance"));
+    const auto* shot = object_named(dumps[1], "tiro_player(Clone)");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ((*shot)["parent"], "tiros_player");
+
+    auto report = nlohmann::json::parse(read("r.json"));
+    EXPECT_EQ(report["frames"], 120);
+    EXPECT_DOUBLE_EQ(report["sim_seconds"].get<double>(), 2.0);
+    EXPECT_EQ(report["final_scene"], "sandbox");
+    for (const char* k : {"wall_seconds", "update_us_avg", "update_us_max", "peak_objects", "log_lines", "settings"})
+        EXPECT_TRUE(report.contains(k)) << k;
+}
+
+TEST_F(headless, set_writes_typed_settings_that_persist_in_the_data_dir) {
+    std::string args = "--headless --scene sandbox --frames 2 --data-dir " + path("data") +
+                       " --set fase3=2 --set sensibilidade=0.5 --set nome=Ace=1 --report " + path("r.json");
+    ASSERT_EQ(run(args).exit_code, 0);
+    auto s = nlohmann::json::parse(read("r.json"))["settings"];
+    EXPECT_EQ(s["fase3"], 2);
+    EXPECT_DOUBLE_EQ(s["sensibilidade"].get<double>(), 0.5);
+    EXPECT_EQ(s["nome"], "Ace=1");
+    // A second run without --set still finds them.
+    ASSERT_EQ(run("--headless --scene sandbox --frames 1 --data-dir " + path("data") + " --report " +
+                  path("r2.json")).exit_code, 0);
+    EXPECT_EQ(nlohmann::json::parse(read("r2.json"))["settings"]["fase3"], 2);
+}
+
+TEST_F(headless, a_damaged_settings_file_keeps_what_it_can) {
+    std::filesystem::create_directories(dir / "data");
+    write("data/settings.txt", "parsec-patrol settings 1\n\x01\x02 garbage\n");
+    ASSERT_EQ(run("--headless --scene sandbox --frames 1 --data-dir " + path("data") + " --set fase1=1 --log " +
+                  path("log.txt")).exit_code, 0);
+    EXPECT_NE(read("log.txt").find("settings"), std::string::npos);
+    EXPECT_NE(read("data/settings.txt").find("fase1"), std::string::npos);
+}
+
+TEST_F(headless, huge_and_tiny_frame_times_finish) {
+    for (const char* dt : {"0.001", "0.5", "2"}) {
+        run_result r = run(std::string("--headless --scene sandbox --seconds 4 --dt ") + dt);
+        EXPECT_EQ(r.exit_code, 0) << dt << r.err;
+    }
+}
+
+} // namespace

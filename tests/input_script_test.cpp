@@ -1,0 +1,52 @@
+// Scripted input files of the headless runner.
+#include <gtest/gtest.h>
+
+#include "platform/input_script.hpp"
+
+namespace {
+
+using eng::input_event;
+
+TEST(input_script, reads_every_kind_of_event_in_time_order) {
+    auto s = eng::parse_input_script(
+        "# a comment\n"
+        "2 release\n"
+        "0.5 touch -3.5 1\r\n"
+        "\n"
+        "1 key escape down\n"
+        "1 key left up\n"
+        "3 press btn pause\n"
+        "4 text Ace Pilot\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.events.size(), 6u);
+    EXPECT_EQ(s.events[0].event.type, input_event::kind::touch_down);
+    EXPECT_TRUE(s.events[0].world_point);
+    EXPECT_FLOAT_EQ(s.events[0].event.position.x, -3.5f);
+    EXPECT_EQ(s.events[1].event.type, input_event::kind::key_down);
+    EXPECT_EQ(s.events[1].event.k, eng::key::escape);
+    EXPECT_EQ(s.events[2].event.type, input_event::kind::key_up) << "ties keep file order";
+    EXPECT_EQ(s.events[3].event.type, input_event::kind::touch_up);
+    EXPECT_EQ(s.events[4].event.text, "btn pause");
+    EXPECT_EQ(s.events[5].event.text, "Ace Pilot");
+}
+
+TEST(input_script, a_malformed_line_is_an_error_naming_it) {
+    const struct { const char* text; const char* starts; } cases[] = {
+        {"x touch 1 2", "line 1:"},
+        {"1 touch 1", "line 1:"},
+        {"1 touch 1 2\n2 jump", "line 2:"},
+        {"1 key nosuch down", "line 1:"},
+        {"1 key escape sideways", "line 1:"},
+        {"-1 release", "line 1:"},
+        {"1 press", "line 1:"},
+        {"\n\n1 release now", "line 3:"},
+        {"1 touch nan 2", "line 1:"},
+    };
+    for (const auto& c : cases) {
+        auto s = eng::parse_input_script(c.text);
+        EXPECT_EQ(s.error.rfind(c.starts, 0), 0u) << c.text << " -> " << s.error;
+        EXPECT_TRUE(s.events.empty());
+    }
+}
+
+} // namespace
