@@ -94,6 +94,17 @@ void house_ad_network::tick(eng::world& w, float dt) {
     answer_inits();
     answer_loads();
     answer_shows(w);
+    if (show_.active) swallow_keys(w.input);
+}
+
+void house_ad_network::swallow_keys(eng::input_state& in) {
+    // The ad has the keys (the back key too), as a phone's ad screen does.
+    // Touches stay: the overlay's own buttons need them, and its full-screen
+    // image keeps them from the interface and colliders below.
+    in.held.fill(false);
+    in.pressed.fill(false);
+    in.typed.clear();
+    in.stick = {};
 }
 
 void house_ad_network::answer_inits() {

@@ -9,9 +9,11 @@
 //   the show as completed.
 // - Rewarded video: a five-second countdown with a close button from the
 //   start; closing before the end is skipped, after it completed.
-// - While an ad is on screen is_showing() is true and a full-screen image of
-//   the overlay takes every touch, so the game below gets none. The overlay
-//   is kept across scene loads while it shows.
+// - While an ad is on screen is_showing() is true, a full-screen image of
+//   the overlay takes every touch that would reach the interface or the
+//   colliders below, and the keys of each frame are swallowed. Behaviours
+//   that read raw touches themselves should look at is_showing(). The
+//   overlay is kept across scene loads while it shows.
 //
 // Objects of the overlay, by name, for scripted input of the headless
 // runner ("T press ad_close" closes the ad on screen at time T):
@@ -96,6 +98,7 @@ private:
     void step_show(float dt);
     void end_show(eng::ad_completion state);
     void build_overlay(eng::world& w);
+    static void swallow_keys(eng::input_state& in);
 
     timing timing_;
     double clock_ = 0;  // unscaled seconds of ticks
