@@ -40,7 +40,7 @@ std::unique_ptr<game_session> game_session::open(const session_options& opt, std
         }
     }
     s->w.storage = s->storage_.get();
-    s->w.svc = &s->svc;
+    s->local.install(s->w, s->svc);
     install_game(s->w, install_options{.load_assets = opt.load_assets});
     return s;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/services/local_services.hpp"
 #include "platform/services/services.hpp"
 #include "platform/settings_store.hpp"
 #include "platform/world.hpp"
@@ -23,6 +24,7 @@ public:
 
     world w;
     services svc;
+    local_services local;
     std::string data_dir;
 
 private:

@@ -1,23 +1,46 @@
 #include "game/core/game_statics.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/tiro_player_pool.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/ship/personagem.hpp"
+#include "game/services/ads.hpp"
 
 namespace {
 
-std::string json_bool(bool b) { return b ? "true" : "false"; }
+// Values as JSON text; names may hold any bytes, so the writer replaces
+// what is not UTF-8 instead of failing.
 template <class T>
-std::string json_object(const T* p) { return p ? "\"" + p->object().name + "\"" : "null"; }
+std::string json_value(const T& v) {
+    return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+template <class T>
+std::string json_object(const T* p) { return p ? json_value(p->object().name) : "null"; }
 
 } // namespace
 
 const std::vector<static_entry>& game_statics() {
     static const std::vector<static_entry> table = {
         {"tiro_player_pool.SharedInstance", [] { return json_object(tiro_player_pool::SharedInstance); }},
+        {"personagem.vida", [] { return json_value(personagem::vida); }},
+        {"personagem.final", [] { return json_value(personagem::final); }},
+        {"personagem.visual_retro", [] { return json_value(personagem::visual_retro); }},
+        {"personagem.extra", [] { return json_value(personagem::extra); }},
+        {"personagem.fim", [] { return json_value(personagem::fim); }},
+        {"personagem.fim2", [] { return json_value(personagem::fim2); }},
+        {"personagem.acabouvida", [] { return json_value(personagem::acabouvida); }},
+        {"botoes.especialint", [] { return json_value(botoes::especialint); }},
+        {"botoes.especial_i", [] { return json_value(botoes::especial_i); }},
+        {"ads.Instance", [] { return json_object(ads::Instance()); }},
+        {"ads.tempo", [] { return json_value(ads::tempo); }},
     };
-    (void)json_bool;
     return table;
 }
 
 void reset_game_statics() {
     tiro_player_pool::reset_statics();
+    personagem::reset_statics();
+    botoes::reset_statics();
+    ads::reset_statics();
 }

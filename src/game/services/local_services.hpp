@@ -1,0 +1,18 @@
+#pragma once
+// The services a player's own machine provides: our house ads, and the
+// rest as they are added. The front-end owns one of these, points the
+// world's services at it, and it delivers every answer on the frame loop.
+#include <memory>
+
+#include "game/services/house_ad_network.hpp"
+#include "platform/services/services.hpp"
+#include "platform/world.hpp"
+
+class local_services {
+public:
+    // Fills `svc` with the local implementations and hooks their answers
+    // into w's frame loop. Both must outlive this object's use.
+    void install(eng::world& w, eng::services& svc);
+
+    house_ad_network ads;
+};
