@@ -1,6 +1,7 @@
 // How much of real time the mixer takes, and how long start-up synthesis is.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/audio/mixer.hpp"
@@ -15,22 +16,25 @@ eng::audio_clip test_tone() {
     return c;
 }
 
-// One second of output with 16 voices at assorted pitches; the "of_real_time"
-// counter is the fraction of a second the mixing took.
+// One second of output with 16 voices at assorted pitches, in blocks as a
+// front-end asks for them; "fraction_of_real_time" is the share of that second
+// the mixing took.
 void bm_mix_16_voices_one_second(benchmark::State& state) {
     eng::audio_clip clip = test_tone();
     eng::mixer m;
     for (int i = 0; i < 16; ++i) m.play(&clip, 0.5f, 0.6f + 0.1f * static_cast<float>(i), true);
     constexpr int block = 512;
     std::vector<float> out(block * 2);
+    double spent = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         for (int done = 0; done < eng::audio_sample_rate; done += block) {
             m.mix(out.data(), block);
             benchmark::DoNotOptimize(out.data());
         }
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["of_real_time"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["fraction_of_real_time"] = spent / static_cast<double>(state.iterations());
 }
 BENCHMARK(bm_mix_16_voices_one_second)->Unit(benchmark::kMillisecond);
 

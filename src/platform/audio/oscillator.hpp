@@ -3,6 +3,8 @@
 // Pulse and saw edges are smoothed (polyBLEP) so high notes don't alias
 // into a harsh buzz; noise is sample-and-hold at the given rate, which is
 // what makes low "rates" rumble and high ones hiss.
+#include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -60,7 +62,65 @@ public:
         return out;
     }
 
+    // Adds n samples to out, scaled by a gain that starts at `gain` and moves
+    // by `slope` each sample. The same waves as step(), written without
+    // branches so the compiler can vectorize the song renderer's inner loop.
+    template <waveform W>
+    void add_block(float freq, float duty, float gain, float slope, float* out, std::size_t n) {
+        float dt = freq * (1.0f / audio_sample_rate);
+        if constexpr (W == waveform::noise) {
+            for (std::size_t i = 0; i < n; ++i) out[i] += step<W>(dt, duty) * (gain + slope * static_cast<float>(i));
+            return;
+        } else {
+            dt = dt < 0.0f ? 0.0f : (dt > 0.5f ? 0.5f : dt);
+            duty = W == waveform::square ? 0.5f : (duty < 0.01f ? 0.01f : (duty > 0.99f ? 0.99f : duty));
+            const float inv_dt = dt > 0.0f ? 1.0f / dt : 0.0f;
+            const float start = phase_;
+            const int count = static_cast<int>(n);  // an int index: size_t to float does not vectorize
+            for (int i = 0; i < count; ++i) {
+                float p = start + dt * static_cast<float>(i);
+                p -= static_cast<float>(static_cast<int>(p));
+                out[i] += shape<W>(p, dt, inv_dt, duty) * (gain + slope * static_cast<float>(i));
+            }
+            float end = start + dt * static_cast<float>(n);
+            phase_ = end - static_cast<float>(static_cast<int>(end));
+        }
+    }
+
 private:
+    // 1 when x >= y, else 0, for x - y within (-1, 1). Truncation instead of a
+    // float comparison, which GCC will not vectorize under its default
+    // trapping-math rules.
+    static float at_least(float x, float y) { return static_cast<float>(static_cast<int>(x - y + 1.0f)); }
+
+    template <waveform W>
+    static float shape(float p, float dt, float inv_dt, float duty) {
+        if constexpr (W == waveform::triangle) {
+            return 1.0f - 4.0f * std::fabs(p - 0.5f);
+        } else if constexpr (W == waveform::saw) {
+            return 2.0f * p - 1.0f - smooth_edge(p, dt, inv_dt);
+        } else if constexpr (W == waveform::sine) {
+            float q = 1.0f - 2.0f * p;
+            float y = 4.0f * q * (1.0f - std::fabs(q));
+            return 0.225f * (y * std::fabs(y) - y) + y;
+        } else {
+            float v = 1.0f - 2.0f * at_least(p, duty);
+            float fall = p + 1.0f - duty;
+            fall -= static_cast<float>(static_cast<int>(fall));
+            v += smooth_edge(p, dt, inv_dt) - smooth_edge(fall, dt, inv_dt);
+            return v - (2.0f * duty - 1.0f);
+        }
+    }
+
+    // blep() without branches; dt is at most 0.5, so at most one side applies.
+    static float smooth_edge(float t, float dt, float inv_dt) {
+        float a = t * inv_dt;
+        float rise = a + a - a * a - 1.0f;
+        float c = (t - 1.0f) * inv_dt;
+        float fall = c * c + c + c + 1.0f;
+        return rise * (1.0f - at_least(t, dt)) + fall * at_least(t, 1.0f - dt);
+    }
+
     static float blep(float t, float dt) {
         if (dt <= 0.0f) return 0.0f;
         if (t < dt) {

@@ -379,28 +379,17 @@ float midi_hz(float pitch) { return 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
 
 // Pitch, pulse width and loudness change slowly next to the waveform, so they
 // are worked out once per short block; this keeps start-up synthesis quick.
-constexpr std::size_t control_block = 16;
+constexpr std::size_t control_block = 64;
 
-template <waveform W>
-float tone_run(oscillator& osc, float dt, float duty, float level, float slope, float* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        out[i] += osc.step<W>(dt, duty) * level;
-        level += slope;
-    }
-    return level;
-}
-
-float tone_block(oscillator& osc, float freq, float duty, float level, float slope, float* out, std::size_t n) {
-    const float dt = freq / sample_rate;
+void tone_block(oscillator& osc, float freq, float duty, float level, float slope, float* out, std::size_t n) {
     switch (osc.wave()) {
-    case waveform::square: return tone_run<waveform::square>(osc, dt, duty, level, slope, out, n);
-    case waveform::pulse: return tone_run<waveform::pulse>(osc, dt, duty, level, slope, out, n);
-    case waveform::triangle: return tone_run<waveform::triangle>(osc, dt, duty, level, slope, out, n);
-    case waveform::saw: return tone_run<waveform::saw>(osc, dt, duty, level, slope, out, n);
-    case waveform::sine: return tone_run<waveform::sine>(osc, dt, duty, level, slope, out, n);
-    case waveform::noise: return tone_run<waveform::noise>(osc, dt, duty, level, slope, out, n);
+    case waveform::square: osc.add_block<waveform::square>(freq, duty, level, slope, out, n); break;
+    case waveform::pulse: osc.add_block<waveform::pulse>(freq, duty, level, slope, out, n); break;
+    case waveform::triangle: osc.add_block<waveform::triangle>(freq, duty, level, slope, out, n); break;
+    case waveform::saw: osc.add_block<waveform::saw>(freq, duty, level, slope, out, n); break;
+    case waveform::sine: osc.add_block<waveform::sine>(freq, duty, level, slope, out, n); break;
+    case waveform::noise: osc.add_block<waveform::noise>(freq, duty, level, slope, out, n); break;
     }
-    return level;
 }
 
 void render_tone(const instrument& inst, const song_note& n, double row_seconds, float* out, std::size_t room) {
