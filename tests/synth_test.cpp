@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/oscillator.hpp"
 #include "platform/audio/song.hpp"
 #include "platform/audio/sound_bank.hpp"
 #include "platform/audio/sound_effect.hpp"
@@ -225,6 +226,29 @@ TEST(Song, LoopFoldsTheLastTailIntoTheStart) {
     std::vector<float> once = eng::render_song(s).samples;
     EXPECT_EQ(peak_of(once, 0, 44100), 0.0f);
     EXPECT_GT(once.size(), 2u * 44100u + 20000u);  // keeps its tail instead
+}
+
+// The song renderer's block path and the per-sample path must make the same wave.
+TEST(Oscillator, BlockAndSampleWavesAgree) {
+    using eng::waveform;
+    struct wave_case {
+        waveform wave;
+        float freq, duty;
+    };
+    const wave_case cases[] = {{waveform::square, 440, 0.5f},   {waveform::pulse, 1318, 0.125f},
+                               {waveform::pulse, 97, 0.75f},    {waveform::triangle, 55, 0.5f},
+                               {waveform::saw, 3520, 0.5f},     {waveform::sine, 261.6f, 0.5f},
+                               {waveform::square, 9000, 0.5f}};
+    for (const wave_case& k : cases) {
+        eng::oscillator by_sample(k.wave), by_block(k.wave);
+        std::vector<float> a(2048, 0.0f), b(2048, 0.0f);
+        for (float& x : a) x = by_sample.next(k.freq, k.duty) * 0.5f;
+        for (std::size_t at = 0; at < b.size(); at += 64) by_block.add_block(k.freq, k.duty, 0.5f, 0.0f, &b[at], 64);
+        float worst = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+        EXPECT_LT(worst, 0.02f) << static_cast<int>(k.wave) << " at " << k.freq;
+        EXPECT_GT(peak_of(b), 0.3f);
+    }
 }
 
 TEST(Effect, LayersGlidesAndLength) {

@@ -63,10 +63,21 @@ public:
     }
 
     // Adds n samples to out, scaled by a gain that starts at `gain` and moves
-    // by `slope` each sample. The same waves as step(), written without
+    // by `slope` each sample. The same waves as next(), written without
     // branches so the compiler can vectorize the song renderer's inner loop.
-    template <waveform W>
     void add_block(float freq, float duty, float gain, float slope, float* out, std::size_t n) {
+        switch (wave_) {
+        case waveform::square: add_block_as<waveform::square>(freq, duty, gain, slope, out, n); break;
+        case waveform::pulse: add_block_as<waveform::pulse>(freq, duty, gain, slope, out, n); break;
+        case waveform::triangle: add_block_as<waveform::triangle>(freq, duty, gain, slope, out, n); break;
+        case waveform::saw: add_block_as<waveform::saw>(freq, duty, gain, slope, out, n); break;
+        case waveform::sine: add_block_as<waveform::sine>(freq, duty, gain, slope, out, n); break;
+        case waveform::noise: add_block_as<waveform::noise>(freq, duty, gain, slope, out, n); break;
+        }
+    }
+
+    template <waveform W>
+    void add_block_as(float freq, float duty, float gain, float slope, float* out, std::size_t n) {
         float dt = freq * (1.0f / audio_sample_rate);
         if constexpr (W == waveform::noise) {
             for (std::size_t i = 0; i < n; ++i) out[i] += step<W>(dt, duty) * (gain + slope * static_cast<float>(i));

@@ -381,17 +381,6 @@ float midi_hz(float pitch) { return 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
 // are worked out once per short block; this keeps start-up synthesis quick.
 constexpr std::size_t control_block = 64;
 
-void tone_block(oscillator& osc, float freq, float duty, float level, float slope, float* out, std::size_t n) {
-    switch (osc.wave()) {
-    case waveform::square: osc.add_block<waveform::square>(freq, duty, level, slope, out, n); break;
-    case waveform::pulse: osc.add_block<waveform::pulse>(freq, duty, level, slope, out, n); break;
-    case waveform::triangle: osc.add_block<waveform::triangle>(freq, duty, level, slope, out, n); break;
-    case waveform::saw: osc.add_block<waveform::saw>(freq, duty, level, slope, out, n); break;
-    case waveform::sine: osc.add_block<waveform::sine>(freq, duty, level, slope, out, n); break;
-    case waveform::noise: osc.add_block<waveform::noise>(freq, duty, level, slope, out, n); break;
-    }
-}
-
 void render_tone(const instrument& inst, const song_note& n, double row_seconds, float* out, std::size_t room) {
     const auto held = static_cast<float>(n.rows * row_seconds);
     const auto count = std::min(room, static_cast<std::size_t>((held + inst.env.release) * sample_rate));
@@ -416,7 +405,7 @@ void render_tone(const instrument& inst, const song_note& n, double row_seconds,
         if (inst.pwm_depth > 0.0f) duty += inst.pwm_depth * pwm.next(inst.pwm_rate * control_block, 0.5f);
         const float next_level = inst.env.level(t + block_seconds, held) * inst.volume;
         const float slope = (next_level - level) / static_cast<float>(control_block);
-        tone_block(osc, freq, duty, level, slope, out + at, std::min(control_block, count - at));
+        osc.add_block(freq, duty, level, slope, out + at, std::min(control_block, count - at));
         level = next_level;
     }
 }
