@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/asset_files.hpp"
 #include "platform/audio/oscillator.hpp"
 #include "platform/audio/song.hpp"
 #include "platform/audio/sound_bank.hpp"
@@ -32,16 +33,14 @@ double pitch_of(const std::vector<float>& v, std::size_t from, std::size_t to) {
     return ups * eng::audio_sample_rate / static_cast<double>(to - from);
 }
 
-const std::vector<audio_clip>& all_clips(debug_log& log_out) {
-    static debug_log log;
-    static const std::vector<audio_clip> clips = eng::synthesize_all(log);
-    log_out = log;
-    return clips;
+bool is_level_loop(const std::string& name) {
+    return name.rfind("v2/fundo", 0) == 0 || name == "menu" || name == "boss_looping";
 }
 
-TEST(Synth, EveryCatalogSoundIsMadeAndAudible) {
+// One test makes the whole catalog (slow in a debug build) and checks it all.
+TEST(Synth, EveryCatalogSoundIsMadeAudibleAndDistinct) {
     debug_log log;
-    const std::vector<audio_clip>& clips = all_clips(log);
+    const std::vector<audio_clip> clips = eng::synthesize_all(log);
     for (const std::string& line : log.lines()) ADD_FAILURE() << line;
     ASSERT_EQ(clips.size(), eng::sound_catalog().size());
     for (std::size_t i = 0; i < clips.size(); ++i) {
@@ -54,34 +53,36 @@ TEST(Synth, EveryCatalogSoundIsMadeAndAudible) {
         EXPECT_LE(p, 1.0f);
         EXPECT_LT(c.loop_start, c.samples.size());
         for (float x : c.samples) ASSERT_TRUE(std::isfinite(x));
+        if (is_level_loop(c.name)) {
+            EXPECT_GE(c.length(), 20.0f);
+            EXPECT_LE(c.length(), 75.0f);
+        }
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(clips[j].samples == c.samples) << "same as " << clips[j].name;
     }
 }
 
-TEST(Synth, CatalogHasTheClipsTheGameLoads) {
+TEST(Synth, CatalogNamesTheClipsTheGameLoads) {
     const char* needed[] = {"tiro", "tiroinimigo", "hit", "explosao", "explosaoboss", "explosaonave", "v2/clique",
                             "v2/item", "estrela", "missel", "especial", "splash1", "splash2", "splash3", "splash4",
                             "intrologo", "vidaextra", "gameover", "menu", "boss_intro", "boss_looping", "fimjogo",
                             "v2/fundo1", "v2/fundo2", "v2/fundo3", "v2/fundo4", "v2/fundo5", "v2/fundo6",
                             "v2/fundo7", "v2/fundo8"};
-    debug_log log;
-    eng::sound_bank bank;
-    for (const audio_clip& c : all_clips(log)) bank.add(c);
-    for (const char* name : needed) EXPECT_NE(bank.find(name), nullptr) << name;
-    EXPECT_EQ(bank.find("no such sound"), nullptr);
+    for (const char* name : needed) {
+        auto catalog = eng::sound_catalog();
+        auto it = std::find_if(catalog.begin(), catalog.end(), [&](const eng::sound_asset& a) { return a.name == name; });
+        ASSERT_NE(it, catalog.end()) << name;
+        EXPECT_FALSE(eng::find_asset(it->path).empty()) << it->path;
+    }
 }
 
-TEST(Synth, LevelTunesAreLoopsOfHalfAMinuteOrMore) {
-    debug_log log;
-    const std::vector<audio_clip>& clips = all_clips(log);
-    for (const audio_clip& c : clips) {
-        if (c.name.rfind("v2/fundo", 0) != 0 && c.name != "menu" && c.name != "boss_looping") continue;
-        EXPECT_GE(c.length(), 20.0f) << c.name;
-        EXPECT_LE(c.length(), 75.0f) << c.name;
-    }
-    // Each level has its own tune.
-    for (std::size_t a = 0; a < clips.size(); ++a)
-        for (std::size_t b = a + 1; b < clips.size(); ++b)
-            EXPECT_FALSE(clips[a].samples == clips[b].samples) << clips[a].name << " = " << clips[b].name;
+TEST(SoundBank, FindsClipsByName) {
+    eng::sound_bank bank;
+    bank.add(eng::silent_clip("a"));
+    bank.add(eng::silent_clip("v2/b"));
+    ASSERT_NE(bank.find("v2/b"), nullptr);
+    EXPECT_EQ(bank.find("v2/b")->name, "v2/b");
+    EXPECT_EQ(bank.find("b"), nullptr);
+    EXPECT_EQ(bank.clips().size(), 2u);
 }
 
 TEST(Synth, SameTextSameSamples) {
