@@ -244,7 +244,8 @@ TEST(Oscillator, BlockAndSampleWavesAgree) {
         eng::oscillator by_sample(k.wave), by_block(k.wave);
         std::vector<float> a(2048, 0.0f), b(2048, 0.0f);
         for (float& x : a) x = by_sample.next(k.freq, k.duty) * 0.5f;
-        for (std::size_t at = 0; at < b.size(); at += 64) by_block.add_block(k.freq, k.duty, 0.5f, 0.0f, &b[at], 64);
+        by_block.add_block(k.freq, k.duty, 0.5f, 0.0f, b.data(), 100);  // odd sizes, long runs too
+        by_block.add_block(k.freq, k.duty, 0.5f, 0.0f, b.data() + 100, 1948);
         float worst = 0;
         for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
         EXPECT_LT(worst, 0.02f) << static_cast<int>(k.wave) << " at " << k.freq;

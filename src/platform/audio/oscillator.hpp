@@ -81,20 +81,26 @@ public:
         float dt = freq * (1.0f / audio_sample_rate);
         if constexpr (W == waveform::noise) {
             for (std::size_t i = 0; i < n; ++i) out[i] += step<W>(dt, duty) * (gain + slope * static_cast<float>(i));
-            return;
         } else {
             dt = dt < 0.0f ? 0.0f : (dt > 0.5f ? 0.5f : dt);
             duty = W == waveform::square ? 0.5f : (duty < 0.01f ? 0.01f : (duty > 0.99f ? 0.99f : duty));
             const float inv_dt = dt > 0.0f ? 1.0f / dt : 0.0f;
-            const float start = phase_;
-            const int count = static_cast<int>(n);  // an int index: size_t to float does not vectorize
-            for (int i = 0; i < count; ++i) {
-                float p = start + dt * static_cast<float>(i);
-                p -= static_cast<float>(static_cast<int>(p));
-                out[i] += shape<W>(p, dt, inv_dt, duty) * (gain + slope * static_cast<float>(i));
+            // Short runs keep start + dt * i precise; an int index because
+            // size_t to float does not vectorize.
+            constexpr std::size_t run = 256;
+            for (std::size_t at = 0; at < n; at += run) {
+                const int count = static_cast<int>(n - at < run ? n - at : run);
+                const float start = phase_;
+                float* o = out + at;
+                for (int i = 0; i < count; ++i) {
+                    float p = start + dt * static_cast<float>(i);
+                    p -= static_cast<float>(static_cast<int>(p));
+                    o[i] += shape<W>(p, dt, inv_dt, duty) * (gain + slope * static_cast<float>(i));
+                }
+                float end = start + dt * static_cast<float>(count);
+                phase_ = end - static_cast<float>(static_cast<int>(end));
+                gain += slope * static_cast<float>(count);
             }
-            float end = start + dt * static_cast<float>(n);
-            phase_ = end - static_cast<float>(static_cast<int>(end));
         }
     }
 
