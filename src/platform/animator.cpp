@@ -16,7 +16,8 @@ float anim_track::sample(float t) const {
             const keyframe& a = keys[i - 1];
             const keyframe& b = keys[i];
             float span = b.t - a.t;
-            return span > 0 ? lerp(a.v, b.v, (t - a.t) / span) : b.v;
+            if (t >= b.t || span <= 0) return b.v;  // exactly on a key: its value
+            return lerp(a.v, b.v, (t - a.t) / span);
         }
     }
     return keys.back().v;

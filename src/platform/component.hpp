@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything attached to a scene object: engine components (sprite
 // renderer, collider, audio source, UI widgets) and the game's behaviours.
+#include <cstdint>
 #include <memory>
 
 #include "platform/handle.hpp"
@@ -32,6 +33,10 @@ public:
 private:
     friend class world;
     friend class scene_object;
+    // What the frame loop steps it as; found once when it is attached, so
+    // that the loop makes no type tests per frame.
+    enum class role : std::uint8_t { plain, collider, body, animator, particles, sound };
+    role role_ = role::plain;
     scene_object* owner_ = nullptr;
     world* world_ = nullptr;
     std::int16_t index_ = -1;

@@ -1,6 +1,8 @@
 #include "platform/physics.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/scene_object.hpp"
 
@@ -120,20 +122,66 @@ void layer_matrix::set(int a, int b, bool collide) {
 
 void contact_system::find_new_contacts(const std::vector<collider*>& live, const layer_matrix& layers,
                                        std::vector<contact_pair>& out) {
-    sorted_.clear();
-    for (collider* c : live) sorted_.push_back({c->bounds(), c, c->contact_key()});
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](const entry& a, const entry& b) { return a.box.min.x < b.box.min.x; });
+    const std::size_t n = live.size();
+    entries_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        entry& e = entries_[i];
+        e.c = live[i];
+        e.owner = &e.c->object();
+        e.layer = e.owner->layer;
+        e.key = e.c->contact_key();
+        e.count = e.c->primitives(e.prims);
+        e.box = {{1e30f, 1e30f}, {-1e30f, -1e30f}};
+        for (int k = 0; k < e.count; ++k) {
+            aabb pb = prim_bounds(e.prims[static_cast<std::size_t>(k)]);
+            e.box.min = {std::min(e.box.min.x, pb.min.x), std::min(e.box.min.y, pb.min.y)};
+            e.box.max = {std::max(e.box.max.x, pb.max.x), std::max(e.box.max.y, pb.max.y)};
+        }
+        // NaN would also break the sort; such a shape sorts last instead.
+        e.usable = std::isfinite(e.box.min.x) && std::isfinite(e.box.max.x) && std::isfinite(e.box.min.y) &&
+                   std::isfinite(e.box.max.y);
+    }
+    auto left = [this](std::uint32_t i) {
+        const entry& e = entries_[i];
+        return e.usable ? e.box.min.x : std::numeric_limits<float>::infinity();
+    };
+    // Things move little between steps: with the same colliders as last
+    // step, last step's order is mended by insertion, near linear.
+    if (live != last_live_) {
+        last_live_ = live;
+        order_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return left(a) < left(b); });
+    } else {
+        for (std::size_t i = 1; i < n; ++i) {
+            std::uint32_t v = order_[i];
+            float lv = left(v);
+            std::size_t j = i;
+            for (; j > 0 && left(order_[j - 1]) > lv; --j) order_[j] = order_[j - 1];
+            order_[j] = v;
+        }
+    }
+    sweep_.clear();
+    for (std::uint32_t i : order_) {
+        if (!entries_[i].usable) break;  // the rest are unusable too
+        sweep_.push_back({entries_[i].box, i});
+    }
     current_.clear();
-    for (std::size_t i = 0; i < sorted_.size(); ++i) {
-        const entry& a = sorted_[i];
-        for (std::size_t j = i + 1; j < sorted_.size(); ++j) {
-            const entry& b = sorted_[j];
-            if (b.box.min.x > a.box.max.x) break;
-            if (&a.c->object() == &b.c->object()) continue;
-            if (!a.box.overlaps(b.box)) continue;
-            if (!layers.collides(a.c->object().layer, b.c->object().layer)) continue;
-            if (!a.c->overlaps(*b.c)) continue;
+    const std::size_t m = sweep_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const aabb& ab = sweep_[i].box;
+        for (std::size_t j = i + 1; j < m; ++j) {
+            const aabb& bb = sweep_[j].box;
+            if (bb.min.x > ab.max.x) break;
+            if (bb.min.y > ab.max.y || ab.min.y > bb.max.y) continue;
+            const entry& a = entries_[sweep_[i].index];
+            const entry& b = entries_[sweep_[j].index];
+            if (a.owner == b.owner || !layers.collides(a.layer, b.layer)) continue;
+            bool touch = false;
+            for (int p = 0; p < a.count && !touch; ++p)
+                for (int q = 0; q < b.count && !touch; ++q)
+                    touch = prims_overlap(a.prims[static_cast<std::size_t>(p)], b.prims[static_cast<std::size_t>(q)]);
+            if (!touch) continue;
             std::uint64_t lo = std::min(a.key, b.key), hi = std::max(a.key, b.key);
             std::uint64_t k = (hi << 32) | lo;
             current_.insert(k);

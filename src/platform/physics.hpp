@@ -32,7 +32,8 @@ public:
     aabb bounds() const;
     bool overlaps(const collider& other) const;
     bool contains_point(vec2 p) const;
-    // Unique per collider for its whole life (copies get their own).
+    // Unique per collider; renewed when it comes back (enabled again or its
+    // object activated), so that it then meets what it touches anew.
     std::uint32_t contact_key() const { return key_; }
 
 protected:
@@ -99,8 +100,22 @@ public:
 private:
     struct key_hash { std::size_t operator()(std::uint64_t k) const { return k ^ (k >> 29); } };
     std::unordered_set<std::uint64_t, key_hash> previous_, current_;
-    struct entry { aabb box; collider* c; std::uint32_t key; };
-    std::vector<entry> sorted_;
+    // One per live collider, its shape worked out once per step.
+    struct entry {
+        aabb box;
+        collider* c;
+        const scene_object* owner;
+        std::uint32_t key;
+        int layer;
+        int count;
+        bool usable;  // false at a NaN or endless place: touches nothing
+        std::array<collider::primitive, 3> prims;
+    };
+    std::vector<entry> entries_;
+    std::vector<std::uint32_t> order_;   // entries by left edge
+    struct span { aabb box; std::uint32_t index; };
+    std::vector<span> sweep_;            // the usable boxes in that order, packed
+    std::vector<collider*> last_live_;   // whose order order_ holds
 };
 
 } // namespace eng

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -82,6 +83,16 @@ struct wait_seconds {
 };
 
 struct wait_until {
+    // g++ 12 destroys a temporary made inside a co_await expression twice
+    // (and copies an aggregate awaiter by its bytes). So this is not an
+    // aggregate, and a condition passed as a temporary must have nothing to
+    // destroy: capture this, pointers, references or numbers, or name the
+    // lambda first:  auto ready = [name] { ... };  co_await wait_until(ready);
+    template <class F>
+    explicit wait_until(F&& c) : condition(std::forward<F>(c)) {
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "wait_until: name a condition that owns something (a string, a shared_ptr) before co_await");
+    }
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(routine::handle_type h) {

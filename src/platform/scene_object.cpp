@@ -88,12 +88,13 @@ float scene_object::world_rotation_z() const {
 }
 
 component& scene_object::attach(std::unique_ptr<component> c) {
+    component& added = *c;  // awake may add more after it
     c->owner_ = this;
     c->world_ = world_;
     c->index_ = static_cast<std::int16_t>(components_.size());
     components_.push_back(std::move(c));
-    world_->component_added(*components_.back());
-    return *components_.back();
+    world_->component_added(added);
+    return added;
 }
 
 // ---- component and behaviour --------------------------------------------------

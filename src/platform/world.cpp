@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/animator.hpp"
 #include "platform/audio/mixer.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
+#include "platform/particle_system.hpp"
 
 namespace eng {
 
@@ -48,7 +51,8 @@ scene_object& world::new_object(std::string name, bool is_template) {
 }
 
 scene_object& world::create(std::string name, scene_object* parent) {
-    scene_object& o = new_object(std::move(name), false);
+    // A part made under a template is part of the template: inert too.
+    scene_object& o = new_object(std::move(name), parent && parent->template_);
     if (parent) set_parent(o, parent, false);
     return o;
 }
@@ -193,24 +197,32 @@ camera* world::main_camera() const {
 
 // ---- activation -------------------------------------------------------------
 
-void world::bring_up(scene_object& obj) {
-    // Awake every behaviour of the tree, then enable them, in tree order.
-    if (!obj.active_in_hierarchy()) return;
-    for (const auto& c : obj.components_) {
-        behaviour* b = c->as_behaviour();
+bool world::wake_new_behaviours(scene_object& obj) {
+    // By index: awake may add components (those wake as they are added).
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+        behaviour* b = obj.components_[i]->as_behaviour();
         if (!b || b->awoken_) continue;
         b->awoken_ = true;
         b->awake();
+        if (!obj.active_in_hierarchy()) return false;  // the call deactivated it
         if (b->enabled()) enable_behaviour(*b);
+        if (!obj.active_in_hierarchy()) return false;
     }
+    return true;
+}
+
+void world::bring_up(scene_object& obj) {
+    // Awake and enable every behaviour of the tree, in tree order.
+    colliders_dirty_ = true;
+    if (!obj.active_in_hierarchy() || !wake_new_behaviours(obj)) return;
     for (std::size_t i = 0; i < obj.children_.size(); ++i)
         if (scene_object* c = get(obj.children_[i])) bring_up(*c);
-    colliders_dirty_ = true;
 }
 
 void world::begin_building() {
     building_ = true;
     built_.clear();
+    build_serial_ = next_serial_;
 }
 
 void world::end_building() {
@@ -219,23 +231,26 @@ void world::end_building() {
     made.swap(built_);
     for (object_id id : made) {
         scene_object* o = get(id);
-        if (!o || !o->active_in_hierarchy()) continue;
-        for (const auto& c : o->components_) {
-            behaviour* b = c->as_behaviour();
-            if (!b || b->awoken_) continue;
-            b->awoken_ = true;
-            b->awake();
-            if (b->enabled() && o->active_in_hierarchy()) enable_behaviour(*b);
-        }
+        if (o && o->active_in_hierarchy()) wake_new_behaviours(*o);
     }
     colliders_dirty_ = true;
 }
 
 void world::component_added(component& c) {
     colliders_dirty_ = true;
-    if (auto* col = dynamic_cast<collider*>(&c)) col->key_ = next_collider_key_++;
+    using role = component::role;
+    c.role_ = dynamic_cast<collider*>(&c)          ? role::collider
+              : dynamic_cast<rigid_body*>(&c)      ? role::body
+              : dynamic_cast<animator*>(&c)        ? role::animator
+              : dynamic_cast<particle_system*>(&c) ? role::particles
+              : dynamic_cast<audio_source*>(&c)    ? role::sound
+                                                   : role::plain;
+    if (c.role_ == role::collider) static_cast<collider&>(c).key_ = next_collider_key_++;
     scene_object* o = c.owner_;
     behaviour* b = c.as_behaviour();
+    if (b && building_ && !o->template_ && o->serial_ < build_serial_ &&
+        std::find(built_.begin(), built_.end(), o->id_) == built_.end())
+        built_.push_back(o->id_);  // made before building: wakes with the rest
     if (!b || building_ || o->template_ || cloning_ || !o->active_in_hierarchy()) return;
     b->awoken_ = true;
     b->awake();
@@ -263,19 +278,25 @@ void world::set_active(scene_object& obj, bool on) {
 void world::activation_changed(scene_object& obj, bool now_active) {
     colliders_dirty_ = true;
     if (now_active) {
-        for (const auto& c : obj.components_) {
-            behaviour* b = c->as_behaviour();
+        renew_contact_keys(obj);
+        // Components that these calls add wake as they are added.
+        std::size_t n = obj.components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            behaviour* b = obj.components_[i]->as_behaviour();
             if (!b) continue;
             if (!b->awoken_) {
                 b->awoken_ = true;
                 b->awake();
             }
+            if (!obj.active_in_hierarchy()) return;  // the call deactivated it
             if (b->enabled()) enable_behaviour(*b);
+            if (!obj.active_in_hierarchy()) return;
         }
     } else {
         kill_routines_of(obj);
-        for (const auto& c : obj.components_)
-            if (behaviour* b = c->as_behaviour(); b && b->awoken_ && b->enabled()) disable_behaviour(*b);
+        for (std::size_t i = 0; i < obj.components_.size(); ++i)
+            if (behaviour* b = obj.components_[i]->as_behaviour(); b && b->awoken_ && b->enabled())
+                disable_behaviour(*b);
     }
     for (std::size_t i = 0; i < obj.children_.size(); ++i) {
         scene_object* c = get(obj.children_[i]);
@@ -283,8 +304,15 @@ void world::activation_changed(scene_object& obj, bool now_active) {
     }
 }
 
+void world::renew_contact_keys(scene_object& obj) {
+    // A collider that comes back meets what it touches anew.
+    for (const auto& c : obj.components_)
+        if (c->role_ == component::role::collider) static_cast<collider&>(*c).key_ = next_collider_key_++;
+}
+
 void world::on_component_enabled(component& c, bool on) {
     colliders_dirty_ = true;
+    if (c.role_ == component::role::collider && on) static_cast<collider&>(c).key_ = next_collider_key_++;
     behaviour* b = c.as_behaviour();
     if (!b || !c.owner_ || c.owner_->template_ || !c.owner_->active_in_hierarchy() || !b->awoken_) return;
     if (on) enable_behaviour(*b);
@@ -307,12 +335,21 @@ void world::set_parent(scene_object& child, scene_object* parent, bool keep_worl
 
 const std::vector<collider*>& world::live_colliders() {
     if (!colliders_dirty_) return colliders_;
+    // Rebuilt only when a collider or body comes or goes (every such change
+    // marks the list), together with the first body of each object.
     colliders_.clear();
+    bodies_.clear();
     for (object_id id : order_) {
         scene_object* o = get(id);
         if (!o || !o->active_in_hierarchy()) continue;
-        for (const auto& c : o->components_)
-            if (auto* col = dynamic_cast<collider*>(c.get()); col && col->enabled()) colliders_.push_back(col);
+        bool body_seen = false;
+        for (const auto& c : o->components_) {
+            if (c->role_ == component::role::collider && c->enabled()) colliders_.push_back(static_cast<collider*>(c.get()));
+            if (c->role_ == component::role::body && !body_seen) {
+                bodies_.push_back(static_cast<rigid_body*>(c.get()));
+                body_seen = true;
+            }
+        }
     }
     colliders_dirty_ = false;
     return colliders_;
@@ -328,13 +365,16 @@ void world::free_object(scene_object& obj) {
     kill_routines_of(obj);
     if (!obj.template_) {
         bool active = obj.active_in_hierarchy();
-        for (const auto& c : obj.components_) {
-            behaviour* b = c->as_behaviour();
+        for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+            behaviour* b = obj.components_[i]->as_behaviour();
             if (!b || !b->awoken_) continue;
             if (active && b->enabled()) b->on_disable();
             b->on_destroy();
         }
     }
+    // Sounds end with their object (a looping one would play on for ever).
+    for (const auto& c : obj.components_)
+        if (c->role_ == component::role::sound) static_cast<audio_source&>(*c).on_removed();
     // on_destroy may have started routines or invokes on this object.
     kill_routines_of(obj);
     for (const auto& c : obj.components_) {
@@ -386,8 +426,9 @@ void world::unload_scene() {
     for (object_id id : doomed)
         if (scene_object* o = get(id)) free_object(*o);
     std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
-    delayed_destroys_.clear();
-    destroy_queue_.clear();
+    // Objects kept across the load keep their pending destroys.
+    std::erase_if(delayed_destroys_, [this](const delayed_destroy& d) { return get(d.id) == nullptr; });
+    std::erase_if(destroy_queue_, [this](object_id id) { return get(id) == nullptr; });
     contacts_.clear();
     pointer_target_ = {};
     ui_pressed_ = {};
@@ -453,7 +494,7 @@ void world::run_starts() {
 }
 
 void world::run_fixed_steps() {
-    if (time.delta <= 0) return;
+    if (time.delta <= 0 || !(time.fixed_delta > 0)) return;
     fixed_accumulator_ += time.delta;
     int steps = 0;
     const int max_steps = static_cast<int>(time.max_delta / time.fixed_delta) + 2;
@@ -462,16 +503,14 @@ void world::run_fixed_steps() {
         ++steps;
         for_each_behaviour([](behaviour& b) { b.fixed_update(); });
         // Bodies.
-        for (object_id id : order_) {
-            scene_object* o = get(id);
-            if (!o || !o->active_in_hierarchy()) continue;
-            if (rigid_body* rb = o->get<rigid_body>(); rb && rb->enabled() && rb->simulated && !rb->sleeping) {
-                vec3 p = o->position();
-                o->set_position({p.x + rb->velocity.x * time.fixed_delta, p.y + rb->velocity.y * time.fixed_delta, p.z});
-            }
+        live_colliders();
+        for (rigid_body* rb : bodies_) {
+            if (!rb->enabled() || !rb->simulated || rb->sleeping) continue;
+            scene_object& o = rb->object();
+            vec3 p = o.position();
+            o.set_position({p.x + rb->velocity.x * time.fixed_delta, p.y + rb->velocity.y * time.fixed_delta, p.z});
         }
         // Contacts, handed out after detection so nothing changes mid-test.
-        colliders_dirty_ = true;
         new_contacts_.clear();
         contacts_.find_new_contacts(live_colliders(), layers, new_contacts_);
         for (const contact_pair& p : new_contacts_) {

@@ -155,6 +155,8 @@ private:
     scene_object* clone_tree(const scene_object& src, scene_object* parent,
                              std::map<std::uint32_t, object_id>& remap);
     void bring_up(scene_object& obj);           // awake + on_enable of a new active tree
+    bool wake_new_behaviours(scene_object& obj);  // false when a call deactivated it
+    void renew_contact_keys(scene_object& obj);
     void activation_changed(scene_object& obj, bool now_active);
     void enable_behaviour(behaviour& b);
     void disable_behaviour(behaviour& b);
@@ -163,6 +165,7 @@ private:
     void free_object(scene_object& obj);
     void apply_events();
     void run_starts();
+    void press_pointer(vec2 screen);
     void run_pointer();
     void release_pointer(vec2 screen);
     void run_fixed_steps();
@@ -188,6 +191,7 @@ private:
     bool building_ = false;
     int cloning_ = 0;
     std::vector<object_id> built_;
+    std::uint64_t build_serial_ = 0;  // first serial made while building
 
     std::vector<input_event> events_;
     std::vector<object_id> destroy_queue_;
@@ -198,6 +202,7 @@ private:
     std::vector<behaviour*> pending_starts_;
 
     std::vector<collider*> colliders_;
+    std::vector<rigid_body*> bodies_;  // first body of each live object
     bool colliders_dirty_ = true;
     contact_system contacts_;
     std::vector<contact_pair> new_contacts_;

@@ -23,6 +23,7 @@ bool press_named(world& w, const std::string& name) {
         w.log.write("input: no active object named \"" + name + "\" to press");
         return false;
     }
+    if (!ui_interactable(*o)) return false;
     if (auto* b = o->get<button>(); b && b->enabled()) return b->click();
     if (auto* t = o->get<toggle>(); t && t->enabled()) { t->flip(); return true; }
     w.log.write("input: \"" + name + "\" has no button to press");
@@ -56,6 +57,9 @@ void world::apply_events() {
                 break;
             }
             case input_event::kind::touch_up:
+                // A tap that went down and up between two frames still presses.
+                if (!input.touches.empty() && input.touches.front().finger == e.finger && input.touches.front().began)
+                    press_pointer(input.touches.front().position);
                 std::erase_if(input.touches, [&](const touch& t) { return t.finger == e.finger; });
                 if (e.finger == 0 || input.touches.empty()) release_pointer(e.position);
                 break;
@@ -94,29 +98,30 @@ void world::apply_events() {
     }
 }
 
+void world::press_pointer(vec2 screen) {
+    // Interface first: a widget under the finger takes the press.
+    vec2 cp = screen_to_canvas(screen, static_cast<float>(screen_height));
+    scene_object* hit = ui_hit(*this, cp);
+    ui_pressed_ = hit ? hit->id() : object_id{};
+    if (hit)
+        if (auto* b = hit->get<button>(); b && b->interactable && ui_interactable(*hit)) b->pressed = true;
+    pointer_target_ = {};
+    if (hit) return;
+    if (camera* cam = main_camera()) {
+        vec3 wp = cam->screen_to_world(screen);
+        // The topmost collider: the last one in creation order.
+        for (collider* c : live_colliders())
+            if (c->contains_point({wp.x, wp.y})) {
+                pointer_target_ = c->object().id();
+                pointer_component_ = c->index_;
+            }
+    }
+}
+
 void world::run_pointer() {
     if (input.touches.empty()) return;
     const touch& t = input.touches.front();
-    if (t.began) {
-        // Interface first: a widget under the finger takes the press.
-        vec2 cp = screen_to_canvas(t.position, static_cast<float>(screen_height));
-        scene_object* hit = ui_hit(*this, cp);
-        ui_pressed_ = hit ? hit->id() : object_id{};
-        if (hit)
-            if (auto* b = hit->get<button>(); b && b->interactable) b->pressed = true;
-        pointer_target_ = {};
-        if (!hit) {
-            if (camera* cam = main_camera()) {
-                vec3 wp = cam->screen_to_world(t.position);
-                // The topmost collider: the last one in creation order.
-                for (collider* c : live_colliders())
-                    if (c->contains_point({wp.x, wp.y})) {
-                        pointer_target_ = c->object().id();
-                        pointer_component_ = c->index_;
-                    }
-            }
-        }
-    }
+    if (t.began) press_pointer(t.position);
     if (scene_object* o = get(pointer_target_); o && o->active_in_hierarchy()) {
         for (std::size_t j = 0; j < o->components_.size(); ++j)
             if (behaviour* b = o->components_[j]->as_behaviour(); b && b->enabled()) b->on_pointer_drag();
@@ -136,7 +141,7 @@ void world::release_pointer(vec2 screen) {
     if (!pressed->active_in_hierarchy()) return;
     // A press counts when the finger is still over the widget it went down on.
     vec2 cp = screen_to_canvas(screen, static_cast<float>(screen_height));
-    if (ui_hit(*this, cp) != pressed) return;
+    if (ui_hit(*this, cp) != pressed || !ui_interactable(*pressed)) return;
     if (auto* b = pressed->get<button>(); b && b->enabled()) b->click();
     else if (auto* tg = pressed->get<toggle>(); tg && tg->enabled()) tg->flip();
     else if (auto* f = pressed->get<input_field>(); f && f->enabled() && f->interactable) {
@@ -157,9 +162,16 @@ void world::run_components() {
         for (std::size_t j = 0; j < o->components_.size(); ++j) {
             component* c = o->components_[j].get();
             if (!c->enabled()) continue;
-            if (auto* a = dynamic_cast<animator*>(c)) a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
-            else if (auto* p = dynamic_cast<particle_system*>(c)) p->simulate(time.delta, random_fx);
-            else if (auto* s = dynamic_cast<audio_source*>(c)) s->advance(time.unscaled_delta);
+            switch (c->role_) {
+                case component::role::animator: {
+                    auto* a = static_cast<animator*>(c);
+                    a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
+                    break;
+                }
+                case component::role::particles: static_cast<particle_system*>(c)->simulate(time.delta, random_fx); break;
+                case component::role::sound: static_cast<audio_source*>(c)->advance(time.unscaled_delta); break;
+                default: break;
+            }
         }
     }
 }

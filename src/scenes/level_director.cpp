@@ -1,7 +1,132 @@
-// The level director and its scenery; filled in by the campaign work.
+// The level director of "fase1" with its scenery, the fade overlay and the
+// templates its waves copy; the pool gets its enemy, pop-up and explosion
+// templates here too.
+//
+// The HUD is added after this (add_level_hud), so the director's `ganhou`,
+// `ui` and `pause` are filled there, through s.respawinimigo.
+#include "game/core/layers.hpp"
+#include "game/core/tiro_player_pool.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "platform/standard_clips.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "scenes/enemy_templates.hpp"
 #include "scenes/level_scene.hpp"
+#include "scenes/scenery.hpp"
+
+namespace {
+
+constexpr int fade_sorting_order = 1000;  // over every other canvas
+
+eng::ref<eng::audio_source> source_of(const eng::object_ref& r) {
+    eng::scene_object* o = r.get();
+    return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
+}
+
+// A full-screen black canvas whose group alpha the fades animate. It takes
+// no touches, so play goes on beneath it.
+eng::ref<eng::animator> make_fade(eng::world& w) {
+    eng::scene_object& o = w.create("transicao");
+    o.layer = layers::efeito;
+    auto& c = o.add<eng::canvas>();
+    c.sorting_order = fade_sorting_order;
+    c.pointer_input = false;
+    auto& g = o.add<eng::canvas_group>();
+    g.alpha = 1;
+    g.interactable = false;
+    g.pointer_input = false;
+    auto& r = o.add<eng::ui_rect>();
+    r.stretch = true;
+    auto& a = o.add<eng::animator>();
+    a.controller = eng::ui_controller("fade_out");
+
+    eng::scene_object& cover = w.create("cortina", &o);
+    cover.add<eng::ui_rect>().stretch = true;
+    auto& img = cover.add<eng::ui_image>();
+    img.tint = eng::colors::black;
+    img.pointer_target = false;
+    return a.self_ref<eng::animator>();
+}
+
+void fill_fields(respawinimigos& d, const enemy_templates& t) {
+    d.inimigo1 = t.inimigo1;
+    d.inimigo1b = t.inimigo1b;
+    d.inimigo1c = t.inimigo1c;
+    d.inimigo1d = t.inimigo1d;
+    d.inimigo2 = t.inimigo2;
+    d.inimigo3 = t.inimigo3;
+    d.inimigo4 = t.inimigo4;
+    d.inimigo4b = t.inimigo4b;
+    d.inimigo5 = t.inimigo5;
+    d.inimigo5b = t.inimigo5b;
+    d.inimigo6 = t.inimigo6;
+    d.inimigo6b = t.inimigo6b;
+    d.inimigo7 = t.inimigo7;
+    d.inimigo8 = t.inimigo8;
+    d.inimigo9 = t.inimigo9;
+    d.inimigo9b = t.inimigo9b;
+    d.inimigo9c = t.inimigo9c;
+    d.inimigo10 = t.inimigo10;
+    d.inimigo11 = t.inimigo11;
+}
+
+// Kinds 1 to 11 of the pool take the director's templates of the same
+// names; only kind 1 is ever handed out (level 1's first waves).
+void fill_pool(eng::world& w, tiro_player_pool& p, const enemy_templates& t, eng::scene_object& pool_obj) {
+    p.tiro_inimigo = t.tiroinimigo;
+    p.inimigo1 = t.inimigo1;
+    p.inimigo2 = t.inimigo2;
+    p.inimigo3 = t.inimigo3;
+    p.inimigo4 = t.inimigo4;
+    p.inimigo5 = t.inimigo5;
+    p.inimigo6 = t.inimigo6;
+    p.inimigo7 = t.inimigo7;
+    p.inimigo8 = t.inimigo8;
+    p.inimigo9 = t.inimigo9;
+    p.inimigo10 = t.inimigo10;
+    p.inimigo11 = t.inimigo11;
+    p.explosao = t.explosao;
+    p.ponto = t.ponto;
+    // Containers the base did not make.
+    auto container = [&](eng::object_ref& c, const char* name) {
+        if (!c) c = w.create(name, &pool_obj).handle();
+    };
+    container(p.tiros_inimigo, "tiros_inimigo");
+    container(p.inimigos1, "inimigos1");
+    container(p.inimigos2, "inimigos2");
+    container(p.inimigos3, "inimigos3");
+    container(p.inimigos4, "inimigos4");
+    container(p.inimigos5, "inimigos5");
+    container(p.inimigos6, "inimigos6");
+    container(p.inimigos7, "inimigos7");
+    container(p.inimigos8, "inimigos8");
+    container(p.inimigos9, "inimigos9");
+    container(p.inimigos10, "inimigos10");
+    container(p.inimigos11, "inimigos11");
+    container(p.explosoes, "explosoes");
+    container(p.pontos, "pontos");
+}
+
+} // namespace
 
 void add_level_director(eng::world& w, level_scene& s) {
-    (void)w;
-    (void)s;
+    enemy_templates t = make_enemy_templates(w);
+    s.tiroinimigo = t.tiroinimigo;
+    s.tiroinimigo2 = t.tiroinimigo2;
+
+    if (eng::scene_object* pool_obj = s.pool.get())
+        if (auto* p = pool_obj->get<tiro_player_pool>()) fill_pool(w, *p, t, *pool_obj);
+
+    if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
+    eng::scene_object& host = *s.respawinimigo.get();
+    auto& d = host.add<respawinimigos>();
+    fill_fields(d, t);
+    d.ganhou = s.ganhou;
+    d.musica_fundo = source_of(s.somfundo);
+    d.som_boss_intro = source_of(s.boss_intro);
+    d.som_boss_looping = source_of(s.boss_looping);
+    add_scenery(w, d);
+    d.transicao = make_fade(w);
 }

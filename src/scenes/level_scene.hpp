@@ -17,6 +17,13 @@ struct level_scene {
     eng::object_ref txtPause;
     eng::object_ref limite_cima, limite_baixo, limite_esquerda, limite_direita;
     eng::object_ref pool;            // carries tiro_player_pool
+    // Enemy shot templates (set by add_level_director), for the bosses' volleys.
+    eng::object_ref tiroinimigo, tiroinimigo2;
+    // The ship's parts of the HUD (under "Canvas"), for the HUD builder's layout.
+    eng::object_ref coracao1, coracao2, coracao3;  // the hearts
+    eng::object_ref bt_especial;     // special button (under "botoes"), with its icon as child 0
+    eng::object_ref retro_togle;     // the in-level classic-mode switch
+    eng::object_ref vidaextrabt;     // extra-life panel, inactive; child 1 the extra-life button
     int level = 1;                   // level the scene opens on
     bool campaign = true;            // the director plays levels 1..8; else a single-level spawner
 };

@@ -12,6 +12,7 @@
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/piscarpesonagem.hpp"
+#include "game/ship/visual_classico.hpp"
 #include "platform/camera.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/services/ad_network.hpp"
@@ -136,10 +137,13 @@ void personagem::visual() {
     eng::color cor = eng::colors::black;
     if (!visual_retro) cor = s < static_cast<int>(cores.size()) ? cores[static_cast<std::size_t>(s)] : eng::colors::white;
     if (eng::sprite_renderer* r = sprite.get()) r->tint = cor;
-    // The trails follow the ship's colours, so a classic ship is black to its tail.
+    // Trails, exhaust and hearts follow the ship's colours, so a classic
+    // ship is black to its tail.
     for (eng::object_ref& rr : rastros)
-        if (eng::scene_object* o = rr.get())
-            if (auto* r = o->get<eng::sprite_renderer>()) r->tint = visual_retro ? eng::colors::black : eng::colors::white;
+        if (eng::scene_object* o = rr.get()) tingir_classico(*o, visual_retro);
+    if (eng::scene_object* o = filho(1)) tingir_classico(*o, visual_retro);
+    for (eng::object_ref* c : {&coracao1, &coracao2, &coracao3})
+        if (eng::scene_object* o = c->get()) tingir_classico(*o, visual_retro);
     if (fundo) fundo->image = w().res.sprite_at(visual_retro ? "v2/fundobtalpha" : "v2/fundobt");
 }
 

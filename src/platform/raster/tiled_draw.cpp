@@ -1,5 +1,6 @@
 #include "platform/raster/tiled_draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -130,25 +131,45 @@ void centre_span(float a, float b, int size, int& lo, int& hi) {
 }
 
 // Without rotation every column and row maps on its own: two small tables
-// instead of a division and two wraps per pixel.
+// instead of a division and two wraps per pixel. A row that only copied
+// opaque texels is the same for every screen row showing the same texel
+// row, so those rows are copied whole (a scaled-up background is mostly
+// such rows).
 void draw_axis_aligned(framebuffer& fb, const sprite& sp, const tiling& t, const tile_shader& sh,
                        int x0, int x1, int y0, int y1) {
-    std::vector<int> cols(static_cast<std::size_t>(x1 - x0), -1);
+    const int n = x1 - x0;
+    std::vector<int> cols(static_cast<std::size_t>(n), -1);
+    bool full_span = true;
     for (int x = x0; x < x1; ++x) {
         float u = (x + 0.5f - t.pos.x) * t.c / t.sx + t.pu;
         if (u >= 0 && u < t.rw) cols[static_cast<std::size_t>(x - x0)] = t.column(u);
+        else full_span = false;
     }
+    const int* col = cols.data();
+    int copied_row = -1;           // texel row whose screen row can be copied
+    const rgba8* copy_from = nullptr;
     for (int y = y0; y < y1; ++y) {
         float v = (y + 0.5f - t.pos.y) * t.c / t.sy + t.pv;
         if (!(v >= 0 && v < t.rh)) continue;
-        const rgba8* src = &sp.pixels[static_cast<std::size_t>(t.row(v)) * sp.width];
+        int row = t.row(v);
         rgba8* dst = &fb.at(x0, y);
-        const int* col = cols.data();
-        int n = x1 - x0;
+        if (row == copied_row) {
+            std::copy(copy_from, copy_from + n, dst);
+            continue;
+        }
+        const rgba8* src = &sp.pixels[static_cast<std::size_t>(row) * sp.width];
+        bool opaque = true;
         with_shade(sh, [&]<shade M>() {
-            for (int i = 0; i < n; ++i)
-                if (col[i] >= 0) sh.apply<M>(dst[i], src[col[i]]);
+            for (int i = 0; i < n; ++i) {
+                if (col[i] < 0) continue;
+                rgba8 texel = src[col[i]];
+                if constexpr (M == shade::plain) opaque &= texel.a == 255;
+                sh.apply<M>(dst[i], texel);
+            }
         });
+        bool copyable = sh.mode == shade::plain && opaque && full_span;
+        copied_row = copyable ? row : -1;
+        copy_from = copyable ? dst : nullptr;
     }
 }
 

@@ -70,6 +70,12 @@ scene_object* ui_hit(const world& w, vec2 p) {
     return nullptr;
 }
 
+bool ui_interactable(const scene_object& o) {
+    for (const scene_object* p = &o; p; p = p->parent())
+        if (auto* g = p->get<canvas_group>(); g && !g->interactable) return false;
+    return true;
+}
+
 float ui_group_alpha(const scene_object& o) {
     float a = 1;
     for (const scene_object* p = &o; p; p = p->parent())

@@ -16,6 +16,9 @@ void ui_draw_order(const world& w, std::vector<scene_object*>& out);
 // The topmost element under the canvas point that takes touches, or null.
 scene_object* ui_hit(const world& w, vec2 canvas_point);
 
+// False when a canvas group above the element (or on it) is not interactable.
+bool ui_interactable(const scene_object& element);
+
 // Product of the canvas-group alphas from the element up to its canvas.
 float ui_group_alpha(const scene_object& element);
 

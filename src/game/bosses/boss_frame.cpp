@@ -1,0 +1,236 @@
+#include "game/bosses/boss_frame.hpp"
+
+#include <string>
+
+#include "game/level/respawinimigos.hpp"
+#include "game/ship/camera_fx.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/services/services.hpp"
+
+namespace {
+
+eng::ref<eng::audio_source> source_on(eng::world& w, std::string_view name) {
+    eng::scene_object* o = w.find(name);
+    return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
+}
+
+void restart(eng::audio_source* s) {
+    if (!s) return;
+    if (s->is_playing()) s->stop();
+    s->play();
+}
+
+bool between(float v, float lo, float hi) { return v > lo && v < hi; }
+
+} // namespace
+
+// ---- set-up ----------------------------------------------------------------------
+
+void boss_frame::start() {
+    const boss_kind& k = kind();
+    som_tiro = source_on(w(), "som_tiro_inimigo");
+    som_hit = source_on(w(), "som_hit");
+    if (auto* s = sprite.get()) inicial = s->mat;
+    hit = w().res.material_at("hit");
+    passouboss_flag() = destroi_flag() = ganhou_flag() = false;
+    vibrar = w().store.get_int("vibrar");
+    if (!k.unlock_key.empty()) fase = w().store.get_int(k.unlock_key);
+    deupontos = 0;
+    myBody = object().get_ref<eng::rigid_body>();
+    direcao = w().random.range_int(1, 3);
+    if (direcao == 2) desce = true;
+    else if (direcao == 1) sobe = true;
+    if (k.movement == boss_movement::stop_at_limit) speedX = boss8_speedX;
+    vida = k.vida;
+}
+
+// ---- per-frame step ------------------------------------------------------------------
+
+void boss_frame::update() {
+    float dt = w().time.delta;
+    olhar();
+    if (kind().charges()) relogio_avanco(dt);
+    if (kind().movement == boss_movement::stop_at_limit) chegada_limite();
+    else chegada();
+    disparar(dt);
+    if (vida <= 0) morrer();
+    mover(dt);
+}
+
+void boss_frame::olhar() {
+    eng::animator* a = naveanimator.get();
+    if (!a) return;
+    std::string state(kind().name);
+    if (personagem::visual_retro) state += 'b';
+    a->play(state);
+}
+
+// The clock runs from the first frame whatever the boss is doing, so a
+// boss dashes once in every cycle.
+void boss_frame::relogio_avanco(float dt) {
+    tempoavanca += dt;
+    if (tempoavanca >= charge_cycle) tempoavanca = 0;
+}
+
+// Reads the x of the previous step: a frame that carries the boss over the
+// whole band does not stop it there.
+void boss_frame::chegada() {
+    const boss_kind& k = kind();
+    if (between(x, arrival_min, arrival_max)) {
+        speedY = drift_speed;
+        speedX = 0;
+        perder_vida = true;
+        if (k.charges() && tempoavanca >= dash_at) {
+            speedY = 0;
+            tempotiro = k.charge.pause;
+            speedX = k.charge.dash;
+        }
+    }
+    if (k.charges() && between(x, turn_min, turn_max)) {
+        speedY = 0;
+        speedX = k.charge.back;
+    }
+}
+
+void boss_frame::chegada_limite() {
+    x = object().position().x;
+    eng::scene_object* limite = w().find("limite_direita");
+    if (!limite) {
+        if (!sem_limite_avisado_) w().log.write(std::string(kind().name) + ": no \"limite_direita\"; it will not stop");
+        sem_limite_avisado_ = true;
+        return;
+    }
+    if (x <= limite->position().x - boss8_stop_gap) {
+        speedX = 0;
+        perder_vida = true;
+    }
+}
+
+void boss_frame::disparar(float dt) {
+    const boss_kind& k = kind();
+    tempotiro += dt;
+    if (tempotiro < k.interval) return;
+    if (passouboss_flag() && !k.fires_after_death) return;
+    restart(som_tiro.get());
+    eng::scene_object* origin = nave.get();
+    eng::vec3 o = origin ? origin->position() : object().position();
+    const boss_volley& v = volley_now();
+    if (k.rule == volley_rule::drawn_heights) {
+        float r = w().random.range_float(-1, 1);
+        auto kk = static_cast<float>(w().random.range_int(1, 4));
+        const float heights[3] = {r, kk, -kk};
+        for (int i = 0; i < v.count && i < 3; ++i) spawn_shot(v.shots[static_cast<std::size_t>(i)], o, heights[i]);
+    } else {
+        for (int i = 0; i < v.count; ++i) {
+            const boss_shot& s = v.shots[static_cast<std::size_t>(i)];
+            spawn_shot(s, o, s.dy);
+        }
+    }
+    tempotiro = 0;
+}
+
+const boss_volley& boss_frame::volley_now() {
+    const boss_kind& k = kind();
+    if (k.rule != volley_rule::drawn_template) return k.volley;
+    tipotiro = w().random.range_int(1, 3);
+    return tipotiro == 1 && !passouboss_flag() ? k.volley : k.alternate;
+}
+
+void boss_frame::spawn_shot(const boss_shot& s, eng::vec3 origin, float dy) {
+    const eng::object_ref& t = s.templ == 2 ? tiroinimigo2 : tiroinimigo;
+    if (!t) return;
+    if (eng::scene_object* shot = w().spawn(t, {origin.x - shot_gap, origin.y + dy, 0}))
+        shot->local_scale = {s.scale.x, s.scale.y, 0};
+}
+
+// Runs again for every hit that brings `vida` from 10 to 0 while the boss
+// waits to go; `deupontos` keeps the points to one payment.
+void boss_frame::morrer() {
+    const boss_kind& k = kind();
+    if (vibrar == 1 && w().svc && w().svc->vibrate) w().svc->vibrate->vibrate();
+    passouboss_flag() = true;
+    destroi_flag() = true;
+    if (deupontos == 0) {
+        respawinimigos::pontos += k.pontos;
+        deupontos = 1;
+    }
+    if (k.explosion_trigger)
+        if (auto* a = naveanimator.get()) a->set_trigger("explosao");
+    vida = 10;
+    start_routine(apagar());
+    start_routine(anuncio());
+    if (auto* b = myBody.get()) b->sleep();
+    personagem::final = true;
+}
+
+// A dead boss (vida 10) no longer drifts; its horizontal speed stays.
+void boss_frame::mover(float dt) {
+    eng::scene_object& o = object();
+    eng::vec3 p = o.position();
+    if (desce && vida != 10) y = p.y - speedY * dt;
+    else if (sobe && vida != 10) y = p.y + speedY * dt;
+    else y = p.y;
+    x = p.x - speedX * dt;
+    o.set_position({x, y, p.z});
+}
+
+// ---- contacts and timed sequences --------------------------------------------------
+
+void boss_frame::on_contact(eng::scene_object& other) {
+    const std::string& tag = other.tag;
+    if (tag == "tiro") {
+        if (eng::object_ref spark = w().res.template_at("hitv2")) w().spawn(spark, other.position());
+        start_routine(dano());
+        if (perder_vida) vida -= 10;
+    } else if (tag == "especial") {
+        start_routine(dano());
+        if (perder_vida) vida -= 200;
+    } else if (tag == "limiteinimigo") {
+        w().destroy(object());
+    } else if (tag == "inimigoabaixa") {
+        sobe = false;
+        desce = true;
+    } else if (tag == "inimigosobe") {
+        sobe = true;
+        desce = false;
+    }
+}
+
+// No white flash in the classic colour mode: a black silhouette stays black.
+eng::routine boss_frame::dano() {
+    eng::sprite_renderer* s = sprite.get();
+    if (s && !personagem::visual_retro) s->mat = hit;
+    restart(som_hit.get());
+    if (s)
+        if (auto* a = s->object().get<eng::animator>()) a->play("inimigo_hit", 0);
+    co_await eng::wait_seconds(0.05f);
+    if (auto* s2 = sprite.get()) s2->mat = inicial;
+}
+
+// The boss vanishes at once but keeps its collider, so it can still be hit
+// until it goes 3 s later.
+eng::routine boss_frame::apagar() {
+    if (eng::animator* cam = animador_camera(w())) cam->play("shake", 0);
+    eng::vec3 p = object().position();
+    if (explosaoparticles) w().spawn(explosaoparticles, {p.x, p.y, 0});
+    if (auto* r = object().get<eng::sprite_renderer>()) r->set_enabled(false);
+    if (eng::scene_object* first = object().child(0)) first->set_active(false);
+    respawinimigos::ganhoub = true;
+    co_await eng::wait_seconds(3);
+    destroi_flag() = false;
+    const boss_kind& k = kind();
+    if (!k.unlock_key.empty() && fase == 0) w().store.set_int(k.unlock_key, 1);
+    w().destroy(object());
+}
+
+eng::routine boss_frame::anuncio() { co_await eng::wait_seconds(2); }
+
+eng::routine boss_frame::piscar() {
+    co_await eng::wait_seconds(0.1f);
+    if (auto* r = boss.get()) r->set_enabled(true);
+}
+
+void boss_frame::visit_refs(eng::ref_visitor& v) {
+    v(naveanimator, nave, explosaoparticles, boss, tiroinimigo, tiroinimigo2, sprite, myBody, som_hit,
+      som_tiro);
+}

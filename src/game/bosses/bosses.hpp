@@ -1,0 +1,61 @@
+#pragma once
+// The eight bosses, one per level. Each is its own class with its own
+// statics; their shared frame is boss_frame and their differences are the
+// rows of boss_kinds.
+//   destroi     the boss has died and its death sequence is running (the
+//               sound controller plays the explosion while it is set)
+//   ganhou      cleared when the boss starts; read by the single-level spawners
+//   passouboss  the boss has been beaten; stops its volleys
+#include "game/bosses/boss_frame.hpp"
+
+class boss1 final : public boss_of<boss1, boss_id::boss1> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss2 final : public boss_of<boss2, boss_id::boss2> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss3 final : public boss_of<boss3, boss_id::boss3> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss4 final : public boss_of<boss4, boss_id::boss4> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss5 final : public boss_of<boss5, boss_id::boss5> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss6 final : public boss_of<boss6, boss_id::boss6> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss7 final : public boss_of<boss7, boss_id::boss7> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+class boss8 final : public boss_of<boss8, boss_id::boss8> {
+public:
+    inline static bool destroi = false, ganhou = false, passouboss = false;
+};
+
+// Puts every boss's statics back to their start values.
+void reset_boss_statics();
+// Clears all eight `passouboss` (the ship does this before its first frame).
+void limpar_passouboss();
+
+// Attaches the behaviour of a boss by its row (template builders).
+boss_frame& add_boss(eng::scene_object& o, boss_id id);
+// A boss's statics by its row (dumps, the sound controller).
+bool& destroi_of(boss_id id);
+bool& ganhou_of(boss_id id);
+bool& passouboss_of(boss_id id);

@@ -1,0 +1,14 @@
+#pragma once
+// Slides its object sideways at a steady speed.
+#include "platform/world.hpp"
+
+class movimentopagina : public eng::behaviour_of<movimentopagina> {
+public:
+    float speedX = 0, speedY = 0;  // only speedX is used
+    float x = 0;                   // x of the last frame
+    float y = 0;                   // not used
+
+    static void reset_statics() {}
+
+    void update() override;
+};

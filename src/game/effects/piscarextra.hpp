@@ -1,0 +1,16 @@
+#pragma once
+// Blinks an image between white (first half of each second) and yellow
+// (second half).
+#include "platform/ui/ui_image.hpp"
+#include "platform/world.hpp"
+
+class piscarextra : public eng::behaviour_of<piscarextra> {
+public:
+    eng::ref<eng::ui_image> btimg;  // the blinking image
+    float tempo = 0;                // code: seconds into the current cycle
+
+    static void reset_statics() {}
+
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(btimg); }
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Blinks the unlocked level button between dark orange (first half of each
+// cycle) and orange (second half). The level button enables it.
+#include "platform/ui/ui_image.hpp"
+#include "platform/world.hpp"
+
+class piscarfase : public eng::behaviour_of<piscarfase> {
+public:
+    eng::ref<eng::ui_image> btimg;  // the blinking image
+    float tempo = 0;                // code: seconds into the current cycle
+
+    static void reset_statics() {}
+
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(btimg); }
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Has no actions.
+#include "platform/world.hpp"
+
+class scr : public eng::behaviour_of<scr> {
+public:
+    static void reset_statics() {}
+};

@@ -1,0 +1,104 @@
+#include "game/frontend/carregafases.hpp"
+
+#include "game/services/ads.hpp"
+#include "game/services/links.hpp"
+#include "game/services/tela_nick.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+
+namespace {
+
+constexpr float espera_fade = 0.1f;
+
+void parar_toques(eng::world& w, const char* nome) {
+    eng::scene_object* o = w.find(nome);
+    if (!o) return;
+    if (auto* c = o->get<eng::canvas>()) c->pointer_input = false;
+    if (auto* g = o->get<eng::canvas_group>()) g->pointer_input = false;
+}
+
+void ativar(eng::object_ref& r, bool on) {
+    if (eng::scene_object* o = r.get()) o->set_active(on);
+}
+
+} // namespace
+
+void carregafases::start() {
+    currentScene = w().scene_name();
+    sceneName = currentScene;
+    fasetemp = w().store.get_int("fasetemp");
+    cliquemutar = w().store.get_int("mutado", 0);
+}
+
+void carregafases::update() {
+    highscoreint = w().store.get_int("highscore", 0);
+    if (sceneName != "menu") return;
+    eng::ui_image* img = btmutar.get();
+    if (cliquemutar == 0) {
+        w().store.set_int("mutado", 0);
+        w().audio_paused = false;
+        if (img) img->image = desmute;
+    }
+    if (cliquemutar == 1) {
+        w().store.set_int("mutado", 1);
+        w().audio_paused = true;
+        if (img) img->image = mute;
+    }
+    if (cliquemutar > 1) cliquemutar = 0;
+}
+
+void carregafases::fases(eng::scene_object& bt) {
+    if (tela_nick::pop_nick || comecando_) return;
+    comecando_ = true;
+    parar_toques(w(), "Canvas");
+    if (auto* a = bt.get<eng::animator>()) a->play("scale_bounce", 0);
+    if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at("v2/clique"));
+    w().store.set_int("pegouvida", 0);
+    w().store.set_int("vida", 3);
+    start_routine(comecar_jogo());
+}
+
+eng::routine carregafases::comecar_jogo() {
+    co_await eng::wait_seconds(espera_fade);
+    eng::animator* a = transicao.get();
+    eng::canvas_group* g = a ? a->object().get<eng::canvas_group>() : nullptr;
+    if (a) a->play("fade_in");
+    if (g) {
+        co_await eng::wait_until([this] {
+            eng::animator* t = transicao.get();
+            eng::canvas_group* cg = t ? t->object().get<eng::canvas_group>() : nullptr;
+            return !cg || cg->alpha == 1;
+        });
+    } else {
+        w().log.write("carregafases: no transition to wait for; starting at once");
+    }
+    pedir_anuncio();
+    w().load_scene("fase1");
+}
+
+void carregafases::pedir_anuncio() {
+    if (ads* a = ads::Instance()) a->ShowAd();
+    else w().log.write("carregafases: no interstitial manager; no ad requested");
+}
+
+void carregafases::retry() {
+    pedir_anuncio();
+    w().load_scene("fase1");
+}
+
+void carregafases::menu() {
+    pedir_anuncio();
+    w().store.set_int("pegouvida", 1);
+    w().load_scene("menu");
+}
+
+void carregafases::options() { ativar(opcoes, true); }
+void carregafases::voltarop() { ativar(opcoes, false); }
+void carregafases::skinsbt() { ativar(skins, true); }
+void carregafases::voltarskins() { ativar(skins, false); }
+void carregafases::mutar() { cliquemutar += 1; }
+void carregafases::rate() { links::open(w(), links::store_page); }
+void carregafases::politica() { links::open(w(), links::privacy_policy); }
+void carregafases::termos() { links::open(w(), links::terms_of_use); }
+void carregafases::ranking() {}

@@ -1,0 +1,96 @@
+#include "game/frontend/controlemenu.hpp"
+
+#include "game/frontend/score_text.hpp"
+#include "game/services/links.hpp"
+#include "game/services/tela_nick.hpp"
+#include "platform/animator.hpp"
+#include "platform/camera.hpp"
+#include "platform/ui/canvas_group.hpp"
+
+namespace {
+
+void bounce(eng::scene_object& bt) {
+    if (auto* a = bt.get<eng::animator>()) a->play("scale_bounce", 0);
+}
+
+void ativo(eng::object_ref& r, bool on) {
+    if (eng::scene_object* o = r.get()) o->set_active(on);
+}
+
+} // namespace
+
+void controlemenu::start() {
+    w().store.set_int("anuncio_intro", 1);
+    if (w().store.get_int("highscore") != 0) {
+        AddScore();
+        w().store.set_int("gravou", 1);
+    }
+}
+
+void controlemenu::update() {
+    eng::settings_store& s = w().store;
+    const bool classico = s.get_int("visual_retro") == 1;
+    if (auto* t = botao_modo_txt.get()) t->text = classico ? "CLASSIC MODE: ON" : "CLASSIC MODE: OFF";
+    ativo(particula_fase1b, classico);
+    ativo(particula_fase1_2b, classico);
+    ativo(particula_fase1, !classico);
+    ativo(particula_fase1_2, !classico);
+    if (eng::camera* cam = w().main_camera())
+        cam->background = classico ? eng::colors::retro_green : eng::colors::menu_background;
+    // Only a fresh install is seeded: writing 1 every frame would undo the
+    // player's choice in the options panel.
+    if (!s.has("vibrar")) s.set_int("vibrar", 1);
+    if (auto* t = scoretxt.get()) t->text = "HIGHSCORE: " + score_text(s.get_int("highscore"));
+}
+
+bool controlemenu::ignorar() {
+    if (tela_nick::pop_nick) return true;
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/clique"));
+    return false;
+}
+
+void controlemenu::abrir(eng::object_ref& pop) {
+    eng::scene_object* o = pop.get();
+    if (!o) return;
+    if (auto* a = o->get<eng::animator>()) a->play("scale_aparecer");
+    if (auto* g = o->get<eng::canvas_group>()) g->pointer_input = true;
+}
+
+void controlemenu::ranking(eng::scene_object& bt) {
+    if (ignorar()) return;
+    bounce(bt);
+    tela_nick::pop_nick = true;
+    if (w().store.get_string("nome").empty()) {
+        abrir(pop_nick);
+    } else {
+        abrir(pop_ranking);
+        // The leaderboard pop-up's raking_nuvem.atualizar_perfil() is called
+        // here once the leaderboard joins the menu.
+    }
+}
+
+void controlemenu::skins(eng::scene_object& bt) {
+    if (ignorar()) return;
+    tela_nick::pop_nick = true;
+    bounce(bt);
+    abrir(pop_nave);
+}
+
+void controlemenu::novo() {
+    if (ignorar()) return;
+    links::open(w(), links::other_game_page);
+}
+
+void controlemenu::trocar_modo(eng::scene_object& bt) {
+    if (ignorar()) return;
+    bounce(bt);
+    eng::settings_store& s = w().store;
+    s.set_int("visual_retro", s.get_int("visual_retro") != 1 ? 1 : 0);
+}
+
+void controlemenu::AddScore() {
+    // Posting to the leaderboard "ranking" joins with the leaderboard work;
+    // until then the post is only noted.
+    w().log.write("controlemenu: no leaderboard yet; high score " + score_text(w().store.get_int("highscore")) +
+                  " not posted");
+}

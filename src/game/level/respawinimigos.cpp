@@ -1,0 +1,207 @@
+#include "game/level/respawinimigos.hpp"
+
+#include <string>
+
+#include "game/core/tiro_player_pool.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/level/cenario.hpp"
+#include "game/level/ondas.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/camera.hpp"
+#include "platform/ui/canvas_group.hpp"
+
+float respawinimigos::tempo = 0;
+bool respawinimigos::timer = false;
+bool respawinimigos::ganhoub = false;
+int respawinimigos::fase = 0;
+int respawinimigos::pontos = 0;
+int respawinimigos::drop = 10;
+
+void respawinimigos::reset_statics() {
+    tempo = 0;
+    timer = false;
+    ganhoub = false;
+    fase = 0;
+    pontos = 0;
+    drop = 10;
+}
+
+namespace {
+
+void set_active(const eng::object_ref& r, bool on) {
+    if (eng::scene_object* o = r.get()) o->set_active(on);
+}
+
+void play(const eng::ref<eng::audio_source>& r) {
+    if (auto* s = r.get()) s->play();
+}
+
+void stop(const eng::ref<eng::audio_source>& r) {
+    if (auto* s = r.get()) s->stop();
+}
+
+// Makes one spawn of a group: a template copy at (x, y, 0), or a pooled
+// enemy of kind 1 placed in the world or under its container.
+void make_spawn(eng::world& w, respawinimigos& d, const spawn_group& g, int i) {
+    eng::vec2 at = g.positions[static_cast<std::size_t>(i)];
+    eng::vec3 scale{g.scale, g.scale, 0};
+    eng::scene_object* o = nullptr;
+    switch (g.source) {
+        case spawn_source::field: {
+            template_field f = (g.second && i % 2 == 1) ? g.second : g.first;
+            o = w.spawn(d.*f, {at.x, at.y, 0});
+            break;
+        }
+        case spawn_source::resource:
+            if (eng::object_ref t = w.res.template_at(g.resource)) o = w.spawn(t, {at.x, at.y, 0});
+            break;
+        case spawn_source::pool: {
+            tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+            o = pool ? pool->pegar_inimigo1() : nullptr;
+            if (!o) return;  // every kind-1 enemy is out: skip this one
+            o->set_active(true);
+            if (g.relative_from >= 0 && i >= g.relative_from) o->local_position = {at.x, at.y, 0};
+            else o->set_position({at.x, at.y, 0});
+            break;
+        }
+    }
+    if (o) o->local_scale = scale;
+}
+
+} // namespace
+
+// ---- lifecycle ---------------------------------------------------------------
+
+void respawinimigos::awake() {
+    if (auto* t = transicao.get()) t->play("fade_out");
+}
+
+void respawinimigos::start() {
+    timer = true;
+    ganhoub = false;
+    w().store.set_int("score7", 0);
+    w().store.set_int("fasetemp", 7);
+    onda = 1;
+    fase = 1;
+    tempo = 1;
+}
+
+void respawinimigos::on_destroy() { pontos = 0; }
+
+// ---- per-frame step ------------------------------------------------------------
+
+void respawinimigos::update() {
+    if (w().store.get_int("highscore") < pontos) w().store.set_int("highscore", pontos);
+    if (w().input.key_held(eng::key::escape)) w().load_scene("menu");
+    if (ganhoub) {
+        set_active(ganhou, true);
+        set_active(ui, false);
+        set_active(pause, false);
+    }
+    if (timer) tempo += w().time.delta;
+    if (tempo >= 10) tempo = 0;
+    if (fase < 1 || fase > level_count) return;
+    switch_scenery();
+    run_steps();
+}
+
+void respawinimigos::switch_scenery() {
+    const level_scenery* s = scenery_of(fase);
+    if (!s) return;
+    bool classic = personagem::visual_retro;
+    for (scenery_field f : s->off) set_active(this->*f, false);
+    for (scenery_field f : s->classic) set_active(this->*f, classic);
+    for (scenery_field f : s->normal) set_active(this->*f, !classic);
+    if (eng::camera* cam = w().main_camera()) cam->background = classic ? eng::colors::retro_green : s->background;
+}
+
+void respawinimigos::run_steps() {
+    const level_script* script = wave_script(fase);
+    if (!script) return;
+    // Every reset lies outside the window, so at most one step fires.
+    for (const wave_step& step : script->steps) {
+        if (!in_firing_window(tempo) || !step.holds(onda)) continue;
+        if (step.boss) {
+            boss_step();
+            continue;
+        }
+        for (const spawn_group& g : step.groups)
+            for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(w(), *this, g, i);
+        onda += 1;
+        tempo = step.reset;
+    }
+}
+
+// The clock stops for the fight; after an extra life the step fires again
+// 4 s later, and `boss` keeps it from making a second boss.
+void respawinimigos::boss_step() {
+    if (!boss) {
+        const boss_entry& b = wave_script(fase)->boss;
+        stop(musica_fundo);
+        play(som_boss_intro);
+        start_routine(trocarsom());
+        if (eng::object_ref t = w().res.template_at(b.resource))
+            if (eng::scene_object* o = w().spawn(t, b.place)) o->local_scale = {b.scale, b.scale, 0};
+        boss = true;
+    }
+    timer = false;
+    tempo = 0;
+}
+
+// ---- timed sequences -------------------------------------------------------------
+
+eng::routine respawinimigos::trocarsom() {
+    int vez = trocarsom_vez_;
+    co_await eng::wait_until([this, vez] {
+        auto* intro = som_boss_intro.get();
+        return vez != trocarsom_vez_ || !intro || !intro->is_playing();
+    });
+    if (vez != trocarsom_vez_) co_return;  // stopped by passarfase
+    play(som_boss_looping);
+}
+
+eng::routine respawinimigos::passarfase() {
+    if (auto* t = transicao.get()) t->play("fade_in");
+    co_await eng::wait_until([this] {
+        auto* t = transicao.get();
+        auto* g = t ? t->object().get<eng::canvas_group>() : nullptr;
+        return !g || g->alpha == 1;
+    });
+    fase += 1;
+    ++trocarsom_vez_;
+    if (auto* m = musica_fundo.get()) m->clip = w().res.clip_at("v2/fundo" + std::to_string(fase));
+    ganhoub = false;
+    if (fase > level_count) w().load_scene("fimjogo");
+    botoes::especialint += 3;
+    onda = 1;
+    timer = true;
+    boss = false;
+    tempo = -3;
+    personagem::vida = 3;
+    personagem::fim2 = false;
+    personagem::extra = false;
+    personagem::fim = false;
+    personagem::final = false;
+    w().store.set_int("pegouvida", 0);
+    if (eng::scene_object* p = w().find("Player")) {
+        p->set_position({-5, 0, 0});
+        if (auto* ship = p->get<personagem>()) set_active(ship->botoes, true);
+    }
+    play(musica_fundo);
+    stop(som_boss_intro);
+    stop(som_boss_looping);
+    set_active(ui, true);
+    set_active(pause, true);
+    set_active(ganhou, false);
+    if (auto* t = transicao.get()) t->play("fade_out");
+}
+
+void respawinimigos::visit_refs(eng::ref_visitor& v) {
+    v(jogo, inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b, inimigo5,
+      inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c, inimigo10, inimigo11);
+    v(boss1, ganhou, bt1, ui, pause, musica_fundo, som_boss_intro, som_boss_looping);
+    v(particula_fase1, particula_fase1_2, particula_fase1b, particula_fase1_2b, particula1_fase2,
+      particula2_fase2, particula1_fase2b, particula2_fase2b);
+    v(fundo_fase3, fundo_fase3b, fundo_fase4, fundo_fase4b, fundo_fase5, fundo_fase5b, fundo_fase6,
+      fundo_fase6b, particula_fase6, transicao);
+}

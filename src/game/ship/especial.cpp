@@ -1,0 +1,59 @@
+#include "game/ship/especial.hpp"
+
+#include "game/ship/camera_fx.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/physics.hpp"
+
+namespace {
+
+constexpr float vida_varredura = 0.5f;
+constexpr eng::vec2 abaixo_do_boss{0, -200};
+constexpr float topo_do_colisor = 194.81f;
+
+bool para(const std::string& t) { return t == "limitetiro" || t == "boss" || t == "inimigo7" || t == "inimigo8"; }
+
+} // namespace
+
+bool especial::varredura() const { return object().name.find("especial2") != std::string::npos; }
+
+void especial::start() {
+    if (!varredura()) return;
+    w().destroy(object(), vida_varredura);
+    if (w().find_with_tag("boss")) {
+        if (auto* b = object().get<eng::box_collider>()) b->offset = abaixo_do_boss;
+        tocar_camera(w(), "shake");
+    }
+}
+
+void especial::update() {
+    if (parou_) return;
+    bool classico = personagem::visual_retro;
+    if (eng::scene_object* n = normal.get()) n->set_active(!classico);
+    if (eng::scene_object* r = retro.get()) r->set_active(classico);
+    manter_camera(w(), "shakeloop");
+    eng::scene_object& o = object();
+    eng::vec3 p = o.position();
+    float dt = w().time.delta;
+    x = p.x + speed * dt;
+    o.set_position({x, p.y, p.z});
+    if (!varredura() || !w().find_with_tag("boss")) return;
+    if (auto* b = o.get<eng::box_collider>(); b && b->offset.y < topo_do_colisor)
+        b->offset = b->offset + eng::vec2{0.03f * dt, 800 * dt};
+}
+
+void especial::on_contact(eng::scene_object& other) {
+    if (!para(other.tag)) return;
+    if (varredura()) {
+        if (other.tag == "boss") w().log.write("casdadasd");
+        tocar_camera(w(), "New State");
+        if (auto* b = object().get<eng::box_collider>()) b->set_enabled(false);
+        return;
+    }
+    tocar_camera(w(), "New State");
+    w().destroy(object());
+    parou_ = true;
+}
+
+void especial::on_destroy() {
+    if (varredura()) tocar_camera(w(), "shake");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The beam and the sweep, the energy specials. A copy whose name contains
+// "especial2" is a sweep: a tall wave that lives half a second and is only
+// switched off (never removed) by what stops it. Anything else is a beam,
+// removed by the first limit, boss or heavy enemy it meets. Both fly right
+// and shake the camera while they fly; ordinary enemies never stop them.
+//
+// With a boss on screen the sweep starts with its collider far below and
+// raises it quickly, so it reaches the boss after the ordinary enemies.
+#include "platform/world.hpp"
+
+class especial : public eng::behaviour_of<especial> {
+public:
+    float speed = 12;        // template: units per second along x
+    float x = 0;             // working copy of the position's x
+    eng::object_ref normal;  // template: the look in normal colours
+    eng::object_ref retro;   // template: the look in the classic colour mode
+
+    void start() override;
+    void update() override;
+    void on_contact(eng::scene_object& other) override;
+    void on_destroy() override;
+    void visit_refs(eng::ref_visitor& v) override { v(normal, retro); }
+
+    bool varredura() const;  // a sweep, by its name
+
+private:
+    // A beam that has stopped waits for the end of the frame to go; it must
+    // not ask for the camera's shake loop again in between.
+    bool parou_ = false;
+};

@@ -1,0 +1,25 @@
+#include "game/ship/item.hpp"
+
+#include "game/hud/botoes.hpp"
+#include "game/ship/personagem.hpp"
+#include "game/ship/visual_classico.hpp"
+#include "platform/audio_source.hpp"
+
+void item::update() {
+    eng::scene_object& o = object();
+    tingir_classico(o, personagem::visual_retro);
+    eng::vec3 p = o.position();
+    if (p.x < -20) w().destroy(o);
+    o.set_position({p.x - velocidade * w().time.delta, p.y, p.z});
+}
+
+void item::on_contact(eng::scene_object& other) {
+    if (pego_) return;
+    pego_ = true;
+    if (eng::object_ref t = w().res.template_at("hitv2")) w().spawn(t, other.position());
+    botoes::especial_i = w().random.range_int(1, 4);
+    botoes::especialint += 1;
+    if (eng::scene_object* b = w().find("botoes"))
+        if (auto* a = b->get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/item"));
+    w().destroy(object());
+}

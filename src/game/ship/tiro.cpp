@@ -1,0 +1,28 @@
+#include "game/ship/tiro.hpp"
+
+#include "game/ship/personagem.hpp"
+#include "game/ship/visual_classico.hpp"
+
+void tiro::update() {
+    eng::scene_object& o = object();
+    tingir_classico(o, personagem::visual_retro);
+    eng::vec3 p = o.position();
+    x = p.x + speed * w().time.delta;
+    o.set_position({x, p.y, p.z});
+}
+
+void tiro::on_contact(eng::scene_object& other) {
+    const std::string& t = other.tag;
+    if (t == "inimigo" || t == "boss" || t == "Player" || t == "especial") {
+        eng::vec3 p = object().position();
+        if (eng::scene_object* h = hit.get()) w().spawn(*h, {p.x, p.y, 0});
+        parar();
+    } else if (t == "limitetiro") {
+        parar();
+    }
+}
+
+void tiro::parar() {
+    if (remover) w().destroy(object());
+    object().set_active(false);
+}

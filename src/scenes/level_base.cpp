@@ -1,0 +1,380 @@
+// The shared parts of the level scene: camera, limits and markers, the
+// pool, the sounds, the canvas with the ship's HUD parts, and the ship.
+//
+// [SECTION] world layout   [SECTION] camera and limits   [SECTION] pool
+// [SECTION] sounds         [SECTION] canvas              [SECTION] ship
+#include <string>
+
+#include "game/core/layers.hpp"
+#include "game/core/tiro_player_pool.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/ship/personagem.hpp"
+#include "game/ship/piscarpesonagem.hpp"
+#include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/camera.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/physics.hpp"
+#include "platform/standard_clips.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/outline.hpp"
+#include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_action.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "scenes/level_scene.hpp"
+#include "scenes/ship_templates.hpp"
+
+namespace {
+
+// ============================================================================
+// [SECTION] world layout
+// ============================================================================
+//
+// The camera shows x -8.9 .. 8.9 and y -5 .. 5. The ship's clamp limits sit
+// on the screen's edges (the ship keeps one unit inside them). Shots and
+// enemies leave through limits just past the edges; enemies come in from as
+// far as x 48, so the bounce markers reach past that.
+
+constexpr eng::vec3 inicio_nave{-5, 0, 0};
+constexpr float borda_x = 8.9f, borda_y = 5;
+constexpr float limite_tiro_x = 11.5f;     // shots of either side go here
+constexpr float limite_inimigo_x = -13;    // enemies that got past the ship
+constexpr float marcador_centro_x = 20, marcador_largura = 72;
+
+// Drawing order of the ship's parts.
+constexpr int ordem_nave = 10, ordem_rastro = 9;
+
+// ============================================================================
+// [SECTION] camera and limits
+// ============================================================================
+
+eng::object_ref camera(eng::world& w) {
+    eng::scene_object& cam = w.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.local_position = {0, 0, -10};
+    cam.add<eng::camera>().background = eng::colors::menu_background;
+    cam.add<eng::animator>().controller = eng::camera_controller();
+    return cam.handle();
+}
+
+eng::object_ref marca(eng::world& w, const char* name, eng::vec3 at) {
+    eng::scene_object& o = w.create(name);
+    o.local_position = at;
+    return o.handle();
+}
+
+void limite(eng::world& w, const char* name, const char* tag, eng::vec3 at, eng::vec2 size) {
+    eng::scene_object& o = w.create(name);
+    o.tag = tag;
+    o.layer = layers::limites;
+    o.local_position = at;
+    o.add<eng::box_collider>().size = size;
+}
+
+void limites(eng::world& w, level_scene& s) {
+    s.limite_cima = marca(w, "limite_cima", {0, borda_y, 0});
+    s.limite_baixo = marca(w, "limite_baixo", {0, -borda_y, 0});
+    s.limite_esquerda = marca(w, "limite_esquerda", {-borda_x, 0, 0});
+    s.limite_direita = marca(w, "limite_direita", {borda_x, 0, 0});
+    limite(w, "limitetiro_direita", "limitetiro", {limite_tiro_x, 0, 0}, {1, 30});
+    limite(w, "limitetiro_esquerda", "limitetiro", {-limite_tiro_x, 0, 0}, {1, 30});
+    limite(w, "limiteinimigo", "limiteinimigo", {limite_inimigo_x, 0, 0}, {1, 30});
+    limite(w, "limitetelabaixo", "limitetelabaixo", {0, -borda_y - 0.6f, 0}, {30, 1});
+    limite(w, "inimigoabaixa", "inimigoabaixa", {marcador_centro_x, borda_y + 0.5f, 0}, {marcador_largura, 1});
+    limite(w, "inimigosobe", "inimigosobe", {marcador_centro_x, -borda_y - 0.5f, 0}, {marcador_largura, 1});
+}
+
+// ============================================================================
+// [SECTION] pool
+// ============================================================================
+
+void pool(eng::world& w, level_scene& s) {
+    eng::scene_object& po = w.create("tiro_player_pool");
+    auto& p = po.add<tiro_player_pool>();
+    auto container = [&](const char* name) { return w.create(name, &po).handle(); };
+    p.tiros_player = container("tiros_player");
+    p.tiros_inimigo = container("tiros_inimigo");
+    eng::object_ref tiro_player_pool::*inimigos[] = {
+        &tiro_player_pool::inimigos1, &tiro_player_pool::inimigos2,  &tiro_player_pool::inimigos3,
+        &tiro_player_pool::inimigos4, &tiro_player_pool::inimigos5,  &tiro_player_pool::inimigos6,
+        &tiro_player_pool::inimigos7, &tiro_player_pool::inimigos8,  &tiro_player_pool::inimigos9,
+        &tiro_player_pool::inimigos10, &tiro_player_pool::inimigos11,
+    };
+    for (int i = 0; i < 11; ++i) p.*inimigos[i] = container(("inimigos" + std::to_string(i + 1)).c_str());
+    p.explosoes = container("explosoes");
+    p.pontos = container("pontos");
+    p.hits = container("hits");
+    // The ship's kinds; the director's builder sets the enemies' own.
+    p.tiro_player = w.res.template_at("tiro_player");
+    p.hit = w.res.template_at("hit");
+    s.pool = po.handle();
+}
+
+// ============================================================================
+// [SECTION] sounds
+// ============================================================================
+
+eng::object_ref som(eng::world& w, const char* name, const char* clip, float volume, bool loop, bool tocar) {
+    eng::scene_object& o = w.create(name);
+    auto& a = o.add<eng::audio_source>();
+    a.clip = w.res.clip_at(clip);
+    a.volume = volume;
+    a.loop = loop;
+    a.play_on_awake = tocar;
+    return o.handle();
+}
+
+void sons(eng::world& w, level_scene& s) {
+    s.som_hit = som(w, "som_hit", "hit", 0.7f, false, false);
+    s.som_tiro_inimigo = som(w, "som_tiro_inimigo", "tiroinimigo", 0.5f, false, false);
+    s.somfundo = som(w, "somfundo", ("v2/fundo" + std::to_string(s.level < 1 ? 1 : s.level)).c_str(), 0.5f,
+                     true, true);
+    s.boss_intro = som(w, "boss_intro", "boss_intro", 1, false, false);
+    s.boss_looping = som(w, "boss_looping", "boss_looping", 1, true, false);
+}
+
+// ============================================================================
+// [SECTION] canvas
+// ============================================================================
+//
+// Canvas units are framebuffer pixels, y up. The hearts sit top left, the
+// classic-mode switch top right (left of where the pause button goes), the
+// special button bottom right under the right thumb.
+
+eng::scene_object& elemento(eng::world& w, eng::scene_object& parent, std::string name, eng::vec2 anchor,
+                            eng::vec2 at, eng::vec2 size) {
+    eng::scene_object& o = w.create(std::move(name), &parent);
+    auto& r = o.add<eng::ui_rect>();
+    r.anchor = anchor;
+    r.size = size;
+    o.local_position = {at.x, at.y, 0};
+    return o;
+}
+
+eng::ui_image& imagem(eng::scene_object& o, const eng::sprite* s, bool toques = false) {
+    auto& i = o.add<eng::ui_image>();
+    i.image = s;
+    i.pointer_target = toques;
+    return i;
+}
+
+eng::ui_text& texto(eng::world& w, eng::scene_object& parent, const char* name, std::string t, eng::vec2 at,
+                    eng::vec2 size, int scale, eng::color tint = eng::colors::white) {
+    eng::scene_object& o = elemento(w, parent, name, {0.5f, 0.5f}, at, size);
+    auto& l = o.add<eng::ui_text>();
+    l.text = std::move(t);
+    l.scale = scale;
+    l.tint = tint;
+    return l;
+}
+
+void coracoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
+    eng::object_ref* hearts[] = {&s.coracao1, &s.coracao2, &s.coracao3};
+    for (int i = 0; i < 3; ++i) {
+        eng::scene_object& h =
+            elemento(w, canvas, "coracao" + std::to_string(i + 1), {0, 1}, {22.0f + 30.0f * i, -20}, {24, 22});
+        imagem(h, w.res.sprite_at("coracao"));
+        *hearts[i] = h.handle();
+    }
+}
+
+// The control group "botoes": its behaviour, sounds and the special button.
+void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
+    eng::scene_object& g = w.create("botoes", &canvas);
+    g.add<eng::ui_rect>().stretch = true;
+    g.add<eng::audio_source>();  // the pickup sound plays here
+    auto& b = g.add<botoes>();
+    b.tiro = w.res.template_at("tiro_manual");
+    b.especial = w.res.template_at("especial");
+    eng::scene_object& st = w.create("somtiro", &g);
+    auto& a1 = st.add<eng::audio_source>();
+    a1.clip = w.res.clip_at("tiro");
+    a1.volume = 0.4f;
+    b.somtiro = st.get_ref<eng::audio_source>();
+    eng::scene_object& se = w.create("somespecial", &g);
+    se.add<eng::audio_source>().clip = w.res.clip_at("especial");
+    b.somespecial = se.get_ref<eng::audio_source>();
+
+    eng::scene_object& bt = elemento(w, g, "bt_especial", {1, 0}, {-52, 52}, {72, 72});
+    imagem(bt, w.res.sprite_at("v2/fundobt"), true);
+    bt.add<eng::button>().on_click.push_back(eng::make_action(b, [ref = bt.handle()](botoes& self) {
+        if (eng::scene_object* o = ref.get()) self.especiall(*o);
+    }));
+    bt.add<eng::animator>().controller = eng::ui_controller();
+    eng::scene_object& icone = elemento(w, bt, "icone", {0.5f, 0.5f}, {0, 0}, {44, 36});
+    imagem(icone, w.res.sprite_at("especial_missel"));  // kind 1 comes first
+    b.bt_especial = bt.handle();
+    s.bt_especial = bt.handle();
+
+    // The manual fire button of an older control scheme; kept, not shown.
+    eng::scene_object& tiro = elemento(w, g, "bt_tiro", {1, 0}, {-136, 40}, {56, 56});
+    imagem(tiro, w.res.sprite_at("v2/fundobt"), true);
+    tiro.add<eng::button>().on_click.push_back(eng::make_action(b, [](botoes& self) { self.atirou(); }));
+    tiro.set_active(false);
+    s.botoes = g.handle();
+}
+
+eng::scene_object& retro(eng::world& w, eng::scene_object& canvas, level_scene& s) {
+    eng::scene_object& t = elemento(w, canvas, "retro_togle", {1, 1}, {-84, -26}, {40, 40});
+    imagem(t, nullptr, true).tint = eng::colors::clear;
+    t.add<eng::toggle>();
+    imagem(elemento(w, t, "fundo", {0.5f, 0.5f}, {0, 0}, {40, 40}), w.res.sprite_at("v2/fundobt"));
+    imagem(elemento(w, t, "icone", {0.5f, 0.5f}, {0, 0}, {24, 24}), w.res.sprite_at("ship_icone_retro"));
+    s.retro_togle = t.handle();
+    return t;
+}
+
+// The panel shown when the lives are gone. Child 1 is the extra-life
+// button, child 2 gives up; both are bound to the ship once it exists.
+eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, level_scene& s) {
+    eng::scene_object& p = elemento(w, canvas, "vidaextrabt", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    p.get<eng::ui_rect>()->stretch = true;
+    imagem(p, nullptr, true).tint = {0, 0, 0, 0.55f};  // dims the field and takes its touches
+
+    eng::scene_object& caixa = elemento(w, p, "caixa", {0.5f, 0.5f}, {0, 20}, {300, 150});
+    imagem(caixa, nullptr).tint = {0.09f, 0.1f, 0.16f, 0.96f};
+    caixa.add<eng::outline>().tint = {0.31f, 0.56f, 1, 1};
+    imagem(elemento(w, caixa, "coracao", {0.5f, 1}, {0, -34}, {45, 33}), w.res.sprite_at("ship_coracao_partido"));
+    texto(w, caixa, "titulo", "OUT OF LIVES", {0, 2}, {280, 20}, 2);
+    texto(w, caixa, "pergunta", "Watch a video to fly on with two lives?", {0, -30}, {280, 14}, 1,
+          {0.72f, 0.78f, 0.9f, 1});
+
+    eng::scene_object& extra = elemento(w, p, "bt_vidaextra", {0.5f, 0.5f}, {-70, -92}, {128, 40});
+    imagem(extra, nullptr, true).tint = {0.14f, 0.32f, 0.77f, 1};
+    extra.add<eng::outline>().tint = {0.61f, 0.82f, 1, 1};
+    extra.add<eng::button>();  // interactable: a press before a video has loaded only logs the failure
+    imagem(elemento(w, extra, "icone", {0, 0.5f}, {20, 0}, {24, 22}), w.res.sprite_at("ship_icone_video"));
+    texto(w, extra, "texto", "+2 LIVES", {14, 0}, {90, 14}, 1);
+
+    eng::scene_object& desistir = elemento(w, p, "bt_desistir", {0.5f, 0.5f}, {70, -92}, {128, 40});
+    imagem(desistir, nullptr, true).tint = {0.27f, 0.3f, 0.4f, 1};
+    desistir.add<eng::outline>().tint = {0.72f, 0.76f, 0.85f, 1};
+    desistir.add<eng::button>();
+    imagem(elemento(w, desistir, "icone", {0, 0.5f}, {20, 0}, {18, 20}), w.res.sprite_at("ship_icone_desistir"));
+    texto(w, desistir, "texto", "GIVE UP", {14, 0}, {90, 14}, 1);
+
+    p.set_active(false);
+    s.vidaextrabt = p.handle();
+    return p;
+}
+
+// ============================================================================
+// [SECTION] ship
+// ============================================================================
+
+eng::particle_system& propulsor(eng::scene_object& o) {
+    auto& ps = o.add<eng::particle_system>();
+    ps.def.loop = true;
+    ps.def.rate = 40;
+    ps.def.lifetime = 0.25f;
+    ps.def.speed_min = 2;
+    ps.def.speed_max = 3.5f;
+    ps.def.direction = 180;
+    ps.def.spread = 16;
+    ps.def.size_start = 0.12f;
+    ps.def.size_end = 0;
+    ps.def.start_color = {0.85f, 0.97f, 1, 1};
+    ps.def.end_color = {0.44f, 0.94f, 1, 0};
+    return ps;
+}
+
+eng::particle_system& clarao(eng::scene_object& o) {
+    auto& ps = o.add<eng::particle_system>();
+    ps.def.play_on_awake = false;
+    ps.def.duration = 0.05f;
+    ps.def.burst = 5;
+    ps.def.lifetime = 0.07f;
+    ps.def.speed_min = 1;
+    ps.def.speed_max = 3;
+    ps.def.spread = 70;
+    ps.def.size_start = 0.22f;
+    ps.def.size_end = 0.05f;
+    ps.def.start_color = {1, 0.95f, 0.65f, 1};
+    ps.def.end_color = {1, 0.62f, 0.18f, 0};
+    return ps;
+}
+
+// "Player": child 0 the picture with the trails, child 1 the exhaust glow
+// (hidden by game over and not shown again), child 2 the muzzle.
+personagem& nave(eng::world& w, level_scene& s) {
+    eng::scene_object& o = w.create("Player");
+    o.tag = "Player";
+    o.layer = layers::nave;
+    o.local_position = inicio_nave;
+    auto& cap = o.add<eng::capsule_collider>();
+    cap.vertical = false;
+    cap.size = {1.1f, 0.5f};
+    o.add<eng::rigid_body>();
+    o.add<eng::audio_source>();  // the classic-mode click
+    auto& tiro = o.add<eng::audio_source>();
+    tiro.clip = w.res.clip_at("tiro");
+    tiro.volume = 0.3f;
+    auto& p = o.add<personagem>();
+    p.somtiro = tiro.self_ref<eng::audio_source>();
+
+    eng::scene_object& figura = w.create("nave", &o);
+    auto& r = figura.add<eng::sprite_renderer>();
+    r.sorting_order = ordem_nave;
+    p.sprite = r.self_ref<eng::sprite_renderer>();
+    const eng::sprite_set* naves = w.res.sprite_set_at("v2/naves");
+    std::size_t skins = naves ? naves->sprites.size() : 1;
+    for (std::size_t i = 0; i < skins; ++i) {
+        eng::scene_object& t = w.create("rastro" + std::to_string(i), &figura);
+        t.local_position = {-0.62f, -0.04f, 0};
+        auto& tr = t.add<eng::sprite_renderer>();
+        tr.image = w.res.sprite_at("rastro" + std::to_string(i));
+        tr.sorting_order = ordem_rastro;
+        p.rastros.push_back(t.handle());
+        p.cores.push_back(eng::colors::white);  // the art carries each skin's colours
+    }
+    eng::scene_object& brilho = w.create("propulsor", &o);
+    brilho.local_position = {-0.75f, -0.04f, 0};
+    propulsor(brilho);
+    eng::scene_object& muzzle = w.create("muzzle", &o);
+    muzzle.local_position = {0.9f, 0, 0};
+    clarao(muzzle);
+    p.muzzle = muzzle.handle();
+
+    o.add<piscarpesonagem>().personagem = p.sprite;
+    p.explosaosom = w.res.template_at("explosaosom");
+    p.explosaoparticles = w.res.template_at("explosaoparticles");
+    s.player = o.handle();
+    return p;
+}
+
+} // namespace
+
+void build_level_base(eng::world& w, level_scene& s) {
+    add_ship_templates(w);
+    layers::configurar(w.layers);
+    s.camera = camera(w);
+    limites(w, s);
+    pool(w, s);
+    sons(w, s);
+
+    eng::scene_object& canvas = w.create("Canvas");
+    canvas.add<eng::canvas>();
+    canvas.add<eng::ui_rect>().stretch = true;
+    s.canvas = canvas.handle();
+    coracoes(w, canvas, s);
+    grupo_botoes(w, canvas, s);
+    eng::scene_object& toggle = retro(w, canvas, s);
+    eng::scene_object& painel = painel_vida_extra(w, canvas, s);
+
+    personagem& p = nave(w, s);
+    p.botoes = s.botoes;
+    p.coracao1 = s.coracao1;
+    p.coracao2 = s.coracao2;
+    p.coracao3 = s.coracao3;
+    p.vidaextrabt = painel.handle();
+    p.retro_togle = toggle.get_ref<eng::toggle>();
+    toggle.get<eng::toggle>()->on_changed.push_back(eng::make_action(p, [](personagem& n) { n.trocar_visual(); }));
+    painel.find_child("bt_vidaextra")->get<eng::button>()->on_click.push_back(
+        eng::make_action(p, [](personagem& n) { n.vidaextra(); }));
+    painel.find_child("bt_desistir")->get<eng::button>()->on_click.push_back(
+        eng::make_action(p, [](personagem& n) { n.continuar(); }));
+    if (eng::scene_object* g = s.botoes.get()) g->get<botoes>()->player = s.player;
+}

@@ -1,0 +1,251 @@
+// The ship's templates: shots, specials, pickup, sparks and explosion.
+//
+// [SECTION] helpers   [SECTION] shots and sparks   [SECTION] specials
+// [SECTION] pickup    [SECTION] explosion          [SECTION] registration
+#include "scenes/ship_templates.hpp"
+
+#include "game/core/layers.hpp"
+#include "game/ship/autodestroi.hpp"
+#include "game/ship/especial.hpp"
+#include "game/ship/item.hpp"
+#include "game/ship/missel.hpp"
+#include "game/ship/tiro.hpp"
+#include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/physics.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/standard_clips.hpp"
+
+namespace {
+
+// Drawing order of the world: the ship over its shots, effects over all.
+constexpr int ordem_tiro = 5;
+constexpr int ordem_especial = 6;
+constexpr int ordem_item = 8;
+constexpr int ordem_efeito = 20;
+
+// ============================================================================
+// [SECTION] helpers
+// ============================================================================
+
+eng::scene_object& raiz(eng::world& w, const char* name, const char* tag, int layer) {
+    eng::scene_object& t = w.create_template(name);
+    t.tag = tag;
+    t.layer = layer;
+    return t;
+}
+
+// Children of a template are templates too: inert until copied.
+eng::scene_object& filho(eng::world& w, eng::scene_object& parent, const char* name) {
+    eng::scene_object& c = w.create_template(name);
+    c.set_parent(&parent, false);
+    return c;
+}
+
+// A picture on a child, so the root's scale (set by whoever fires it) and
+// the picture's size stay independent.
+eng::sprite_renderer& figura(eng::world& w, eng::scene_object& parent, const char* child, const char* sprite,
+                             int order, eng::vec3 scale = {1, 1, 1}) {
+    eng::scene_object& c = filho(w, parent, child);
+    c.local_scale = scale;
+    auto& r = c.add<eng::sprite_renderer>();
+    r.image = w.res.sprite_at(sprite);
+    r.sorting_order = order;
+    return r;
+}
+
+eng::box_collider& caixa(eng::scene_object& o, eng::vec2 size, eng::vec2 offset = {}) {
+    auto& b = o.add<eng::box_collider>();
+    b.size = size;
+    b.offset = offset;
+    return b;
+}
+
+autodestroi& durar(eng::scene_object& o, float tempo, bool desbotar, bool desativar = false) {
+    auto& a = o.add<autodestroi>();
+    a.tempo = tempo;
+    a.desbotar = desbotar;
+    a.desativar = desativar;
+    return a;
+}
+
+// ============================================================================
+// [SECTION] shots and sparks
+// ============================================================================
+
+eng::object_ref faisca(eng::world& w, const char* name, const char* sprite, float tempo, bool pooled) {
+    eng::scene_object& t = raiz(w, name, "Untagged", layers::efeito);
+    figura(w, t, "figura", sprite, ordem_efeito);
+    durar(t, tempo, true, pooled);
+    return t.handle();
+}
+
+// The auto-fire shot, drawn for the (0.5, 0.5) scale the ship gives it.
+eng::object_ref tiro_player(eng::world& w, eng::object_ref spark) {
+    eng::scene_object& t = raiz(w, "tiro_player", "tiro", layers::tiro);
+    figura(w, t, "figura", "tiro", ordem_tiro, {2.5f, 2.5f, 1});
+    caixa(t, {0.8f, 0.3f});
+    auto& b = t.add<tiro>();
+    b.speed = 20;
+    b.hit = spark;
+    return t.handle();
+}
+
+// The manual shot, drawn for the (0.04, 0.06) scale that atirou gives it.
+eng::object_ref tiro_manual(eng::world& w, eng::object_ref spark) {
+    eng::scene_object& t = raiz(w, "tiro", "tiro", layers::tiro);
+    figura(w, t, "figura", "tiro", ordem_tiro, {1.25f / 0.04f, 1.25f / 0.06f, 1});
+    caixa(t, {0.4f / 0.04f, 0.15f / 0.06f});
+    auto& b = t.add<tiro>();
+    b.speed = 16;
+    b.hit = spark;
+    b.remover = true;
+    return t.handle();
+}
+
+// ============================================================================
+// [SECTION] specials
+// ============================================================================
+
+eng::object_ref missel_t(eng::world& w) {
+    eng::scene_object& t = raiz(w, "missel", "especial", layers::especial);
+    figura(w, t, "figura", "missel", ordem_especial, {1.5f, 1.5f, 1});
+    t.add<eng::circle_collider>().radius = 0.3f;
+    auto& m = t.add<missel>();
+    m.velocidade_x = 9;
+    m.velocidade_y = 5;
+    auto& som = t.add<eng::audio_source>();
+    som.clip = w.res.clip_at("missel");
+    som.play_on_awake = true;
+    som.volume = 0.6f;
+    // Exhaust puffs left behind as it flies.
+    eng::scene_object& fumaca = filho(w, t, "fumaca");
+    fumaca.local_position = {-0.5f, 0, 0};
+    auto& ps = fumaca.add<eng::particle_system>();
+    ps.def.loop = true;
+    ps.def.rate = 45;
+    ps.def.lifetime = 0.35f;
+    ps.def.speed_min = 0.3f;
+    ps.def.speed_max = 0.8f;
+    ps.def.direction = 180;
+    ps.def.spread = 40;
+    ps.def.size_start = 0.16f;
+    ps.def.size_end = 0.02f;
+    ps.def.start_color = {1, 0.62f, 0.18f, 1};
+    ps.def.end_color = {0.48f, 0.52f, 0.64f, 0};
+    return t.handle();
+}
+
+// The normal and classic looks of a special, as two children.
+void aparencias(eng::world& w, eng::scene_object& t, especial& e, const char* sprite, eng::vec3 scale,
+                eng::vec2 tile = {}) {
+    eng::sprite_renderer& n = figura(w, t, "normal", sprite, ordem_especial, scale);
+    eng::sprite_renderer& r = figura(w, t, "retro", sprite, ordem_especial, scale);
+    n.tile_size = r.tile_size = tile;
+    r.tint = eng::colors::black;
+    r.object().set_active(false);
+    e.normal = n.object().handle();
+    e.retro = r.object().handle();
+}
+
+eng::object_ref varredura(eng::world& w) {
+    eng::scene_object& t = raiz(w, "especial2", "especial", layers::especial);
+    auto& e = t.add<especial>();
+    e.speed = 11;
+    aparencias(w, t, e, "especial_sweep", {1, 1, 1});
+    caixa(t, {1.2f, 10});
+    return t.handle();
+}
+
+// The beam is fired with the scale (6, 0.14, 0): its looks undo that and
+// tile the segment along 8 units from the nose; the collider covers them.
+eng::object_ref raio(eng::world& w) {
+    constexpr float sx = 6, sy = 0.14f, comprimento = 8, altura = 0.5f;
+    eng::scene_object& t = raiz(w, "especial", "especial", layers::especial);
+    auto& e = t.add<especial>();
+    e.speed = 12;
+    aparencias(w, t, e, "especial_beam", {1 / sx, 1 / sy, 1}, {comprimento, altura});
+    caixa(t, {comprimento / sx, 0.4f / sy}, {comprimento * 0.5f / sx, 0});
+    return t.handle();
+}
+
+// ============================================================================
+// [SECTION] pickup
+// ============================================================================
+
+eng::object_ref item_t(eng::world& w) {
+    eng::scene_object& t = raiz(w, "item", "item", layers::item);
+    figura(w, t, "figura", "item", ordem_item, {1.5f, 1.5f, 1});
+    t.add<eng::circle_collider>().radius = 0.4f;
+    t.add<item>().velocidade = 2.5f;
+    // A soft glitter around it, so it reads as something to catch.
+    auto& ps = t.add<eng::particle_system>();
+    ps.def.loop = true;
+    ps.def.rate = 8;
+    ps.def.lifetime = 0.6f;
+    ps.def.speed_min = 0.1f;
+    ps.def.speed_max = 0.4f;
+    ps.def.area = {0.6f, 0.6f};
+    ps.def.size_start = 0.1f;
+    ps.def.size_end = 0;
+    ps.def.start_color = {1, 0.95f, 0.65f, 1};
+    ps.def.end_color = {1, 0.82f, 0.25f, 0};
+    return t.handle();
+}
+
+// ============================================================================
+// [SECTION] explosion
+// ============================================================================
+
+eng::object_ref explosao_som(eng::world& w) {
+    eng::scene_object& t = raiz(w, "explosaosom", "Untagged", layers::efeito);
+    auto& a = t.add<eng::audio_source>();
+    a.clip = w.res.clip_at("explosaonave");
+    a.play_on_awake = true;
+    durar(t, a.clip ? a.clip->length() + 0.05f : 1.0f, false);
+    return t.handle();
+}
+
+eng::object_ref explosao_particulas(eng::world& w) {
+    eng::scene_object& t = raiz(w, "explosaoparticles", "Untagged", layers::efeito);
+    auto& ps = t.add<eng::particle_system>();
+    ps.def.burst = 48;
+    ps.def.duration = 0.1f;
+    ps.def.lifetime = 0.7f;
+    ps.def.speed_min = 1;
+    ps.def.speed_max = 4.5f;
+    ps.def.size_start = 0.22f;
+    ps.def.size_end = 0.02f;
+    ps.def.start_color = {1, 0.9f, 0.5f, 1};
+    ps.def.end_color = {0.9f, 0.25f, 0.1f, 0};
+    eng::sprite_renderer& r = figura(w, t, "bola", "explosao_0", ordem_efeito, {2, 2, 1});
+    auto c = std::make_shared<eng::animator_controller>();
+    c->states.push_back(eng::explosao_clip(w.res.sprite_set_at("explosao")));
+    c->default_state = c->states.back().name;
+    r.object().add<eng::animator>().controller = c;
+    durar(t, 1.2f, false);
+    return t.handle();
+}
+
+} // namespace
+
+// ============================================================================
+// [SECTION] registration
+// ============================================================================
+
+void add_ship_templates(eng::world& w) {
+    if (w.res.has_template("tiro_player")) return;
+    eng::object_ref spark = faisca(w, "faisca", "hit", 0.12f, false);
+    w.res.add_template("faisca", spark);
+    w.res.add_template("hit", faisca(w, "hit", "hit", 0.15f, true));
+    w.res.add_template("hitv2", faisca(w, "hitv2", "hitv2", 0.25f, false));
+    w.res.add_template("tiro_player", tiro_player(w, spark));
+    w.res.add_template("tiro_manual", tiro_manual(w, spark));
+    w.res.add_template("missel", missel_t(w));
+    w.res.add_template("especial2", varredura(w));
+    w.res.add_template("especial", raio(w));
+    w.res.add_template("item", item_t(w));
+    w.res.add_template("explosaosom", explosao_som(w));
+    w.res.add_template("explosaoparticles", explosao_particulas(w));
+}
