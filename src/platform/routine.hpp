@@ -82,17 +82,24 @@ struct wait_seconds {
     void await_resume() const noexcept {}
 };
 
+// g++ 12 destroys a temporary made inside a co_await expression twice (and
+// copies an aggregate awaiter by its bytes). So wait_until is no aggregate,
+// and a condition written in the co_await must have nothing to destroy:
+// capture this, pointers, references or numbers, or name the lambda first:
+//     auto ready = [shared] { return shared->done; };
+//     co_await eng::wait_until(ready);
+template <class F>
+concept safe_in_co_await = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 struct wait_until {
-    // g++ 12 destroys a temporary made inside a co_await expression twice
-    // (and copies an aggregate awaiter by its bytes). So this is not an
-    // aggregate, and a condition passed as a temporary must have nothing to
-    // destroy: capture this, pointers, references or numbers, or name the
-    // lambda first:  auto ready = [name] { ... };  co_await wait_until(ready);
     template <class F>
-    explicit wait_until(F&& c) : condition(std::forward<F>(c)) {
-        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
-                      "wait_until: name a condition that owns something (a string, a shared_ptr) before co_await");
-    }
+        requires safe_in_co_await<F>
+    explicit wait_until(F&& c) : condition(std::forward<F>(c)) {}
+    template <class F>
+        requires(!safe_in_co_await<F>)
+    [[deprecated("g++ 12 destroys this condition twice: name it before the co_await (see wait_until)")]]
+    explicit wait_until(F&& c) : condition(std::forward<F>(c)) {}
+
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(routine::handle_type h) {
