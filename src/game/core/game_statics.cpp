@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/tiro_player_pool.hpp"
+#include "game/enemies/inimigos.hpp"
 #include "game/hud/botoes.hpp"
+#include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/services/ads.hpp"
 
@@ -32,6 +34,26 @@ const std::vector<static_entry>& game_statics() {
         {"personagem.acabouvida", [] { return json_value(personagem::acabouvida); }},
         {"botoes.especialint", [] { return json_value(botoes::especialint); }},
         {"botoes.especial_i", [] { return json_value(botoes::especial_i); }},
+        {"respawinimigos.tempo", [] { return json_value(respawinimigos::tempo); }},
+        {"respawinimigos.timer", [] { return json_value(respawinimigos::timer); }},
+        {"respawinimigos.ganhoub", [] { return json_value(respawinimigos::ganhoub); }},
+        {"respawinimigos.fase", [] { return json_value(respawinimigos::fase); }},
+        {"respawinimigos.pontos", [] { return json_value(respawinimigos::pontos); }},
+        {"respawinimigos.drop", [] { return json_value(respawinimigos::drop); }},
+        {"inimigo1.destroi", [] { return json_value(inimigo1::destroi); }},
+        {"inimigo2.destroi", [] { return json_value(inimigo2::destroi); }},
+        {"inimigo3.destroi", [] { return json_value(inimigo3::destroi); }},
+        {"inimigo4.destroi", [] { return json_value(inimigo4::destroi); }},
+        {"inimigo4b.destroi", [] { return json_value(inimigo4b::destroi); }},
+        {"inimigo5.destroi", [] { return json_value(inimigo5::destroi); }},
+        {"inimigo5b.destroi", [] { return json_value(inimigo5b::destroi); }},
+        {"inimigo6.destroi", [] { return json_value(inimigo6::destroi); }},
+        {"inimigo6b.destroi", [] { return json_value(inimigo6b::destroi); }},
+        {"inimigo7.destroi", [] { return json_value(inimigo7::destroi); }},
+        {"inimigo8.destroi", [] { return json_value(inimigo8::destroi); }},
+        {"inimigo9.destroi", [] { return json_value(inimigo9::destroi); }},
+        {"inimigo9b.destroi", [] { return json_value(inimigo9b::destroi); }},
+        {"inimigo9c.destroi", [] { return json_value(inimigo9c::destroi); }},
         {"ads.Instance", [] { return json_object(ads::Instance()); }},
         {"ads.tempo", [] { return json_value(ads::tempo); }},
     };
@@ -43,4 +65,6 @@ void reset_game_statics() {
     personagem::reset_statics();
     botoes::reset_statics();
     ads::reset_statics();
+    respawinimigos::reset_statics();
+    reset_enemy_statics();
 }
