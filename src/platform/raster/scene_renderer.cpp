@@ -273,7 +273,8 @@ void draw_label(framebuffer& fb, const font& f, const element& e, const ui_text&
     text_look look;
     look.scale = std::clamp(t.scale, 1, 64);
     if (t.shadow) look.shadow = dc.shadow;
-    if (auto* ol = e.obj.get<outline>(); ol && ol->enabled()) look.outline = faded(ol->tint, e.alpha);
+    // Edges fade with their run's ink, which already carries the group alpha.
+    if (auto* ol = e.obj.get<outline>(); ol && ol->enabled()) look.outline = ol->tint;
     std::vector<rich_line> lines = t.rich ? parse_rich_text(t.text, ink) : plain_lines(t.text, ink);
     draw_lines(fb, f, lines, e.box, t.align, look);
 }

@@ -3,6 +3,14 @@
 // background, the world's sprites (by sorting order, then creation order),
 // particles, then every interface canvas on top.
 //
+// Interface elements: a picture fits its box (keeping its shape when asked)
+// and is drawn darker while its button is pressed; texts are centred
+// vertically in their box and placed across it by their alignment; an
+// outline rings a text's glyphs, or else the element's box; a toggle is a
+// check box at the element's left; a text field is a box with its text (or
+// dim placeholder) and a caret blinking on real time while focused.
+// Everything below a canvas group takes its alpha.
+//
 // Colours come from the components as the game set them; in the classic
 // colour mode only the renderer's own decorations (text shadows, toggle and
 // text-field boxes, the caret) switch to black on the classic green.
