@@ -262,7 +262,7 @@ TEST_F(scene_render, a_scaled_up_tiled_region_repeats_every_row_of_the_picture) 
     }
 }
 
-TEST_F(scene_render, particles_draw_at_their_positions_over_the_sprites) {
+TEST_F(scene_render, particles_draw_at_their_positions_by_sorting_order_with_the_sprites) {
     auto& o = w.create("sparks");
     o.local_position = {2, 0, 0};
     auto& ps = o.add<eng::particle_system>();
@@ -275,11 +275,17 @@ TEST_F(scene_render, particles_draw_at_their_positions_over_the_sprites) {
     ps.simulate(0.01f, w.random_fx);
     ASSERT_EQ(ps.particles().size(), 1u);
     auto under = make_sprite(1, 1, {red});
-    sprite_at(*under, {2 + 0.5f / 36, -0.5f / 36, 0}).sorting_order = 100;
+    auto& sprite = sprite_at(*under, {2 + 0.5f / 36, -0.5f / 36, 0});
+    sprite.sorting_order = 100;
+    ps.sorting_order = 101;
     render();
     // (2, 0) is pixel corner (392, 180): a two-pixel square around it.
     for (auto [x, y] : {std::pair{391, 179}, {392, 179}, {391, 180}, {392, 180}}) EXPECT_EQ(px(x, y), green);
     EXPECT_EQ(count_not(bg), 4);
+    // A star-field layer behind the sprite stays behind it.
+    ps.sorting_order = 99;
+    render();
+    EXPECT_EQ(px(392, 180), red);
 }
 
 // ---- interface ---------------------------------------------------------------------

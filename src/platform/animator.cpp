@@ -48,21 +48,52 @@ void animator::set_trigger(std::string_view trigger) {
     enter(controller->state(it->second));
 }
 
+namespace {
+
+struct animated { bool pos = false, scl = false, rot = false; };
+
+animated animated_by(const anim_clip* clip) {
+    animated a;
+    if (!clip) return a;
+    for (const anim_track& tr : clip->tracks) {
+        a.pos |= tr.property == anim_property::offset_x || tr.property == anim_property::offset_y;
+        a.scl |= tr.property == anim_property::scale || tr.property == anim_property::scale_x ||
+                 tr.property == anim_property::scale_y;
+        a.rot |= tr.property == anim_property::rotation;
+    }
+    return a;
+}
+
+} // namespace
+
 void animator::enter(const anim_clip* clip, float at) {
     if (!clip) return;
     scene_object& o = object();
-    if (!has_base_) {
-        base_position_ = o.local_position;
-        base_scale_ = o.local_scale;
-        base_rotation_ = o.local_rotation;
-        has_base_ = true;
+    // What the old clip moved goes back to where it was before it; the new
+    // clip then takes its pose from there. Everything else is the game's,
+    // so a wave's scale or a ship's movement is never overwritten.
+    if (has_base_ && controller) {
+        animated was = animated_by(controller->state(state_));
+        if (was.pos) o.local_position = base_position_;
+        if (was.scl) o.local_scale = base_scale_;
+        if (was.rot) o.local_rotation = base_rotation_;
     }
+    base_position_ = o.local_position;
+    base_scale_ = o.local_scale;
+    base_rotation_ = o.local_rotation;
+    has_base_ = true;
     state_ = clip->name;
     time_ = at > 0 ? at : 0;  // also catches NaN
     // Events before the entry point are skipped; those at the very start fire.
     fire_events(*clip, time_ > 0 ? time_ : -1, time_);
     if (state_ != clip->name) return;  // an event changed state
     apply(*clip, time_);
+}
+
+void animator::rewind() {
+    state_.clear();
+    time_ = 0;
+    if (controller && !controller->default_state.empty()) enter(controller->state(controller->default_state));
 }
 
 void animator::advance(float dt) {
@@ -104,21 +135,6 @@ void animator::fire_events(const anim_clip& clip, float from, float to) {
 
 void animator::apply(const anim_clip& clip, float t) {
     scene_object& o = object();
-    if (has_base_) {
-        // What any state of this controller animates returns to the base
-        // pose when the current clip leaves it alone; the rest is the game's.
-        bool pos = false, scl = false, rot = false;
-        for (const anim_clip& c : controller->states)
-            for (const anim_track& tr : c.tracks) {
-                pos |= tr.property == anim_property::offset_x || tr.property == anim_property::offset_y;
-                scl |= tr.property == anim_property::scale || tr.property == anim_property::scale_x ||
-                       tr.property == anim_property::scale_y;
-                rot |= tr.property == anim_property::rotation;
-            }
-        if (pos) o.local_position = base_position_;
-        if (scl) o.local_scale = base_scale_;
-        if (rot) o.local_rotation = base_rotation_;
-    }
     for (const anim_track& tr : clip.tracks) {
         float v = tr.sample(t);
         switch (tr.property) {

@@ -66,6 +66,8 @@ struct animator : component_of<animator> {
     float state_time() const { return time_; }
     // Advances the clip by dt seconds and applies it to the object.
     void advance(float dt);
+    // Back to the default state at once (the object was reactivated).
+    void rewind();
 
 private:
     void enter(const anim_clip* clip, float at = 0);

@@ -40,6 +40,9 @@ struct particle {
 struct particle_system : component_of<particle_system> {
     emitter_def def;
     color start_color = colors::white;  // tints def colours; set by the game
+    // Drawn with the sprites by this order; effects default in front of
+    // the sprites at order 0, backdrops set a negative order.
+    int sorting_order = 1;
 
     void play();
     void stop(bool clear = false);

@@ -279,6 +279,10 @@ void world::activation_changed(scene_object& obj, bool now_active) {
     colliders_dirty_ = true;
     if (now_active) {
         renew_contact_keys(obj);
+        // An animator starts over from its default state, as a pooled
+        // object coming back must not keep the look it died with.
+        for (const auto& c : obj.components_)
+            if (auto* a = dynamic_cast<animator*>(c.get())) a->rewind();
         // Components that these calls add wake as they are added.
         std::size_t n = obj.components_.size();
         for (std::size_t i = 0; i < n; ++i) {

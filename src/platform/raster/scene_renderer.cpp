@@ -115,25 +115,31 @@ void draw_world(const world& w, framebuffer& fb) {
     clear(fb, cam ? cam->background : colors::black);
     if (!cam) return;
 
-    std::vector<const sprite_renderer*> sprites;
-    std::vector<const particle_system*> systems;
+    // Sprites and particle systems share one drawing order, so star fields
+    // (low sorting order) stay behind the ship and sparks go in front.
+    struct item {
+        int order;
+        const sprite_renderer* sprite;
+        const particle_system* particles;
+    };
+    std::vector<item> items;
     w.for_each_object([&](const scene_object& o) {
         if (!o.active_in_hierarchy()) return;
         for (const auto& c : o.components()) {
             if (!c->enabled()) continue;
             if (auto* r = dynamic_cast<const sprite_renderer*>(c.get())) {
-                if (r->image) sprites.push_back(r);
+                if (r->image) items.push_back({r->sorting_order, r, nullptr});
             } else if (auto* p = dynamic_cast<const particle_system*>(c.get())) {
-                if (!p->particles().empty()) systems.push_back(p);
+                if (!p->particles().empty()) items.push_back({p->sorting_order, nullptr, p});
             }
         }
     });
     // Objects come in creation order; a stable sort keeps it within an order.
-    std::stable_sort(sprites.begin(), sprites.end(), [](const sprite_renderer* a, const sprite_renderer* b) {
-        return a->sorting_order < b->sorting_order;
-    });
-    for (const sprite_renderer* r : sprites) draw_renderer(fb, *cam, *r);
-    for (const particle_system* p : systems) draw_particles(fb, *cam, *p);
+    std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.order < b.order; });
+    for (const item& it : items) {
+        if (it.sprite) draw_renderer(fb, *cam, *it.sprite);
+        else draw_particles(fb, *cam, *it.particles);
+    }
 }
 
 // ============================================================================
