@@ -6,6 +6,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
 #include "platform/particle_system.hpp"
+#include "platform/services/ad_network.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/toggle.hpp"
@@ -46,6 +47,8 @@ void world::apply_events() {
     for (touch& t : input.touches) t.began = false;
     std::vector<input_event> events;
     events.swap(events_);
+    const bool ad_on_screen = svc && svc->ads && svc->ads->is_showing();
+    if (ad_on_screen) input.held.fill(false);
     for (input_event& e : events) {
         switch (e.type) {
             case input_event::kind::touch_down:
@@ -65,7 +68,8 @@ void world::apply_events() {
                 break;
             case input_event::kind::key_down: {
                 auto k = static_cast<std::size_t>(e.k);
-                if (k >= input.held.size()) break;
+                // The game beneath a full-screen ad takes no keys.
+                if (k >= input.held.size() || ad_on_screen) break;
                 if (!input.held[k]) input.pressed[k] = true;
                 input.held[k] = true;
                 if (e.k == key::backspace)
@@ -80,6 +84,7 @@ void world::apply_events() {
                 break;
             }
             case input_event::kind::text:
+                if (ad_on_screen) break;
                 input.typed += e.text;
                 if (input_field* f = focused_field(*this)) f->type(e.text);
                 break;
