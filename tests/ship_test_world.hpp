@@ -1,0 +1,123 @@
+#pragma once
+// A level scene with only its shared parts (camera, limits, pool, sounds,
+// canvas, ship): no director, so no waves come in. The art is loaded (it is
+// quick); the sounds are not, so audio sources play silent nothing. The ad
+// network is the scripted one, and "gameover" is a scene with one marker.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/game_statics.hpp"
+#include "game/core/tiro_player_pool.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/camera.hpp"
+#include "platform/physics.hpp"
+#include "platform/raster/pixel_art.hpp"
+#include "platform/services/scripted_ad_network.hpp"
+#include "platform/world.hpp"
+#include "scenes/level_scene.hpp"
+
+namespace ship_test {
+
+// Exact in binary, so sums of frame times are exact: 7 frames pass 0.1 s.
+constexpr float dt = 1.0f / 64;
+
+inline int frames_for(float seconds) { return static_cast<int>(seconds / dt + 0.5f); }
+
+class ship_world : public ::testing::Test {
+protected:
+    eng::scripted_ad_network net;  // declared first: outlives the world
+    eng::services svc;
+    eng::world w;
+    level_scene s;
+    personagem* nave = nullptr;
+
+    void SetUp() override {
+        reset_game_statics();
+        respawinimigos::reset_statics();
+        eng::art_library art = eng::load_all_art(w.log);
+        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
+        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        svc.ads = &net;
+        w.svc = &svc;
+        w.service_tick = [this](float step) { net.tick(w, step); };
+        w.register_scene("base", [this](eng::world& sw) {
+            s = level_scene{};
+            build_level_base(sw, s);
+        });
+        w.register_scene("gameover", [](eng::world& sw) { sw.create("gameover_marker"); });
+        prepare();
+        w.load_scene_now("base");
+        nave = s.player.get()->get<personagem>();
+        frames(1);  // starts: lives, the ad load, the limit lookup
+    }
+    void TearDown() override {
+        reset_game_statics();
+        respawinimigos::reset_statics();
+    }
+    // Runs before the scene is built (settings a test wants at creation).
+    virtual void prepare() {}
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) w.run_frame(dt);
+    }
+    void seconds(float t) { frames(frames_for(t)); }
+
+    eng::camera& cam() { return *w.main_camera(); }
+    eng::scene_object& player() { return *s.player.get(); }
+    eng::vec3 pos() { return player().position(); }
+
+    // The first finger at a world point (down, or moved there).
+    void touch(eng::vec3 at) {
+        eng::input_event e;
+        e.type = eng::input_event::kind::touch_down;
+        e.position = cam().world_to_screen(at);
+        w.push_event(e);
+    }
+    void release() {
+        eng::input_event e;
+        e.type = eng::input_event::kind::touch_up;
+        w.push_event(e);
+    }
+    void key(eng::key k, bool down) {
+        eng::input_event e;
+        e.type = down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up;
+        e.k = k;
+        w.push_event(e);
+    }
+
+    // Lets the 0.2 s limit lookup finish.
+    void find_limits() { seconds(0.25f); }
+
+    int active_shots() const {
+        int n = 0;
+        for (const eng::object_ref& r : tiro_player_pool::SharedInstance->tiros_pool)
+            if (r.get() && r.get()->active_self()) ++n;
+        return n;
+    }
+
+    int count_named(const std::string& name) const {
+        int n = 0;
+        w.for_each_object([&](const eng::scene_object& o) {
+            if (o.name == name && o.active_in_hierarchy()) ++n;
+        });
+        return n;
+    }
+
+    // An object with a tag and a small box, on a layer that touches the ship.
+    eng::scene_object& hazard(const char* tag, eng::vec3 at, int layer) {
+        eng::scene_object& o = w.create(std::string("perigo_") + tag);
+        o.tag = tag;
+        o.layer = layer;
+        o.local_position = at;
+        o.add<eng::box_collider>().size = {0.4f, 0.4f};
+        return o;
+    }
+
+    bool sprite_shown() { return nave->sprite.get()->object().active_self(); }
+    bool body_on() { return player().get<eng::capsule_collider>()->enabled(); }
+};
+
+} // namespace ship_test
