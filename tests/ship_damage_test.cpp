@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include "game/bosses/bosses.hpp"
 #include "game/core/layers.hpp"
 #include "platform/animator.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_text.hpp"
 #include "ship_test_world.hpp"
 
 namespace {
@@ -36,6 +39,13 @@ struct damage_world : ship_world {
     eng::button& extra_button() { return *s.vidaextrabt.get()->child(1)->get<eng::button>(); }
     int loads() const { return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), "load Android_Rewarded")); }
 };
+
+TEST_F(damage_world, a_new_ship_clears_every_boss_beaten_flag) {
+    boss3::passouboss = boss8::passouboss = true;
+    w.load_scene("base");
+    frames(2);
+    EXPECT_FALSE(boss3::passouboss || boss8::passouboss);
+}
 
 TEST_F(damage_world, the_ship_starts_with_three_lives_and_its_rewarded_video_loading) {
     EXPECT_EQ(personagem::vida, 3);
@@ -221,6 +231,24 @@ TEST_F(damage_world, losing_again_after_the_extra_life_loads_gameover_after_half
     EXPECT_EQ(w.scene_name(), "base");
     seconds(0.2f);
     EXPECT_EQ(w.scene_name(), "gameover");
+}
+
+TEST_F(damage_world, the_panel_takes_the_classic_look_and_gives_it_back) {
+    personagem::vida = 1;
+    hit_once();
+    eng::scene_object& caixa = *s.vidaextrabt.get()->child(0);
+    eng::color normal = caixa.get<eng::ui_image>()->tint;
+    eng::ui_text& titulo = *caixa.find_child("titulo")->get<eng::ui_text>();
+    eng::color dim = s.vidaextrabt.get()->get<eng::ui_image>()->tint;
+    w.store.set_int("visual_retro", 1);
+    frames(1);
+    EXPECT_EQ(caixa.get<eng::ui_image>()->tint, eng::colors::retro_green);
+    EXPECT_EQ(titulo.tint, eng::colors::black);
+    EXPECT_EQ(s.vidaextrabt.get()->get<eng::ui_image>()->tint, dim) << "the see-through backdrop stays";
+    w.store.set_int("visual_retro", 0);
+    frames(1);
+    EXPECT_EQ(caixa.get<eng::ui_image>()->tint, normal);
+    EXPECT_EQ(titulo.tint, eng::colors::white);
 }
 
 TEST_F(damage_world, giving_up_loads_gameover) {

@@ -3,11 +3,13 @@
 #include "game/core/game_statics.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/world.hpp"
+#include "scenes/boss_templates.hpp"
 #include "scenes/level_scene.hpp"
 #include "scenes/sandbox_scene.hpp"
 
 void install_game(eng::world& w, install_options opt) {
     if (opt.load_assets) eng::load_standard_assets(w);
+    register_boss_templates(w);
     w.static_resets.push_back(reset_game_statics);
     w.register_scene("sandbox", build_sandbox_scene);
     w.register_scene("fase1", build_fase1_scene);

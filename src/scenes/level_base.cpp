@@ -8,6 +8,7 @@
 #include "game/core/layers.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
+#include "game/ship/painel_classico.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/piscarpesonagem.hpp"
 #include "platform/animator.hpp"
@@ -235,7 +236,7 @@ eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, l
     imagem(p, nullptr, true).tint = {0, 0, 0, 0.55f};  // dims the field and takes its touches
 
     eng::scene_object& caixa = elemento(w, p, "caixa", {0.5f, 0.5f}, {0, 20}, {300, 150});
-    imagem(caixa, nullptr).tint = {0.09f, 0.1f, 0.16f, 0.96f};
+    imagem(caixa, nullptr).tint = {0.09f, 0.1f, 0.16f, 1};
     caixa.add<eng::outline>().tint = {0.31f, 0.56f, 1, 1};
     imagem(elemento(w, caixa, "coracao", {0.5f, 1}, {0, -34}, {45, 33}), w.res.sprite_at("ship_coracao_partido"));
     texto(w, caixa, "titulo", "OUT OF LIVES", {0, 2}, {280, 20}, 2);
@@ -256,6 +257,7 @@ eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, l
     imagem(elemento(w, desistir, "icone", {0, 0.5f}, {20, 0}, {18, 20}), w.res.sprite_at("ship_icone_desistir"));
     texto(w, desistir, "texto", "GIVE UP", {14, 0}, {90, 14}, 1);
 
+    p.add<painel_classico>();
     p.set_active(false);
     s.vidaextrabt = p.handle();
     return p;

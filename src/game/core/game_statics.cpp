@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/bosses/bosses.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/hud/botoes.hpp"
@@ -54,6 +55,30 @@ const std::vector<static_entry>& game_statics() {
         {"inimigo9.destroi", [] { return json_value(inimigo9::destroi); }},
         {"inimigo9b.destroi", [] { return json_value(inimigo9b::destroi); }},
         {"inimigo9c.destroi", [] { return json_value(inimigo9c::destroi); }},
+        {"boss1.destroi", [] { return json_value(boss1::destroi); }},
+        {"boss1.ganhou", [] { return json_value(boss1::ganhou); }},
+        {"boss1.passouboss", [] { return json_value(boss1::passouboss); }},
+        {"boss2.destroi", [] { return json_value(boss2::destroi); }},
+        {"boss2.ganhou", [] { return json_value(boss2::ganhou); }},
+        {"boss2.passouboss", [] { return json_value(boss2::passouboss); }},
+        {"boss3.destroi", [] { return json_value(boss3::destroi); }},
+        {"boss3.ganhou", [] { return json_value(boss3::ganhou); }},
+        {"boss3.passouboss", [] { return json_value(boss3::passouboss); }},
+        {"boss4.destroi", [] { return json_value(boss4::destroi); }},
+        {"boss4.ganhou", [] { return json_value(boss4::ganhou); }},
+        {"boss4.passouboss", [] { return json_value(boss4::passouboss); }},
+        {"boss5.destroi", [] { return json_value(boss5::destroi); }},
+        {"boss5.ganhou", [] { return json_value(boss5::ganhou); }},
+        {"boss5.passouboss", [] { return json_value(boss5::passouboss); }},
+        {"boss6.destroi", [] { return json_value(boss6::destroi); }},
+        {"boss6.ganhou", [] { return json_value(boss6::ganhou); }},
+        {"boss6.passouboss", [] { return json_value(boss6::passouboss); }},
+        {"boss7.destroi", [] { return json_value(boss7::destroi); }},
+        {"boss7.ganhou", [] { return json_value(boss7::ganhou); }},
+        {"boss7.passouboss", [] { return json_value(boss7::passouboss); }},
+        {"boss8.destroi", [] { return json_value(boss8::destroi); }},
+        {"boss8.ganhou", [] { return json_value(boss8::ganhou); }},
+        {"boss8.passouboss", [] { return json_value(boss8::passouboss); }},
         {"ads.Instance", [] { return json_object(ads::Instance()); }},
         {"ads.tempo", [] { return json_value(ads::tempo); }},
     };
@@ -67,4 +92,5 @@ void reset_game_statics() {
     ads::reset_statics();
     respawinimigos::reset_statics();
     reset_enemy_statics();
+    reset_boss_statics();
 }

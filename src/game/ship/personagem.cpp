@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/bosses/bosses.hpp"
 #include "game/core/layers.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -69,6 +70,7 @@ void personagem::awake() {
 void personagem::start() {
     fim2 = extra = fim = acabouvida = final = false;
     vida = 3;
+    limpar_passouboss();
     vibrar = w().store.get_int("vibrar");
     piscar = object().get_ref<piscarpesonagem>();
     myBody = object().get_ref<eng::rigid_body>();
@@ -361,6 +363,7 @@ void personagem::rewarded_loaded(std::string_view unit) {
 
 void personagem::rewarded_completed() {
     if (eng::scene_object* p = vidaextrabt.get()) p->set_active(false);
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("vidaextra"));
     morte = false;
     tempotiro = 0;
     start_routine(piscar_nave());
