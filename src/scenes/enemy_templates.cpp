@@ -130,36 +130,33 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     const eng::sprite* art = w.res.sprite_at("inimigo/" + std::string(look.name));
     vec2 size = art ? art->world_size() : vec2{0.7f, 0.5f};
 
-    eng::scene_object& pic = child(w, t, "sprite", {});
-    auto& sr = pic.add<eng::sprite_renderer>();
+    // Two objects an enemy: the body with its picture, animator, hit sparks
+    // and collider, and the nose that shots and the muzzle flash leave from.
+    // The pool keeps 20 of every kind, so every object counts.
+    auto& sr = t.add<eng::sprite_renderer>();
     sr.image = art;
     sr.sorting_order = order_enemy;
-    auto& anim = pic.add<eng::animator>();
+    auto& anim = t.add<eng::animator>();
     anim.controller = sprite_anims;
-
-    // The shot origin sits on the nose, so shots leave clear of the body.
-    float nose = -size.x * 0.4f;
-    eng::scene_object& nave = child(w, t, "nave", {nose, 0, 0});
-    eng::scene_object& muzzle = child(w, t, "muzzle", {nose - 0.1f, 0, 0});
-    muzzle.add<eng::particle_system>().def = muzzle_def();
-    eng::scene_object& sparks = child(w, t, "hit_p", {});
-    sparks.add<eng::particle_system>().def = sparks_def();
-
+    auto& sparks = t.add<eng::particle_system>();
+    sparks.def = sparks_def();
     auto& body = t.add<eng::circle_collider>();
     body.radius = 0.42f * std::min(size.x, size.y) + 0.08f * std::max(size.x, size.y);
+
+    eng::scene_object& nave = child(w, t, "nave", {-size.x * 0.4f, 0, 0});
+    nave.add<eng::particle_system>().def = muzzle_def();
 
     inimigo_frame& e = add_inimigo(t, look.kind);
     e.speedX = look.speedX;
     e.speedY = look.speedY;
     e.naveanimator = anim.self_ref<eng::animator>();
     e.sprite = sr.self_ref<eng::sprite_renderer>();
-    e.hit_p = sparks.get_ref<eng::particle_system>();
-    e.muzzle = muzzle.handle();
+    e.hit_p = sparks.self_ref<eng::particle_system>();
+    e.muzzle = nave.handle();
     e.tiroinimigo = shot;
     e.explosaoparticles = explosion;
-    // inimigo6 leaves its volleys from the object of its animator.
-    e.nave = look.kind == enemy_id::inimigo6 ? pic.handle() : nave.handle();
-    if (look.kind == enemy_id::inimigo6) pic.local_position = {nose * 0.25f, 0, 0};
+    // inimigo6 fires from the object of its animator: the body itself.
+    e.nave = look.kind == enemy_id::inimigo6 ? t.handle() : nave.handle();
     t.add<visual_inimigo>();
     return t.handle();
 }

@@ -112,7 +112,14 @@ void respawinimigos::switch_scenery() {
     for (scenery_field f : s->off) set_active(this->*f, false);
     for (scenery_field f : s->classic) set_active(this->*f, classic);
     for (scenery_field f : s->normal) set_active(this->*f, !classic);
-    if (eng::camera* cam = w().main_camera()) cam->background = classic ? eng::colors::retro_green : s->background;
+    if (eng::camera* cam = main_camera()) cam->background = classic ? eng::colors::retro_green : s->background;
+}
+
+// Found once rather than searched for every frame.
+eng::camera* respawinimigos::main_camera() {
+    if (!camera_)
+        if (eng::camera* c = w().main_camera()) camera_ = c->self_ref<eng::camera>();
+    return camera_.get();
 }
 
 void respawinimigos::run_steps() {

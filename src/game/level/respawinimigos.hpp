@@ -6,6 +6,7 @@
 // the level's wave script (ondas.hpp). passarfase() moves to the next level.
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
+#include "platform/camera.hpp"
 #include "platform/world.hpp"
 
 class respawinimigos final : public eng::behaviour_of<respawinimigos> {
@@ -56,5 +57,7 @@ private:
     void run_steps();
     void boss_step();
     void switch_scenery();
+    eng::camera* main_camera();
     int trocarsom_vez_ = 0;  // bumped to stop a waiting trocarsom
+    eng::ref<eng::camera> camera_;  // the main camera, found once
 };
