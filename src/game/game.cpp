@@ -4,6 +4,7 @@
 #include "platform/assets_loader.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
+#include "scenes/frontend_scenes.hpp"
 #include "scenes/level_scene.hpp"
 #include "scenes/sandbox_scene.hpp"
 
@@ -13,6 +14,9 @@ void install_game(eng::world& w, install_options opt) {
     w.static_resets.push_back(reset_game_statics);
     w.register_scene("sandbox", build_sandbox_scene);
     w.register_scene("fase1", build_fase1_scene);
+    w.register_scene("splash", build_splash_scene);
+    w.register_scene("splash_simple", build_splash_simple_scene);
+    w.register_scene("menu", build_menu_scene);
 }
 
-const char* start_scene_name() { return "sandbox"; }
+const char* start_scene_name() { return "splash"; }

@@ -9,6 +9,7 @@
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/services/ads.hpp"
+#include "game/services/tela_nick.hpp"
 
 namespace {
 
@@ -81,6 +82,7 @@ const std::vector<static_entry>& game_statics() {
         {"boss8.passouboss", [] { return json_value(boss8::passouboss); }},
         {"ads.Instance", [] { return json_object(ads::Instance()); }},
         {"ads.tempo", [] { return json_value(ads::tempo); }},
+        {"tela_nick.pop_nick", [] { return json_value(tela_nick::pop_nick); }},
     };
     return table;
 }
@@ -90,6 +92,7 @@ void reset_game_statics() {
     personagem::reset_statics();
     botoes::reset_statics();
     ads::reset_statics();
+    tela_nick::reset_statics();
     respawinimigos::reset_statics();
     reset_enemy_statics();
     reset_boss_statics();

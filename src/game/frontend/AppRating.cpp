@@ -39,7 +39,8 @@ eng::routine AppRating::preparando(bool forcado, std::shared_ptr<preparacao> p) 
         r->chegou = true;
         r->erro = sem_servico;
     }
-    co_await eng::wait_until([r, p] { return r->chegou || p->parada; });
+    auto pronta = [r, p] { return r->chegou || p->parada; };
+    co_await eng::wait_until(pronta);
     if (p->parada) co_return;
     if (!r->erro.empty()) {
         if (forcado) abrir_loja();
@@ -56,7 +57,8 @@ eng::routine AppRating::avaliar() {
         if (_coroutine) _coroutine->parada = true;
         _coroutine.reset();
         std::shared_ptr<preparacao> p = preparar(true);
-        co_await eng::wait_until([p] { return p->terminou; });
+        auto terminou = [p] { return p->terminou; };
+        co_await eng::wait_until(terminou);
         // A failed forced preparation has opened the store page already.
         if (!_playReviewInfo) co_return;
     }
@@ -70,7 +72,8 @@ eng::routine AppRating::avaliar() {
         r->chegou = true;
         r->erro = sem_servico;
     }
-    co_await eng::wait_until([r] { return r->chegou; });
+    auto chegou = [r] { return r->chegou; };
+    co_await eng::wait_until(chegou);
     _playReviewInfo.reset();
     if (!r->erro.empty()) abrir_loja();
 }

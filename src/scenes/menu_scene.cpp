@@ -1,0 +1,524 @@
+// "menu": the main menu and level select, laid out for a phone held
+// sideways (640x360 canvas units, y up).
+//
+// [SECTION] building blocks   elements, labels, buttons, panels
+// [SECTION] scenery           camera, star fields, planets, the title
+// [SECTION] interface         corner icons, high score, level select, buttons, links
+// [SECTION] panels            options and skins panels, the three pop-ups
+// [SECTION] the scene
+//
+// Objects by name, for scripted presses: the level buttons "fase1" ...
+// "fase8"; "bt_mutar", "bt_opcoes", "bt_naves" (skin pop-up), "bt_skins"
+// (skin panel), "bt_ranking", "bt_modo"; the links "bt_avaliar" (in-app
+// rating), "bt_loja" (store page), "bt_novo" (our other game),
+// "bt_politica", "bt_termos"; inside the panels "bt_voltarop",
+// "bt_voltarskins", "bt_fechar_nick", "bt_fechar_ranking", "bt_fechar_nave".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/effects/fade.hpp"
+#include "game/effects/fundomenu.hpp"
+#include "game/effects/fundomenu1.hpp"
+#include "game/effects/fundomenu2.hpp"
+#include "game/effects/movimentopagina.hpp"
+#include "game/effects/particula_visual.hpp"
+#include "game/effects/piscarextra.hpp"
+#include "game/effects/piscarfase.hpp"
+#include "game/effects/piscatexto.hpp"
+#include "game/effects/scr.hpp"
+#include "game/frontend/AppRating.hpp"
+#include "game/frontend/carregafases.hpp"
+#include "game/frontend/controlefases.hpp"
+#include "game/frontend/controlemenu.hpp"
+#include "game/frontend/estrela.hpp"
+#include "game/frontend/fechar_popup.hpp"
+#include "game/frontend/logo.hpp"
+#include "game/services/ads.hpp"
+#include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/camera.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/standard_clips.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/ui_action.hpp"
+#include "platform/ui/ui_image.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "scenes/frontend_scenes.hpp"
+
+namespace {
+
+using eng::color;
+using eng::scene_object;
+using eng::vec2;
+using eng::world;
+using ui_anim = std::shared_ptr<const eng::animator_controller>;
+
+// ============================================================================
+// [SECTION] building blocks
+// ============================================================================
+
+constexpr vec2 top{0.5f, 1};
+constexpr vec2 middle{0.5f, 0.5f};
+
+constexpr color ink_score{1, 0.82f, 0.25f, 1};
+constexpr color ink_hint{0.61f, 0.82f, 1, 1};
+constexpr color ink_link{0.72f, 0.76f, 0.86f, 1};
+constexpr color star_unlit{0.27f, 0.3f, 0.42f, 1};
+
+scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 anchor, vec2 pos,
+                      vec2 size) {
+    scene_object& o = w.create(name, &parent);
+    auto& r = o.add<eng::ui_rect>();
+    r.anchor = anchor;
+    r.size = size;
+    o.local_position = {pos.x, pos.y, 0};
+    return o;
+}
+
+// A text that turns black in the classic colour mode.
+eng::ui_text& label(world& w, const std::string& name, scene_object& parent, vec2 anchor, vec2 pos, vec2 size,
+                    const std::string& text, int scale, color tint) {
+    scene_object& o = element(w, name, parent, anchor, pos, size);
+    auto& t = o.add<eng::ui_text>();
+    t.text = text;
+    t.scale = scale;
+    t.tint = tint;
+    o.add<particula_visual>();
+    return t;
+}
+
+// A picture that only decorates: it takes no touches.
+eng::ui_image& picture(scene_object& o, const eng::sprite* s, color tint = eng::colors::white) {
+    auto& im = o.add<eng::ui_image>();
+    im.image = s;
+    im.tint = tint;
+    im.pointer_target = false;
+    return im;
+}
+
+eng::button& clickable(scene_object& o, eng::ui_action action) {
+    auto& b = o.add<eng::button>();
+    b.on_click.push_back(std::move(action));
+    return b;
+}
+
+// Press handlers that get the pressed button's object.
+template <class T, class Fn>
+eng::ui_action with_button(T& target, scene_object& bt, Fn fn) {
+    eng::object_ref self = bt.handle();
+    return eng::make_action(target, [self, fn](T& t) {
+        if (scene_object* o = self.get()) fn(t, *o);
+    });
+}
+
+// A big menu button: face, classic-mode face, bounce animator and caption.
+scene_object& menu_button(world& w, const std::string& name, scene_object& parent, vec2 pos, bool wide,
+                          const std::string& caption, const ui_anim& anim) {
+    scene_object& o = element(w, name, parent, top, pos, {wide ? 210.0f : 110.0f, 44});
+    auto& im = o.add<eng::ui_image>();
+    im.image = w.res.sprite_at(wide ? "menu_bt_largo" : "menu_bt");
+    auto& pv = o.add<particula_visual>();
+    pv.trocar_sprite = true;
+    pv.novo_sprite = w.res.sprite_at(wide ? "menu_bt_largob" : "menu_btb");
+    o.add<eng::animator>().controller = anim;
+    label(w, name + "_txt", o, middle, {0, 1}, {wide ? 210.0f : 110.0f, 40}, caption, 2, eng::colors::white);
+    return o;
+}
+
+// ============================================================================
+// [SECTION] scenery
+// ============================================================================
+
+scene_object& world_sprite(world& w, const char* name, const char* art, eng::vec3 at, int order,
+                           scene_object* parent = nullptr) {
+    scene_object& o = w.create(name, parent);
+    o.set_position(at);
+    auto& r = o.add<eng::sprite_renderer>();
+    r.image = w.res.sprite_at(art);
+    r.sorting_order = order;
+    return o;
+}
+
+// The scenery rides on the star fields: each colour mode has its own pair
+// of fields with its own pictures, and the menu shows one pair at a time.
+// A nebula sways behind the middle (normal colours only), planets sit in
+// the top corners, a planet's horizon rises into the bottom edge and an
+// asteroid drifts across.
+void add_scenery(world& w, scene_object& far, scene_object& near, bool classic) {
+    auto art = [classic](const char* normal, const char* retro) { return classic ? retro : normal; };
+    if (!classic) {
+        scene_object& neb = world_sprite(w, "nebulosa", "menu_nebulosa", {0.5f, 0.4f, 0}, -30, &far);
+        neb.add<fundomenu>().speedX = 0.1f;
+    }
+    world_sprite(w, "planeta", art("menu_planeta", "menu_planetab"), {8.7f, 4.3f, 0}, -20, &far);
+    world_sprite(w, "lua", art("menu_lua", "menu_luab"), {5.9f, 2.75f, 0}, -19, &far);
+    world_sprite(w, "planeta_anel", art("menu_planeta_anel", "menu_planeta_anelb"), {-8.1f, 3.0f, 0}, -20, &near);
+    scene_object& h = world_sprite(w, "horizonte", art("menu_horizonte", "menu_horizonteb"), {0, -6.2f, 0}, -15, &near);
+    h.add<fundomenu2>().speedY = 0.9f;
+    scene_object& a = world_sprite(w, "asteroide", art("menu_asteroide", "menu_asteroideb"), {10.5f, -0.9f, 0}, -17,
+                                   &near);
+    a.add<movimentopagina>().speedX = -0.12f;
+}
+
+std::shared_ptr<eng::animator_controller> title_controller(world& w) {
+    // "logo" and "logob" show the title in the normal or the classic look.
+    auto c = std::make_shared<eng::animator_controller>();
+    for (auto [state, art] : {std::pair{"logo", "menu_logo"}, std::pair{"logob", "menu_logob"}}) {
+        eng::anim_clip clip;
+        clip.name = state;
+        clip.frames = {w.res.sprite_at(art)};
+        clip.tracks.push_back({eng::anim_property::sprite_frame, {{0, 0}}});
+        c->states.push_back(std::move(clip));
+    }
+    c->default_state = "logo";
+    return c;
+}
+
+std::shared_ptr<eng::animator_controller> sparkle_controller() {
+    // Hidden at rest; the trigger "logo" makes it twinkle once.
+    auto c = std::make_shared<eng::animator_controller>();
+    eng::anim_clip rest;
+    rest.name = "escondido";
+    rest.tracks.push_back({eng::anim_property::scale, {{0, 0}}});
+    eng::anim_clip twinkle;
+    twinkle.name = "brilho";
+    twinkle.length = 0.6f;
+    twinkle.next = "escondido";
+    twinkle.tracks.push_back({eng::anim_property::scale, {{0, 0}, {0.2f, 1.4f}, {0.6f, 0}}});
+    twinkle.tracks.push_back({eng::anim_property::rotation, {{0, 0}, {0.6f, 120}}});
+    c->states.push_back(std::move(rest));
+    c->states.push_back(std::move(twinkle));
+    c->default_state = "escondido";
+    c->triggers["logo"] = "brilho";
+    return c;
+}
+
+void add_title(world& w) {
+    // Drops in from above the screen and sways slowly.
+    scene_object& t = world_sprite(w, "logo", "menu_logo", {-0.5f, 6.5f, 0}, 10);
+    auto& f1 = t.add<fundomenu1>();
+    f1.speedX = 0.1f;
+    f1.speedY = -4;
+    f1.limitey = 3.9f;
+    t.add<eng::animator>().controller = title_controller(w);
+    scene_object& s = w.create("brilho", &t);
+    s.local_position = {6.3f, 0.5f, 0};
+    auto& r = s.add<eng::sprite_renderer>();
+    r.image = w.res.sprite_at("menu_brilho");
+    r.sorting_order = 11;
+    s.add<particula_visual>();
+    auto& anim = s.add<eng::animator>();
+    anim.controller = sparkle_controller();
+    t.add<logo>().animator = anim.self_ref<eng::animator>();
+}
+
+// ============================================================================
+// [SECTION] interface
+// ============================================================================
+
+struct menu_parts {
+    scene_object* canvas = nullptr;
+    carregafases* carrega = nullptr;
+    controlemenu* controle = nullptr;
+    AppRating* rating = nullptr;
+    ui_anim anim;
+};
+
+void add_corner_icons(world& w, menu_parts& m) {
+    scene_object& mute = element(w, "bt_mutar", *m.canvas, {0, 1}, {32, -32}, {44, 44});
+    auto& img = mute.add<eng::ui_image>();
+    img.image = w.res.sprite_at("menu_som");
+    clickable(mute, eng::make_action(*m.carrega, [](carregafases& c) { c.mutar(); }));
+    mute.add<particula_visual>();
+    m.carrega->btmutar = img.self_ref<eng::ui_image>();
+    m.carrega->mute = w.res.sprite_at("menu_mudo");
+    m.carrega->desmute = w.res.sprite_at("menu_som");
+
+    scene_object& opt = element(w, "bt_opcoes", *m.canvas, {1, 1}, {-32, -32}, {44, 44});
+    opt.add<eng::ui_image>().image = w.res.sprite_at("menu_opcoes");
+    clickable(opt, eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
+    opt.add<particula_visual>();
+}
+
+void add_high_score(world& w, menu_parts& m) {
+    eng::ui_text& t = label(w, "scoretxt", *m.canvas, top, {0, -86}, {260, 16}, "HIGHSCORE: 00000", 2, ink_score);
+    m.controle->scoretxt = t.self_ref<eng::ui_text>();
+    // Two stars pop in beside it whenever the menu opens.
+    for (float x : {-124.0f, 124.0f}) {
+        scene_object& s = element(w, x < 0 ? "estrela_recorde1" : "estrela_recorde2", *m.canvas, top, {x, -86},
+                                  {18, 18});
+        auto& im = picture(s, w.res.sprite_at("menu_estrela"), ink_score);
+        auto& e = s.add<estrela>();
+        e.estrelaimg = im.self_ref<eng::ui_image>();
+        s.add<particula_visual>();
+    }
+}
+
+void add_level_button(world& w, menu_parts& m, int n) {
+    const std::string name = "fase" + std::to_string(n);
+    const float x = (static_cast<float>(n) - 4.5f) * 66;
+    scene_object& b = element(w, name, *m.canvas, top, {x, -144}, {56, 56});
+    auto& img = b.add<eng::ui_image>();
+    img.image = w.res.sprite_at("fasecadeado");
+    auto& bt = clickable(b, with_button(*m.carrega, b, [](carregafases& c, scene_object& o) { c.fases(o); }));
+    b.add<eng::animator>().controller = m.anim;
+    // Level state first, then the blink over it.
+    auto& cf = b.add<controlefases>();
+    auto& blink = b.add<piscarfase>();
+    blink.btimg = img.self_ref<eng::ui_image>();
+    blink.set_enabled(false);
+
+    eng::scene_object& num = element(w, "txtfase", b, middle, {1, 1}, {56, 56});
+    auto& txt = num.add<eng::ui_text>();
+    txt.text = std::to_string(n);
+    txt.scale = 3;
+    eng::ui_image* stars[3];
+    for (int i = 0; i < 3; ++i) {
+        scene_object& s = element(w, "estrela" + std::to_string(i + 1), b, {0.5f, 0},
+                                  {static_cast<float>(i - 1) * 19, -12}, {18, 18});
+        stars[i] = &picture(s, w.res.sprite_at("menu_estrela"), star_unlit);
+    }
+    cf.fundobt = img.self_ref<eng::ui_image>();
+    cf.estrela1 = stars[0]->self_ref<eng::ui_image>();
+    cf.estrela2 = stars[1]->self_ref<eng::ui_image>();
+    cf.estrela3 = stars[2]->self_ref<eng::ui_image>();
+    cf.txtfase = txt.self_ref<eng::ui_text>();
+    cf.bt = bt.self_ref<eng::button>();
+}
+
+void add_buttons(world& w, menu_parts& m) {
+    const float y = -252;
+    scene_object& naves = menu_button(w, "bt_naves", *m.canvas, {-233, y}, false, "SHIPS", m.anim);
+    clickable(naves, with_button(*m.controle, naves, [](controlemenu& c, scene_object& o) { c.skins(o); }));
+    scene_object& skins = menu_button(w, "bt_skins", *m.canvas, {-111, y}, false, "UNLOCK", m.anim);
+    clickable(skins, eng::make_action(*m.carrega, [](carregafases& c) { c.skinsbt(); }));
+    scene_object& rank = menu_button(w, "bt_ranking", *m.canvas, {11, y}, false, "RANKING", m.anim);
+    auto& rb = clickable(rank, with_button(*m.controle, rank, [](controlemenu& c, scene_object& o) { c.ranking(o); }));
+    rb.on_click.push_back(eng::make_action(*m.carrega, [](carregafases& c) { c.ranking(); }));
+    scene_object& modo = menu_button(w, "bt_modo", *m.canvas, {183, y}, true, "CLASSIC MODE: OFF", m.anim);
+    clickable(modo, with_button(*m.controle, modo, [](controlemenu& c, scene_object& o) { c.trocar_modo(o); }));
+    m.controle->botao_modo_txt = modo.find_child("bt_modo_txt")->get_ref<eng::ui_text>();
+}
+
+void add_links(world& w, menu_parts& m) {
+    struct link {
+        const char* name;
+        const char* text;
+        eng::ui_action action;
+    };
+    std::vector<link> links = {
+        {"bt_avaliar", "RATE US", eng::make_action(*m.rating, [](AppRating& a) { a.RateAndReview(); })},
+        {"bt_loja", "STORE", eng::make_action(*m.carrega, [](carregafases& c) { c.rate(); })},
+        {"bt_novo", "MORE GAMES", eng::make_action(*m.controle, [](controlemenu& c) { c.novo(); })},
+        {"bt_politica", "PRIVACY", eng::make_action(*m.carrega, [](carregafases& c) { c.politica(); })},
+        {"bt_termos", "TERMS", eng::make_action(*m.carrega, [](carregafases& c) { c.termos(); })},
+    };
+    const float gap = 26, char_w = 12;
+    std::vector<float> widths;
+    float total = 0;
+    for (const link& l : links) {
+        widths.push_back(static_cast<float>(std::string(l.text).size()) * char_w + 8);
+        total += widths.back();
+    }
+    total += gap * static_cast<float>(links.size() - 1) + 22;  // the rating star
+    float x = -total * 0.5f + 22;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        float wdt = widths[i];
+        scene_object& o = element(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 24});
+        clickable(o, links[i].action);
+        auto& t = o.add<eng::ui_text>();
+        t.text = links[i].text;
+        t.scale = 2;
+        t.tint = ink_link;
+        o.add<particula_visual>();
+        if (i == 0) {
+            // A blinking star draws the eye to the rating.
+            scene_object& s = element(w, "estrela_avaliar", o, {0, 0.5f}, {-12, 0}, {18, 18});
+            auto& im = picture(s, w.res.sprite_at("menu_estrela"));
+            s.add<piscarextra>().btimg = im.self_ref<eng::ui_image>();
+        }
+        x += wdt + gap;
+    }
+}
+
+void add_interface(world& w, menu_parts& m) {
+    add_corner_icons(w, m);
+    add_high_score(w, m);
+    for (int n = 1; n <= 8; ++n) add_level_button(w, m, n);
+    eng::ui_text& dica = label(w, "dica", *m.canvas, top, {0, -208}, {400, 16}, "TOUCH A LEVEL TO LAUNCH", 2, ink_hint);
+    dica.object().add<piscatexto>().texto = dica.self_ref<eng::ui_text>();
+    add_buttons(w, m);
+    add_links(w, m);
+}
+
+// ============================================================================
+// [SECTION] panels
+// ============================================================================
+
+// The standard pop-up states, with the pop-up's alpha following its size:
+// a text keeps the size of its letters when its box shrinks, so a closed
+// pop-up must also be transparent.
+ui_anim popup_controller() {
+    auto c = std::make_shared<eng::animator_controller>(*eng::ui_controller("hidden"));
+    for (eng::anim_clip& clip : c->states) {
+        std::vector<eng::keyframe> keys;
+        if (clip.name == "hidden") keys = {{0, 0}};
+        else if (clip.name == "scale_aparecer") keys = {{0, 1}};
+        else if (clip.name == "scale_sair") keys = {{0, 1}, {clip.length, 0}};
+        if (!keys.empty()) clip.tracks.push_back({eng::anim_property::alpha, std::move(keys)});
+    }
+    return c;
+}
+
+// A full-screen panel: a dimmed backdrop that takes every touch, a framed
+// box with its title, and a close button named close_name (its press
+// handler is the caller's).
+struct panel_parts {
+    scene_object* root;
+    scene_object* close;
+};
+
+panel_parts panel(world& w, menu_parts& m, const char* name, const char* title, const char* close_name) {
+    scene_object& root = element(w, name, *m.canvas, middle, {0, 0}, {640, 360});
+    root.add<eng::canvas_group>();
+    scene_object& back = element(w, std::string(name) + "_fundo", root, middle, {0, 0}, {640, 360});
+    auto& bi = back.add<eng::ui_image>();
+    bi.tint = {0, 0, 0, 0.6f};
+    back.add<particula_visual>().desativar = true;
+    scene_object& box = element(w, std::string(name) + "_painel", root, middle, {0, -6}, {420, 264});
+    picture(box, w.res.sprite_at("menu_painel"));
+    auto& pv = box.add<particula_visual>();
+    pv.trocar_sprite = true;
+    pv.novo_sprite = w.res.sprite_at("menu_painelb");
+    label(w, std::string(name) + "_titulo", box, top, {0, -21}, {340, 16}, title, 2, eng::colors::white);
+    scene_object& x = element(w, close_name, box, {1, 1}, {-24, -21}, {32, 32});
+    x.add<eng::ui_image>().image = w.res.sprite_at("menu_fechar");
+    x.add<particula_visual>();
+    return {&root, &x};
+}
+
+void add_panels(world& w, menu_parts& m) {
+    panel_parts op = panel(w, m, "opcoes", "OPTIONS", "bt_voltarop");
+    clickable(*op.close, eng::make_action(*m.carrega, [](carregafases& c) { c.voltarop(); }));
+    m.carrega->opcoes = op.root->handle();
+    panel_parts sk = panel(w, m, "skins", "UNLOCK SHIPS", "bt_voltarskins");
+    clickable(*sk.close, eng::make_action(*m.carrega, [](carregafases& c) { c.voltarskins(); }));
+    m.carrega->skins = sk.root->handle();
+    op.root->set_active(false);
+    sk.root->set_active(false);
+
+    // The pop-ups stay active, shrunk to nothing and deaf to touches, until
+    // the menu plays "scale_aparecer" on them.
+    ui_anim hidden = popup_controller();
+    const struct {
+        const char* name;
+        const char* title;
+        const char* close;
+        eng::object_ref controlemenu::*field;
+    } pops[] = {
+        {"pop_nick", "CHOOSE A NICKNAME", "bt_fechar_nick", &controlemenu::pop_nick},
+        {"pop_ranking", "RANKING", "bt_fechar_ranking", &controlemenu::pop_ranking},
+        {"pop_nave", "CHOOSE YOUR SHIP", "bt_fechar_nave", &controlemenu::pop_nave},
+    };
+    for (const auto& p : pops) {
+        panel_parts pp = panel(w, m, p.name, p.title, p.close);
+        pp.root->get<eng::canvas_group>()->pointer_input = false;
+        pp.root->add<eng::animator>().controller = hidden;
+        pp.root->add<eng::audio_source>();
+        auto& f = pp.root->add<fechar_popup>();
+        clickable(*pp.close, eng::make_action(f, [](fechar_popup& fp) { fp.fechar(); }));
+        (m.controle->*p.field) = pp.root->handle();
+    }
+}
+
+void add_transition(world& w, carregafases& c) {
+    // Black over everything; it fades away as the menu opens and comes back
+    // before a level starts. It never takes a touch.
+    scene_object& layer = w.create("Transicao");
+    layer.add<eng::canvas>().sorting_order = 100;
+    scene_object& t = element(w, "transicao", layer, middle, {0, 0}, {640, 360});
+    t.get<eng::ui_rect>()->stretch = true;
+    picture(t, nullptr, eng::colors::black);
+    t.add<eng::canvas_group>().pointer_input = false;
+    auto& a = t.add<eng::animator>();
+    a.controller = eng::ui_controller("fade_out");
+    t.add<fade>();
+    c.transicao = a.self_ref<eng::animator>();
+}
+
+} // namespace
+
+// ============================================================================
+// [SECTION] the scene
+// ============================================================================
+
+eng::scene_object& add_star_field(eng::world& w, const char* name, bool far, bool classic) {
+    scene_object& o = w.create(name);
+    o.local_position = {10, 0, 0};
+    auto& ps = o.add<eng::particle_system>();
+    eng::emitter_def& d = ps.def;
+    d.loop = true;
+    d.duration = 5;
+    // Black dots on the green read as dirt when dense: the classic field is sparser.
+    d.rate = (far ? 9.0f : 4.0f) * (classic ? 0.45f : 1.0f);
+    d.lifetime = far ? 40 : 16;
+    d.speed_min = far ? 0.45f : 1.1f;
+    d.speed_max = far ? 0.6f : 1.6f;
+    d.direction = 180;
+    d.spread = 0;
+    d.size_start = d.size_end = far ? 0.04f : 0.07f;
+    d.start_color = far ? color{0.6f, 0.7f, 1, 0.7f} : color{1, 1, 1, 0.95f};
+    d.end_color = far ? color{0.6f, 0.7f, 1, 0.5f} : color{0.8f, 0.9f, 1, 0.7f};
+    d.area = {0.2f, 10.5f};
+    d.prewarm = far ? 40 : 16;
+    d.max_particles = 400;
+    if (classic) ps.start_color = eng::colors::black;
+    o.add<particula_visual>();
+    return o;
+}
+
+void build_menu_scene(eng::world& w) {
+    eng::scene_object& cam = w.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.local_position = {0, 0, -10};
+    cam.add<eng::camera>().background = eng::colors::menu_background;
+    cam.add<scr>();
+
+    w.create("ads").add<ads>();
+    eng::scene_object& music = w.create("musica");
+    auto& ms = music.add<eng::audio_source>();
+    ms.clip = w.res.clip_at("menu");
+    ms.loop = true;
+    ms.play_on_awake = true;
+    ms.volume = 0.5f;
+
+    // The menu's behaviours, on one object with the clicks' sound.
+    eng::scene_object& ctl = w.create("controle");
+    ctl.add<eng::audio_source>();
+    menu_parts m;
+    m.carrega = &ctl.add<carregafases>();
+    m.controle = &ctl.add<controlemenu>();
+    m.rating = &ctl.add<AppRating>();
+    m.anim = eng::ui_controller();
+
+    for (bool classic : {false, true}) {
+        scene_object& far = add_star_field(w, classic ? "particula_fase1b" : "particula_fase1", true, classic);
+        scene_object& near = add_star_field(w, classic ? "particula_fase1_2b" : "particula_fase1_2", false, classic);
+        add_scenery(w, far, near, classic);
+        (classic ? m.controle->particula_fase1b : m.controle->particula_fase1) = far.handle();
+        (classic ? m.controle->particula_fase1_2b : m.controle->particula_fase1_2) = near.handle();
+    }
+    add_title(w);
+
+    eng::scene_object& canvas = w.create("Canvas");
+    canvas.add<eng::canvas>();
+    m.canvas = &canvas;
+    add_interface(w, m);
+    add_panels(w, m);
+    add_transition(w, *m.carrega);
+}

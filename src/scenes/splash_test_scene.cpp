@@ -1,0 +1,19 @@
+// "splash_simple": the plain splash behaviour alone, with the title still.
+#include "game/frontend/splash.hpp"
+#include "platform/camera.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "scenes/frontend_scenes.hpp"
+
+void build_splash_simple_scene(eng::world& w) {
+    const bool classic = w.store.get_int("visual_retro") == 1;
+    eng::scene_object& cam = w.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.local_position = {0, 0, -10};
+    cam.add<eng::camera>().background = classic ? eng::colors::retro_green : eng::colors::menu_background;
+
+    eng::scene_object& titulo = w.create("logo");
+    titulo.local_position = {-0.5f, 0.3f, 0};
+    titulo.add<eng::sprite_renderer>().image = w.res.sprite_at(classic ? "menu_logob" : "menu_logo");
+
+    w.create("splash").add<splash>();
+}
