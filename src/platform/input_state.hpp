@@ -30,7 +30,7 @@ struct input_event {
         press_button, // press the UI button on the active object named `text`
         focus,        // application focus gained (on) or lost
         pause,        // application paused (on) or resumed
-        axis,         // gamepad stick in `position`, -1..1 each
+        axis,         // gamepad stick in `position`, -1..1 each, up is +y
     };
     kind type = kind::touch_down;
     int finger = 0;
@@ -51,7 +51,7 @@ struct input_state {
     std::array<bool, static_cast<int>(key::count)> held{};
     std::array<bool, static_cast<int>(key::count)> pressed{};  // went down this frame
     std::string typed;  // text typed this frame
-    vec2 stick{};       // gamepad stick, -1..1
+    vec2 stick{};       // gamepad stick, -1..1, up is +y (as in the world)
 
     int touch_count() const { return static_cast<int>(touches.size()); }
     bool key_held(key k) const { return held[static_cast<int>(k)]; }

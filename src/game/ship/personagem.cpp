@@ -195,10 +195,10 @@ void personagem::mover_teclas() {
     if (in.key_held(key::right) || in.key_held(key::d)) d.x += 1;
     if (in.key_held(key::up) || in.key_held(key::w)) d.y += 1;
     if (in.key_held(key::down) || in.key_held(key::s)) d.y -= 1;
-    // The stick reads like the screen: y grows downward.
+    // The stick reads like the world: up is +y.
     constexpr float zona_morta = 0.2f;
     if (std::fabs(in.stick.x) > zona_morta) d.x += in.stick.x;
-    if (std::fabs(in.stick.y) > zona_morta) d.y -= in.stick.y;
+    if (std::fabs(in.stick.y) > zona_morta) d.y += in.stick.y;
     float len = eng::length(d);
     if (!(len > 0)) return;
     if (len > 1) d = d * (1 / len);
