@@ -1,0 +1,172 @@
+// The campaign scene "fase1" as the game builds it: the director's
+// templates and their kinds, the pool it fills, the fade overlay, the
+// classic look of enemies, and the ship's real shots scoring on a real wave.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/game_statics.hpp"
+#include "game/core/layers.hpp"
+#include "game/core/tiro_player_pool.hpp"
+#include "game/enemies/inimigos.hpp"
+#include "game/enemies/tiroinimigo.hpp"
+#include "game/game.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/physics.hpp"
+#include "platform/raster/pixel_art.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "platform/world.hpp"
+
+namespace {
+
+constexpr float dt = 1.0f / 60;
+using R = respawinimigos;
+
+class campaign_scene : public ::testing::Test {
+protected:
+    eng::world w;
+    respawinimigos* d = nullptr;
+
+    void SetUp() override {
+        reset_game_statics();
+        install_game(w, {false});
+        eng::art_library art = eng::load_all_art(w.log);
+        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
+        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        w.res.add_material("hit", eng::material::hit);
+    }
+    void TearDown() override { reset_game_statics(); }
+
+    void load() {
+        ASSERT_TRUE(w.load_scene_now("fase1"));
+        d = w.find("respawinimigo")->get<respawinimigos>();
+        ASSERT_NE(d, nullptr);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) w.run_frame(dt);
+    }
+    void untouchable_ship_at(float y) {
+        eng::scene_object* ship = w.find("Player");
+        if (auto* c = ship->get<eng::capsule_collider>()) c->set_enabled(false);
+        ship->set_position({-5, y, 0});
+    }
+};
+
+struct field_kind {
+    eng::object_ref respawinimigos::*field;
+    const char* name;
+    const char* kind;
+};
+
+TEST_F(campaign_scene, TemplatesAreNamedAfterTheirFieldsAndCarryTheirKinds) {
+    load();
+    const field_kind rows[] = {
+        {&R::inimigo1b, "inimigo1b", "inimigo2"}, {&R::inimigo1c, "inimigo1c", "inimigo6b"},
+        {&R::inimigo1d, "inimigo1d", "inimigo4b"}, {&R::inimigo2, "inimigo2", "inimigo2"},
+        {&R::inimigo3, "inimigo3", "inimigo3"},   {&R::inimigo4, "inimigo4", "inimigo4"},
+        {&R::inimigo4b, "inimigo4b", "inimigo4b"}, {&R::inimigo5, "inimigo5", "inimigo5"},
+        {&R::inimigo5b, "inimigo5b", "inimigo5b"}, {&R::inimigo6, "inimigo6", "inimigo6"},
+        {&R::inimigo6b, "inimigo6b", "inimigo6b"}, {&R::inimigo7, "inimigo7", "inimigo7"},
+        {&R::inimigo8, "inimigo8", "inimigo8"},   {&R::inimigo9, "inimigo9", "inimigo9"},
+        {&R::inimigo9b, "inimigo9b", "inimigo9b"}, {&R::inimigo9c, "inimigo9c", "inimigo9c"},
+        {&R::inimigo10, "inimigo10", "inimigo4"}, {&R::inimigo11, "inimigo11", "inimigo6"},
+    };
+    for (const field_kind& r : rows) {
+        eng::scene_object* t = (d->*r.field).get();
+        ASSERT_NE(t, nullptr) << r.name;
+        EXPECT_EQ(t->name, r.name);
+        EXPECT_EQ(t->tag, "inimigo") << r.name;
+        EXPECT_EQ(t->layer, layers::inimigo) << r.name;
+        auto* e = t->get<inimigo_frame>();
+        ASSERT_NE(e, nullptr) << r.name;
+        EXPECT_EQ(e->kind().name, r.kind) << r.name;
+        EXPECT_EQ(e->pontos_i, e->kind().pontos) << "points from the moment it is made";
+        EXPECT_GT(e->speedX, 0) << r.name;
+        EXPECT_NE(e->sprite->image, nullptr) << r.name << " has its own art";
+        if (e->kind().fires()) {
+            EXPECT_TRUE(e->tiroinimigo) << r.name;
+        }
+    }
+    eng::object_ref wall = w.res.template_at("inimigo8b");
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->get<inimigo_frame>()->kind().name, "inimigo7");
+    ASSERT_TRUE(w.res.template_at("pontos"));
+}
+
+TEST_F(campaign_scene, ThePoolMakesItsThreeHundredAndEighty) {
+    load();
+    frames(1);
+    tiro_player_pool* p = tiro_player_pool::SharedInstance;
+    ASSERT_NE(p, nullptr);
+    std::size_t n = p->tiros_pool.size() + p->tiros_inimigos_pool.size() + p->explosao_pool.size() +
+                    p->pontos_pool.size() + p->hits_pool.size();
+    for (auto* list : {&p->inimigos1_pool, &p->inimigos2_pool, &p->inimigos3_pool, &p->inimigos4_pool,
+                       &p->inimigos5_pool, &p->inimigos6_pool, &p->inimigos7_pool, &p->inimigos8_pool,
+                       &p->inimigos9_pool, &p->inimigos10_pool, &p->inimigos11_pool})
+        n += list->size();
+    EXPECT_EQ(n, 380u);
+    EXPECT_NE(p->inimigos1_pool[0]->get<inimigo1>(), nullptr);
+    int out = 0;
+    for (const eng::object_ref& r : p->inimigos1_pool) out += r->active_in_hierarchy() ? 1 : 0;
+    EXPECT_EQ(out, 9) << "level 1's first wave comes in the first frame";
+}
+
+TEST_F(campaign_scene, TheOverlayClearsAsTheSceneStarts) {
+    load();
+    eng::scene_object* fade = w.find("transicao");
+    ASSERT_NE(fade, nullptr);
+    frames(1);
+    EXPECT_GT(fade->get<eng::canvas_group>()->alpha, 0.5f);
+    frames(40);
+    EXPECT_EQ(fade->get<eng::canvas_group>()->alpha, 0);
+}
+
+TEST_F(campaign_scene, EnemiesAndTheirShotsTurnBlackInTheClassicLook) {
+    w.store.set_int("visual_retro", 1);
+    load();
+    frames(2);
+    ASSERT_TRUE(personagem::visual_retro);
+    eng::scene_object* e = w.spawn(d->inimigo6, {6, 0, 0});
+    e->get<inimigo_frame>()->tempotiro = 2;
+    frames(2);
+    EXPECT_EQ(e->get<eng::sprite_renderer>()->tint, eng::colors::black);
+    eng::scene_object* shot = w.find("tiroinimigo(Clone)");
+    ASSERT_NE(shot, nullptr);
+    frames(1);
+    EXPECT_EQ(shot->get<eng::sprite_renderer>()->tint, eng::colors::black);
+    EXPECT_EQ(w.main_camera()->background, eng::colors::retro_green);
+}
+
+TEST_F(campaign_scene, TheShipsShotsScoreOnTheFirstWave) {
+    load();
+    float t = 0;
+    // The first two of the wave fly at y 2.44 and 2.17.
+    while (t < 12) {
+        untouchable_ship_at(2.3f);
+        frames(1);
+        t += dt;
+    }
+    EXPECT_GE(R::pontos, 20);
+    bool popup_on_canvas = false;
+    for (const eng::object_ref& r : tiro_player_pool::SharedInstance->pontos_pool)
+        popup_on_canvas |= r->parent() == w.find("Canvas");
+    EXPECT_TRUE(popup_on_canvas) << "pooled kind 1 takes its pop-ups from the pool";
+    EXPECT_GE(w.store.get_int("highscore"), R::pontos);
+}
+
+TEST_F(campaign_scene, LoadingAgainReusesTheTemplates) {
+    load();
+    frames(2);
+    eng::object_ref first = d->inimigo2;
+    std::size_t objects = w.object_count();
+    load();
+    frames(2);
+    EXPECT_EQ(d->inimigo2, first);
+    EXPECT_EQ(w.object_count(), objects);
+    EXPECT_EQ(R::fase, 1);
+    EXPECT_EQ(R::pontos, 0);
+}
+
+} // namespace
