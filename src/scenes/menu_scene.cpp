@@ -253,9 +253,9 @@ void add_high_score(world& w, menu_parts& m) {
         scene_object& s = element(w, x < 0 ? "estrela_recorde1" : "estrela_recorde2", *m.canvas, top, {x, -86},
                                   {18, 18});
         auto& im = picture(s, w.res.sprite_at("menu_estrela"), ink_score);
-        auto& e = s.add<estrela>();
-        e.estrelaimg = im.self_ref<eng::ui_image>();
+        // The colour switch first, so that the pop-in's alpha goes over it.
         s.add<particula_visual>();
+        s.add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();
     }
 }
 
