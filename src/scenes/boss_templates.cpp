@@ -36,21 +36,25 @@ struct boss_template_row {
     float speedY;       // vertical speed while approaching (boss8: always)
     float shot_speed;   // `tiroinimigo`
     float shot2_speed;  // `tiroinimigo2`; 0: the boss has none
-    vec2 body;          // collider box as fractions of the body picture
+    float body_width;   // collider width as a fraction of the body picture
 };
 
 // clang-format off
 constexpr std::array<boss_template_row, boss_count> rows = {{
-    {boss_id::boss1, 2.0f, 0.0f, 6.0f, 0.0f, {0.86f, 0.62f}},
-    {boss_id::boss2, 2.0f, 0.6f, 6.5f, 0.0f, {0.84f, 0.62f}},
-    {boss_id::boss3, 2.5f, 0.0f, 7.5f, 0.0f, {0.88f, 0.55f}},
-    {boss_id::boss4, 1.6f, 0.0f, 6.0f, 4.5f, {0.84f, 0.70f}},
-    {boss_id::boss5, 3.0f, 0.0f, 9.0f, 0.0f, {0.84f, 0.50f}},
-    {boss_id::boss6, 2.2f, 1.0f, 7.0f, 6.0f, {0.80f, 0.60f}},
-    {boss_id::boss7, 1.8f, 0.0f, 7.0f, 5.0f, {0.84f, 0.66f}},
-    {boss_id::boss8, 2.0f, 1.5f, 8.0f, 8.0f, {0.80f, 0.62f}},
+    {boss_id::boss1, 2.0f, 0.0f, 6.0f, 0.0f, 0.86f},
+    {boss_id::boss2, 2.0f, 0.6f, 6.5f, 0.0f, 0.84f},
+    {boss_id::boss3, 2.5f, 0.0f, 7.5f, 0.0f, 0.88f},
+    {boss_id::boss4, 1.6f, 0.0f, 6.0f, 4.5f, 0.84f},
+    {boss_id::boss5, 3.0f, 0.0f, 9.0f, 0.0f, 0.84f},
+    {boss_id::boss6, 2.2f, 1.0f, 7.0f, 6.0f, 0.80f},
+    {boss_id::boss7, 1.8f, 0.0f, 7.0f, 5.0f, 0.84f},
+    {boss_id::boss8, 2.0f, 1.5f, 8.0f, 8.0f, 0.80f},
 }};
 // clang-format on
+
+// The collider takes nearly the picture's full height, so the bounce
+// markers turn the boss before its art leaves the screen.
+constexpr float body_height = 0.9f;
 
 constexpr int order_flames = 3;
 constexpr int order_boss = 4;
@@ -127,14 +131,14 @@ void add_blast(eng::scene_object& o, const eng::sprite_set* frames, float fps, f
 eng::emitter_def debris_def() {
     eng::emitter_def d;
     d.duration = 0.6f;
-    d.burst = 70;
+    d.burst = 90;
     d.rate = 60;
     d.lifetime = 1.0f;
     d.speed_min = 1.5f;
     d.speed_max = 6.5f;
     d.spread = 360;
-    d.size_start = 0.26f;
-    d.size_end = 0.03f;
+    d.size_start = 0.13f;
+    d.size_end = 0.02f;
     d.start_color = {1, 0.9f, 0.55f, 1};
     d.end_color = {0.85f, 0.2f, 0.1f, 0};
     d.gravity = {0, -1.5f};
@@ -213,7 +217,7 @@ eng::object_ref make_boss(eng::world& w, const boss_template_row& row, eng::obje
     body.image = art.corpo;
     body.sorting_order = order_boss;
     t.add<eng::animator>().controller = hit_blink;
-    t.add<eng::box_collider>().size = {size.x * row.body.x, size.y * row.body.y};
+    t.add<eng::box_collider>().size = {size.x * row.body_width, size.y * body_height};
     t.add<eng::rigid_body>();
 
     // First child: hidden with the body at death. The flames' pivot puts

@@ -1,0 +1,127 @@
+// Each boss in the real campaign scene: the director's boss step makes it,
+// the ship's missiles (the special button, pressed by key) wear it down,
+// with the auto-fire's help, and its death shows the level-won panel and
+// opens the next level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/bosses/bosses.hpp"
+#include "game/core/game_statics.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/level/ondas.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/raster/pixel_art.hpp"
+#include "platform/services/scripted_ad_network.hpp"
+#include "platform/world.hpp"
+#include "scenes/boss_templates.hpp"
+#include "scenes/level_scene.hpp"
+
+namespace {
+
+constexpr float dt = 1.0f / 64;
+
+class boss_level : public ::testing::TestWithParam<int> {
+protected:
+    eng::scripted_ad_network net;  // declared first: outlives the world
+    eng::services svc;
+    eng::world w;
+
+    void SetUp() override {
+        reset_game_statics();
+        eng::art_library art = eng::load_all_art(w.log);
+        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
+        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        w.res.add_material("hit", eng::material::hit);
+        register_boss_templates(w);
+        svc.ads = &net;
+        w.svc = &svc;
+        w.service_tick = [this](float step) { net.tick(w, step); };
+        w.register_scene("fase1", build_fase1_scene);
+        w.load_scene_now("fase1");
+        frames(1);
+    }
+    void TearDown() override { reset_game_statics(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) w.run_frame(dt);
+    }
+    void seconds(float s) { frames(static_cast<int>(s / dt + 0.5f)); }
+
+    void press_special() {
+        eng::input_event e;
+        e.type = eng::input_event::kind::key_down;
+        e.k = eng::key::special;
+        w.push_event(e);
+        frames(1);
+        e.type = eng::input_event::kind::key_up;
+        w.push_event(e);
+        frames(1);
+    }
+
+    respawinimigos& director() { return *w.find("respawinimigo")->get<respawinimigos>(); }
+
+    // Puts the director on the boss step of `level`, due in the next frame.
+    void jump_to_boss(int level) {
+        const level_script* script = wave_script(level);
+        ASSERT_NE(script, nullptr);
+        ASSERT_TRUE(script->steps.back().boss);
+        respawinimigos::fase = level;
+        director().onda = script->steps.back().k;
+        respawinimigos::timer = true;
+        respawinimigos::tempo = 1;
+    }
+};
+
+TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
+    const int level = GetParam();
+    const boss_kind& k = boss_kinds[static_cast<std::size_t>(level - 1)];
+    jump_to_boss(level);
+    frames(1);
+    eng::scene_object* o = w.find_with_tag("boss");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name, std::string(k.name) + "(Clone)");
+    boss_frame* b = o->get<boss_frame>();
+    eng::object_ref boss_ref = o->handle();
+    EXPECT_FALSE(respawinimigos::timer) << "the clock stops for the fight";
+
+    for (int i = 0; i < 10 * 64 && !b->perder_vida; ++i) frames(1);
+    ASSERT_TRUE(b->perder_vida) << "the boss reaches its place";
+
+    botoes::especial_i = 1;
+    botoes::especialint = 60;
+    int pressed = 0;
+    for (int i = 0; i < 60 && !respawinimigos::ganhoub; ++i) {
+        personagem::vida = 3;  // the run is about the boss, not the ship's lives
+        press_special();
+        ++pressed;
+        seconds(0.4f);
+    }
+    ASSERT_TRUE(respawinimigos::ganhoub) << pressed << " missiles and the boss still has " << b->vida;
+    EXPECT_TRUE(personagem::final);
+    EXPECT_GE(respawinimigos::pontos, k.pontos);
+
+    frames(2);
+    // The panel and the HUD it hides belong to the HUD's builder; a scene
+    // without them still shows the won state above.
+    respawinimigos& d = director();
+    if (eng::scene_object* panel = d.ganhou.get()) {
+        EXPECT_TRUE(panel->active_self()) << "the level-won panel shows";
+    }
+    if (eng::scene_object* ui = d.ui.get()) {
+        EXPECT_FALSE(ui->active_self());
+    }
+
+    seconds(3.1f);
+    EXPECT_EQ(boss_ref.get(), nullptr) << "removed after 3 s";
+    if (!k.unlock_key.empty()) {
+        EXPECT_EQ(w.store.get_int(k.unlock_key), 1);
+    }
+    EXPECT_TRUE(respawinimigos::ganhoub);
+}
+
+INSTANTIATE_TEST_SUITE_P(every_level, boss_level, ::testing::Range(1, 9),
+                         [](const ::testing::TestParamInfo<int>& i) { return "boss" + std::to_string(i.param); });
+
+} // namespace
