@@ -140,7 +140,9 @@ void respawinimigos::run_steps() {
 }
 
 // The clock stops for the fight; after an extra life the step fires again
-// 4 s later, and `boss` keeps it from making a second boss.
+// 4 s later, and `boss` keeps it from making a second boss. Until a level's
+// boss resource exists the lookup logs its path once and nothing is made;
+// the clock stops all the same.
 void respawinimigos::boss_step() {
     if (!boss) {
         const boss_entry& b = wave_script(fase)->boss;
