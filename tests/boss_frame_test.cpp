@@ -1,5 +1,8 @@
 // The boss fights in a small world: arrival, damage, charge, volleys, death,
 // points, unlocks and removal.
+//
+// [SECTION] set-up     [SECTION] arrival and damage   [SECTION] the charge
+// [SECTION] volleys    [SECTION] death                [SECTION] looks
 #include <algorithm>
 #include <cmath>
 #include <vector>
