@@ -16,6 +16,18 @@ public:
     bool write(std::string_view) override { return true; }
 };
 
+// The local leaderboard's table sits next to the settings, or in memory
+// with them. A table that exists but cannot be read is kept as it is.
+std::unique_ptr<settings_storage> open_board(const std::string& data_dir, debug_log& log) {
+    if (data_dir.empty()) return std::make_unique<memory_storage>();
+    auto file = std::make_unique<file_storage>(data_dir + "/leaderboard.txt");
+    file->read();
+    if (file->last_error().empty()) return file;
+    log.write("leaderboard: could not read " + file->path() + " (" + file->last_error() +
+              "); keeping the table in memory so the file is kept as it is");
+    return std::make_unique<memory_storage>();
+}
+
 } // namespace
 
 std::unique_ptr<game_session> game_session::open(const session_options& opt, std::string* error) {
@@ -40,7 +52,9 @@ std::unique_ptr<game_session> game_session::open(const session_options& opt, std
         }
     }
     s->w.storage = s->storage_.get();
+    s->board_storage_ = open_board(opt.data_dir, s->w.log);
     s->local.install(s->w, s->svc);
+    s->local.leaderboard.open(*s->board_storage_, s->w.log);
     install_game(s->w, install_options{.load_assets = opt.load_assets});
     return s;
 }

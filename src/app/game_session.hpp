@@ -29,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<settings_storage> storage_;
+    std::unique_ptr<settings_storage> board_storage_;  // the local leaderboard's table
 };
 
 } // namespace eng

@@ -1,0 +1,98 @@
+#pragma once
+// The leaderboard "ranking" kept on this device. It answers a little later,
+// as a network would, and keeps each player's best score: a row per player
+// id, shown under the player's display name at the game-services client and
+// a tag made from the id ("Ace#4821"), so two players of one name stay
+// apart. A new table starts with ten pilots of our own, whom real scores
+// push down, so a first look at the leaderboard finds it alive.
+//
+// The table lives in a settings_storage (a file in the data directory on
+// the desktop, replaced atomically), as JSON text:
+//
+//   {"entries": [{"id": "pilot-01", "name": "NOVA#0417", "score": 25000}, ...],
+//    "format": "parsec-patrol leaderboard", "version": 1}
+//
+// A damaged file gets one log line and the default table; a damaged row is
+// skipped (logged). Names may hold any text: what is not UTF-8 is written
+// as U+FFFD, so the file always reads back.
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/debug_log.hpp"
+#include "platform/services/game_services.hpp"
+#include "platform/services/leaderboard_service.hpp"
+#include "platform/settings_store.hpp"
+
+class local_leaderboard final : public eng::leaderboard_service {
+public:
+    struct row {
+        std::string id;
+        std::string name;
+        long long score = 0;
+        friend bool operator==(const row&, const row&) = default;
+    };
+
+    static constexpr const char* board_id = "ranking";
+    static constexpr std::size_t max_rows = 100;
+    static constexpr std::size_t max_name_chars = 32;
+
+    float delay = 0.35f;  // seconds from a call to its answer
+
+    local_leaderboard();
+
+    // The player who posts: the client's signed-in player. Without one
+    // (none given, or not signed in) every call is refused, as a service
+    // refuses an unknown player.
+    void use_players(const eng::game_services* players) { players_ = players; }
+    // Reads the table kept in storage and writes every change back to it.
+    // Until this is called the table lives in memory only.
+    void open(eng::settings_storage& storage, eng::debug_log& log);
+
+    void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
+    void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
+    void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    void tick(eng::world& w, float dt) override;
+
+    const std::vector<row>& rows() const { return rows_; }  // best first
+    int answers_pending() const { return static_cast<int>(calls_.size()); }
+
+    static std::vector<row> default_table();
+    static std::string serialize(const std::vector<row>& rows);
+    // The rows of a stored table, best first; none when the text is no
+    // table (why says what is wrong). Damaged rows are dropped and counted.
+    static std::optional<std::vector<row>> parse(std::string_view text, std::string* why, int* rows_dropped);
+    // "Ace" and a player id give "Ace#4821": four digits that stay with the id.
+    static std::string tagged_name(std::string_view display_name, std::string_view player_id);
+
+private:
+    enum class kind { add, own, top };
+    struct call {
+        kind what = kind::add;
+        std::string board;
+        double score = 0;
+        int limit = 0;
+        double due = 0;
+        entry_fn entry_done;
+        entries_fn entries_done;
+    };
+
+    void queue(call c);
+    void answer(call& c, eng::debug_log& log);
+    std::string refusal(const call& c) const;  // empty when the call can be served
+    int find_row(std::string_view id) const;
+    eng::leaderboard_entry entry_at(std::size_t i) const;
+    void post(long long score);
+    void rename_player();
+    void save(eng::debug_log& log);
+
+    std::vector<row> rows_;
+    const eng::game_services* players_ = nullptr;
+    eng::settings_storage* storage_ = nullptr;
+    std::deque<call> calls_;
+    double clock_ = 0;
+    bool dirty_ = false;
+    bool save_failed_ = false;  // only the first failure in a row is logged
+};

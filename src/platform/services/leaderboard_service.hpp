@@ -1,0 +1,77 @@
+#pragma once
+// The leaderboard service, reached through the game-services client: post a
+// score for the signed-in player, read the player's own entry, read the best
+// entries. Every call returns at once; its answer comes later from tick() on
+// the frame loop, with an error text that is empty on success. Calls are
+// answered in the order they were made.
+//
+// An entry's player name is the player's display name at the service, which
+// may carry a tag after a '#' ("Ace#4821"); ranks count from 0 for the best.
+//
+// A routine waits for an answer through a shared slot that outlives it:
+//
+//   auto slot = std::make_shared<eng::answer_slot<std::vector<eng::leaderboard_entry>>>();
+//   board->get_scores("ranking", 10, slot->filler());
+//   auto ready = [s = slot.get()] { return s->done; };
+//   co_await eng::wait_until(ready);
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/services/services.hpp"
+
+namespace eng {
+
+class world;
+
+struct leaderboard_entry {
+    std::string player_id;
+    std::string player_name;
+    int rank = 0;       // 0 for the best
+    double score = 0;
+    friend bool operator==(const leaderboard_entry&, const leaderboard_entry&) = default;
+};
+
+class leaderboard_service {
+public:
+    using entry_fn = std::function<void(std::optional<leaderboard_entry> entry, std::string_view error)>;
+    using entries_fn = std::function<void(std::vector<leaderboard_entry> entries, std::string_view error)>;
+
+    virtual ~leaderboard_service() = default;
+
+    // Keeps the better of this score and the player's best; answers with
+    // the player's entry after the post.
+    virtual void add_score(std::string_view leaderboard_id, double score, entry_fn done) = 0;
+    // Answers with an error when the player has no entry yet.
+    virtual void get_player_score(std::string_view leaderboard_id, entry_fn done) = 0;
+    // The best `limit` entries, best first (no metadata).
+    virtual void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) = 0;
+
+    // Called once a frame with unscaled seconds; due answers are delivered here.
+    virtual void tick(world& w, float dt) = 0;
+};
+
+// The world's leaderboard service, or null when the front-end gave none.
+inline leaderboard_service* leaderboard_of(const services* s) { return s ? s->leaderboard : nullptr; }
+
+// Where an answer lands for a routine that waits on it (see above).
+template <class T>
+struct answer_slot : std::enable_shared_from_this<answer_slot<T>> {
+    bool done = false;
+    T value{};
+    std::string error;  // empty: success
+
+    std::function<void(T, std::string_view)> filler() {
+        return [self = this->shared_from_this()](T v, std::string_view e) {
+            self->value = std::move(v);
+            self->error = std::string(e);
+            self->done = true;
+        };
+    }
+};
+
+} // namespace eng

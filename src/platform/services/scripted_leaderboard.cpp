@@ -1,0 +1,103 @@
+#include "platform/services/scripted_leaderboard.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+std::optional<std::string> next_outcome(std::deque<std::optional<std::string>>& script) {
+    if (script.empty()) return std::nullopt;
+    std::optional<std::string> e = std::move(script.front());
+    script.pop_front();
+    return e;
+}
+
+std::string failure(std::string message) { return message.empty() ? std::string("failed") : std::move(message); }
+
+// Scores as a player would read them: no trailing ".000000".
+std::string score_word(double score) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", score);
+    return text;
+}
+
+} // namespace
+
+void scripted_leaderboard::fail_next_add_score(std::string message) { add_script_.push_back(failure(std::move(message))); }
+
+void scripted_leaderboard::fail_next_player_score(std::string message) {
+    own_script_.push_back(failure(std::move(message)));
+}
+
+void scripted_leaderboard::fail_next_scores(std::string message) { top_script_.push_back(failure(std::move(message))); }
+
+void scripted_leaderboard::add_score(std::string_view leaderboard_id, double score, entry_fn done) {
+    calls.push_back("add_score " + std::string(leaderboard_id) + " " + score_word(score));
+    answer a;
+    a.what = kind::add;
+    a.error = next_outcome(add_script_);
+    a.score = score;
+    a.entry_done = std::move(done);
+    answers_.push_back(std::move(a));
+}
+
+void scripted_leaderboard::get_player_score(std::string_view leaderboard_id, entry_fn done) {
+    calls.push_back("get_player_score " + std::string(leaderboard_id));
+    answer a;
+    a.what = kind::own;
+    a.error = next_outcome(own_script_);
+    a.entry_done = std::move(done);
+    answers_.push_back(std::move(a));
+}
+
+void scripted_leaderboard::get_scores(std::string_view leaderboard_id, int limit, entries_fn done) {
+    calls.push_back("get_scores " + std::string(leaderboard_id) + " " + std::to_string(limit));
+    answer a;
+    a.what = kind::top;
+    a.error = next_outcome(top_script_);
+    a.limit = limit;
+    a.entries_done = std::move(done);
+    answers_.push_back(std::move(a));
+}
+
+void scripted_leaderboard::answer_one(answer& a) {
+    switch (a.what) {
+        case kind::add: {
+            if (a.error) {
+                if (a.entry_done) a.entry_done(std::nullopt, *a.error);
+                return;
+            }
+            leaderboard_entry e = own ? *own : leaderboard_entry{player_id, player_name, 0, 0};
+            e.score = std::max(e.score, a.score);
+            own = e;
+            if (a.entry_done) a.entry_done(e, {});
+            return;
+        }
+        case kind::own:
+            if (!a.error && !own) a.error = "player has no entry";
+            if (a.entry_done) a.entry_done(a.error ? std::nullopt : own, a.error ? *a.error : std::string_view());
+            return;
+        case kind::top: {
+            if (a.error) {
+                if (a.entries_done) a.entries_done({}, *a.error);
+                return;
+            }
+            std::size_t n = std::min(top.size(), static_cast<std::size_t>(std::max(a.limit, 0)));
+            if (a.entries_done) a.entries_done({top.begin(), top.begin() + static_cast<long>(n)}, {});
+            return;
+        }
+    }
+}
+
+void scripted_leaderboard::tick(world&, float) {
+    if (hold) return;
+    // Calls made while answering wait for the next tick.
+    std::deque<answer> due;
+    due.swap(answers_);
+    for (answer& a : due) answer_one(a);
+}
+
+} // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// A leaderboard service for tests. Each call is answered on the next tick:
+// with the failure queued for that kind of call, in call order, or from the
+// scripted table. It records every call the game made.
+//
+//   board.top = {{"id1", "Ace#4821", 0, 1200}};  // what get_scores answers
+//   board.own = board.top[0];                    // what get_player_score answers
+//   board.fail_next_scores("no network");
+//   board.hold = true;                           // answers wait until hold is cleared
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/leaderboard_service.hpp"
+
+namespace eng {
+
+class scripted_leaderboard final : public leaderboard_service {
+public:
+    // Every call, in order: "add_score <id> <score>", "get_player_score <id>",
+    // "get_scores <id> <limit>".
+    std::vector<std::string> calls;
+    std::vector<leaderboard_entry> top;    // best first; get_scores answers the first `limit`
+    std::optional<leaderboard_entry> own;  // none: get_player_score answers an error
+    // add_score answers with `own` given the posted score (and sets own);
+    // without an own entry yet it answers this player at rank 0.
+    std::string player_id = "scripted-player";
+    std::string player_name = "scripted-player";
+    bool hold = false;
+
+    void fail_next_add_score(std::string message);
+    void fail_next_player_score(std::string message);
+    void fail_next_scores(std::string message);
+    int answers_pending() const { return static_cast<int>(answers_.size()); }
+
+    void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
+    void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
+    void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    void tick(world& w, float dt) override;
+
+private:
+    enum class kind { add, own, top };
+    struct answer {
+        kind what = kind::add;
+        std::optional<std::string> error;
+        double score = 0;
+        int limit = 0;
+        entry_fn entry_done;
+        entries_fn entries_done;
+    };
+    void answer_one(answer& a);
+
+    std::deque<std::optional<std::string>> add_script_, own_script_, top_script_;
+    std::deque<answer> answers_;
+};
+
+} // namespace eng
