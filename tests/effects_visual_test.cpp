@@ -14,6 +14,7 @@
 #include "game/effects/piscarextra.hpp"
 #include "game/effects/piscarfase.hpp"
 #include "game/effects/piscatexto.hpp"
+#include "game/frontend/logo.hpp"
 #include "platform/animator.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/standard_clips.hpp"
@@ -344,6 +345,29 @@ TEST_F(effects_world, piscarextra_is_white_then_yellow) {
     EXPECT_EQ(img->tint, eng::colors::white);
     frames(32);
     EXPECT_EQ(img->tint, (eng::color{1, 0.92156863f, 0.015686275f, 1}));
+}
+
+TEST_F(effects_world, logo_sets_its_trigger_every_four_seconds) {
+    auto ctl = std::make_shared<eng::animator_controller>();
+    ctl->states = {eng::rest_clip("rest"), eng::rest_clip("shine")};
+    ctl->default_state = "rest";
+    ctl->triggers["logo"] = "shine";
+    eng::animator* a = nullptr;
+    logo* l = nullptr;
+    build([&](eng::scene_object& so) {
+        a = &so.add<eng::animator>();
+        a->controller = ctl;
+        l = &so.add<logo>();
+        l->animator = a->self_ref<eng::animator>();
+    });
+    frames(64 * 4 - 1);
+    EXPECT_EQ(a->current_state(), "rest");
+    frames(1);
+    EXPECT_EQ(a->current_state(), "shine");
+    EXPECT_EQ(l->tempo, 0);
+    a->play("rest");
+    frames(64 * 4);
+    EXPECT_EQ(a->current_state(), "shine") << "and again four seconds later";
 }
 
 } // namespace
