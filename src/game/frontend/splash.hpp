@@ -4,6 +4,7 @@
 // first frame, whatever the services have answered by then.
 #include <string>
 
+#include "game/frontend/pinned_listener.hpp"
 #include "game/frontend/startup_services.hpp"
 #include "game/services/ad_init.hpp"
 #include "platform/animator.hpp"

@@ -6,6 +6,7 @@
 // then "menu" is loaded.
 #include <string>
 
+#include "game/frontend/pinned_listener.hpp"
 #include "game/frontend/startup_services.hpp"
 #include "game/services/ad_init.hpp"
 #include "platform/audio_source.hpp"
