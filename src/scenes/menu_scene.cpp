@@ -49,6 +49,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "scenes/frontend_scenes.hpp"
+#include "scenes/menu_panels.hpp"
 
 namespace {
 
@@ -322,14 +323,14 @@ void add_links(world& w, menu_parts& m) {
     std::vector<float> widths;
     float total = 0;
     for (const link& l : links) {
-        widths.push_back(static_cast<float>(std::string(l.text).size()) * char_w + 8);
+        widths.push_back(static_cast<float>(std::string(l.text).size()) * char_w + 12);
         total += widths.back();
     }
     total += gap * static_cast<float>(links.size() - 1) + 22;  // the rating star
     float x = -total * 0.5f + 22;
     for (std::size_t i = 0; i < links.size(); ++i) {
         float wdt = widths[i];
-        scene_object& o = element(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 24});
+        scene_object& o = element(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 36});
         clickable(o, links[i].action);
         auto& t = o.add<eng::ui_text>();
         t.text = links[i].text;
@@ -521,4 +522,5 @@ void build_menu_scene(eng::world& w) {
     add_interface(w, m);
     add_panels(w, m);
     add_transition(w, *m.carrega);
+    fill_menu_panels(w);
 }
