@@ -294,6 +294,17 @@ INSTANTIATE_TEST_SUITE_P(
                       clock_case{"nan_scale_pauses", 1.0f / 60, nan_f, 0, 1.0f / 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(frame_loop, a_fixed_step_of_no_length_makes_no_steps) {
+    tracer& a = *traced("a").get<tracer>();
+    a.quiet_frames = true;
+    for (float len : {0.0f, -0.02f, nan_f}) {
+        w.time.fixed_delta = len;
+        frames(3);
+    }
+    EXPECT_EQ(a.fixed_updates, 0);
+    EXPECT_EQ(a.updates, 9);
+}
+
 TEST_F(frame_loop, frame_number_counts_every_frame) {
     frames(5);
     EXPECT_EQ(w.time.frame, 5u);

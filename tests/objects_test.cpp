@@ -180,6 +180,21 @@ TEST_F(objects, finding_sees_active_objects_only) {
     EXPECT_EQ(w.find("nobody"), nullptr);
 }
 
+TEST_F(objects, a_parent_loop_is_refused_with_a_log_line) {
+    eng::scene_object& a = w.create("a");
+    eng::scene_object& b = w.create("b", &a);
+    eng::scene_object& c = w.create("c", &b);
+    a.set_parent(&c);
+    a.set_parent(&a);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(c.parent(), &b);
+    EXPECT_TRUE(w.log.contains("set_parent"));
+    EXPECT_TRUE(c.active_in_hierarchy());
+    c.set_parent(&a);  // moving up the tree is fine
+    EXPECT_EQ(c.parent(), &a);
+    EXPECT_EQ(b.child_count(), 0);
+}
+
 // ---- templates and spawn ---------------------------------------------------------
 
 // A ship template: root with a holder, a gun child with a tracer, and a
