@@ -8,6 +8,7 @@
 #include "game/services/house_ad_network.hpp"
 #include "game/services/local_game_services.hpp"
 #include "game/services/local_leaderboard.hpp"
+#include "game/services/local_review.hpp"
 #include "platform/services/services.hpp"
 #include "platform/world.hpp"
 
@@ -21,4 +22,5 @@ public:
     house_ad_network ads;
     local_game_services games;
     local_leaderboard leaderboard;
+    local_review review;
 };
