@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/game_session.hpp"
 #include "app/screenshot.hpp"
 #include "app/wav_writer.hpp"
+#include "game/bot/autopilot.hpp"
+#include "game/bot/run_counters.hpp"
 #include "game/core/game_statics.hpp"
 #include "game/game.hpp"
 #include "platform/audio/mixer.hpp"
@@ -152,7 +155,10 @@ int run_headless(const command_line& cl) {
     std::sort(dump_at.begin(), dump_at.end());
 
     double dt = cl.dt;
-    long frames = cl.frames ? *cl.frames : static_cast<long>(std::ceil((cl.seconds ? *cl.seconds : 10.0) / dt - 1e-9));
+    // The autopilot plays until its campaign ends; an hour is the most a run takes.
+    const double default_seconds = cl.bot ? 3600.0 : 10.0;
+    long frames = cl.frames ? *cl.frames
+                            : static_cast<long>(std::ceil((cl.seconds ? *cl.seconds : default_seconds) / dt - 1e-9));
     if (cl.screenshot_at) frames = std::max(frames, static_cast<long>(std::ceil(*cl.screenshot_at / dt - 1e-9)));
 
     std::vector<float> audio;
@@ -161,12 +167,29 @@ int run_headless(const command_line& cl) {
 
     w.load_scene_now(cl.scene);
 
+    std::optional<autopilot> bot;
+    if (cl.bot) bot.emplace();
+    run_counters counters;
+
     std::size_t next_event = 0, next_dump = 0;
     double t = 0;
     double update_total = 0, update_max = 0;
     std::size_t peak_objects = w.object_count();
     bool shot_taken = false;
     int exit_code = 0;
+    // Counting and the screenshot look at each frame before it ends; their
+    // time is not the game's.
+    bool shoot = false;
+    double hook_cost = 0;
+    w.render_hook = [&] {
+        auto r0 = clock_type::now();
+        counters.observe(w);
+        if (shoot && !write_screenshot(w, cl.screenshot_file)) {
+            std::fprintf(stderr, "parsec-patrol: cannot write screenshot \"%s\"\n", cl.screenshot_file.c_str());
+            exit_code = 2;
+        }
+        hook_cost = std::chrono::duration<double>(clock_type::now() - r0).count();
+    };
     auto wall_start = clock_type::now();
     long frame = 0;
     for (; frame < frames; ++frame) {
@@ -175,23 +198,12 @@ int run_headless(const command_line& cl) {
             if (e.world_point) e.event.position = world_to_screen(w, e.event.position);
             w.push_event(std::move(e.event));
         }
-        bool shoot = cl.screenshot_at && !shot_taken && t + dt >= *cl.screenshot_at - 1e-9;
-        double render_cost = 0;
-        if (shoot) {
-            w.render_hook = [&] {
-                auto r0 = clock_type::now();
-                if (!write_screenshot(w, cl.screenshot_file)) {
-                    std::fprintf(stderr, "parsec-patrol: cannot write screenshot \"%s\"\n",
-                                 cl.screenshot_file.c_str());
-                    exit_code = 2;
-                }
-                render_cost = std::chrono::duration<double>(clock_type::now() - r0).count();
-            };
-        }
+        if (bot) bot->play(w);
+        shoot = cl.screenshot_at && !shot_taken && t + dt >= *cl.screenshot_at - 1e-9;
+        hook_cost = 0;
         auto f0 = clock_type::now();
         w.run_frame(static_cast<float>(dt));
-        double cost = std::chrono::duration<double>(clock_type::now() - f0).count() - render_cost;
-        w.render_hook = nullptr;
+        double cost = std::chrono::duration<double>(clock_type::now() - f0).count() - hook_cost;
         update_total += cost;
         update_max = std::max(update_max, cost);
         peak_objects = std::max(peak_objects, w.object_count());
@@ -213,7 +225,12 @@ int run_headless(const command_line& cl) {
             ++frame;
             break;
         }
+        if (bot && bot->finished()) {
+            ++frame;
+            break;
+        }
     }
+    w.render_hook = nullptr;
     // Times past the end still get their line, so a reader never waits.
     while (next_dump < dump_at.size()) {
         dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';
@@ -226,6 +243,7 @@ int run_headless(const command_line& cl) {
         exit_code = 2;
     }
     if (!cl.report_file.empty()) {
+        const run_totals& totals = counters.totals();
         json report = {{"frames", frame},
                        {"sim_seconds", round5(t)},
                        {"wall_seconds", wall},
@@ -233,6 +251,14 @@ int run_headless(const command_line& cl) {
                        {"update_us_max", update_max * 1e6},
                        {"peak_objects", peak_objects},
                        {"final_scene", w.scene_name()},
+                       {"level_reached", totals.level_reached},
+                       {"score", totals.score},
+                       {"lives", totals.lives},
+                       {"deaths", totals.deaths},
+                       {"enemies_spawned", totals.enemies_spawned},
+                       {"enemies_killed", totals.enemies_killed},
+                       {"bosses_killed", totals.bosses_killed},
+                       {"specials_fired", totals.specials_fired},
                        {"log_lines", w.log.total_lines()},
                        {"settings", settings_json(w.store)}};
         std::ofstream out(cl.report_file, std::ios::binary);

@@ -6,7 +6,9 @@
 #include "scenes/boss_templates.hpp"
 #include "scenes/frontend_scenes.hpp"
 #include "scenes/level_scene.hpp"
+#include "scenes/results_scenes.hpp"
 #include "scenes/sandbox_scene.hpp"
+#include "scenes/solo_scenes.hpp"
 
 void install_game(eng::world& w, install_options opt) {
     if (opt.load_assets) eng::load_standard_assets(w);
@@ -17,6 +19,9 @@ void install_game(eng::world& w, install_options opt) {
     w.register_scene("splash", build_splash_scene);
     w.register_scene("splash_simple", build_splash_simple_scene);
     w.register_scene("menu", build_menu_scene);
+    w.register_scene("gameover", build_gameover_scene);
+    w.register_scene("fimjogo", build_fimjogo_scene);
+    register_solo_scenes(w);  // "fase1_solo", "fase2" ... "fase6", "fase8": reached only by name
 }
 
 const char* start_scene_name() { return "splash"; }

@@ -161,13 +161,10 @@ void contact_system::find_new_contacts(const std::vector<collider*>& live, const
             order_[j] = v;
         }
     }
-    sweep_.clear();
-    for (std::uint32_t i : order_) {
-        if (!entries_[i].usable) break;  // the rest are unusable too
-        sweep_.push_back({entries_[i].box, i});
-    }
+    sweep_.resize(n);
+    std::size_t m = 0;
+    for (; m < n && entries_[order_[m]].usable; ++m) sweep_[m] = {entries_[order_[m]].box, order_[m]};
     current_.clear();
-    const std::size_t m = sweep_.size();
     for (std::size_t i = 0; i < m; ++i) {
         const aabb& ab = sweep_[i].box;
         for (std::size_t j = i + 1; j < m; ++j) {
@@ -184,10 +181,11 @@ void contact_system::find_new_contacts(const std::vector<collider*>& live, const
             if (!touch) continue;
             std::uint64_t lo = std::min(a.key, b.key), hi = std::max(a.key, b.key);
             std::uint64_t k = (hi << 32) | lo;
-            current_.insert(k);
-            if (!previous_.count(k)) out.push_back({a.c, b.c});
+            current_.push_back(k);
+            if (!std::binary_search(previous_.begin(), previous_.end(), k)) out.push_back({a.c, b.c});
         }
     }
+    std::sort(current_.begin(), current_.end());
     previous_.swap(current_);
 }
 

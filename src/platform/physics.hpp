@@ -6,7 +6,6 @@
 // shape in this game stays axis-aligned).
 #include <array>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -98,8 +97,8 @@ public:
     void clear() { previous_.clear(); current_.clear(); }
 
 private:
-    struct key_hash { std::size_t operator()(std::uint64_t k) const { return k ^ (k >> 29); } };
-    std::unordered_set<std::uint64_t, key_hash> previous_, current_;
+    // Keys of the touching pairs after the last step (sorted) and this one.
+    std::vector<std::uint64_t> previous_, current_;
     // One per live collider, its shape worked out once per step.
     struct entry {
         aabb box;

@@ -13,8 +13,8 @@ object_ref scene_object::handle() const {
     return r;
 }
 
-bool scene_object::active_in_hierarchy() const {
-    for (const scene_object* o = this; o; o = o->parent())
+bool scene_object::parents_active() const {
+    for (const scene_object* o = parent(); o; o = o->parent())
         if (!o->active_) return false;
     return true;
 }

@@ -28,7 +28,7 @@ public:
     object_ref handle() const;
 
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const { return active_ && (!parent_ || parents_active()); }
     void set_active(bool on);
     bool is_template() const { return template_; }
 
@@ -62,6 +62,7 @@ private:
     friend class world;
     friend struct ref_base;
     component& attach(std::unique_ptr<component> c);
+    bool parents_active() const;
 
     world* world_ = nullptr;
     object_id id_;

@@ -324,6 +324,11 @@ void world::on_component_enabled(component& c, bool on) {
 }
 
 void world::set_parent(scene_object& child, scene_object* parent, bool keep_world_position) {
+    for (const scene_object* p = parent; p; p = p->parent())
+        if (p == &child) {
+            log.write("set_parent: \"" + child.name + "\" cannot go under itself or its own child");
+            return;
+        }
     vec3 world_pos = child.position();
     bool was = child.active_in_hierarchy();
     if (scene_object* old = child.parent()) {
@@ -343,9 +348,15 @@ const std::vector<collider*>& world::live_colliders() {
     // marks the list), together with the first body of each object.
     colliders_.clear();
     bodies_.clear();
+    stepped_.clear();
     for (object_id id : order_) {
         scene_object* o = get(id);
-        if (!o || !o->active_in_hierarchy()) continue;
+        if (!o) continue;
+        for (const auto& c : o->components_)
+            if (c->role_ == component::role::animator || c->role_ == component::role::particles ||
+                c->role_ == component::role::sound)
+                stepped_.push_back(c.get());
+        if (!o->active_in_hierarchy()) continue;
         bool body_seen = false;
         for (const auto& c : o->components_) {
             if (c->role_ == component::role::collider && c->enabled()) colliders_.push_back(static_cast<collider*>(c.get()));

@@ -203,6 +203,8 @@ private:
 
     std::vector<collider*> colliders_;
     std::vector<rigid_body*> bodies_;  // first body of each live object
+    std::vector<component*> stepped_;  // animators, particles, sounds of every object
+    std::vector<component*> stepping_; // the copy being stepped
     bool colliders_dirty_ = true;
     contact_system contacts_;
     std::vector<contact_pair> new_contacts_;

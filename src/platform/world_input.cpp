@@ -160,23 +160,20 @@ void world::release_pointer(vec2 screen) {
 void world::run_components() {
     mixer_->set_master_volume(audio_volume);
     mixer_->set_paused(audio_paused);
-    std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        scene_object* o = get(order_[i]);
-        if (!o || !o->active_in_hierarchy()) continue;
-        for (std::size_t j = 0; j < o->components_.size(); ++j) {
-            component* c = o->components_[j].get();
-            if (!c->enabled()) continue;
-            switch (c->role_) {
-                case component::role::animator: {
-                    auto* a = static_cast<animator*>(c);
-                    a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
-                    break;
-                }
-                case component::role::particles: static_cast<particle_system*>(c)->simulate(time.delta, random_fx); break;
-                case component::role::sound: static_cast<audio_source*>(c)->advance(time.unscaled_delta); break;
-                default: break;
+    // A copy of the list, in creation order: a step may make or change objects.
+    live_colliders();
+    stepping_.assign(stepped_.begin(), stepped_.end());
+    for (component* c : stepping_) {
+        if (!c->is_active_and_enabled()) continue;
+        switch (c->role_) {
+            case component::role::animator: {
+                auto* a = static_cast<animator*>(c);
+                a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
+                break;
             }
+            case component::role::particles: static_cast<particle_system*>(c)->simulate(time.delta, random_fx); break;
+            case component::role::sound: static_cast<audio_source*>(c)->advance(time.unscaled_delta); break;
+            default: break;
         }
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "scenes/level_controls.hpp"
 #include "scenes/level_scene.hpp"
 #include "scenes/ship_templates.hpp"
 
@@ -379,4 +380,5 @@ void build_level_base(eng::world& w, level_scene& s) {
     painel.find_child("bt_desistir")->get<eng::button>()->on_click.push_back(
         eng::make_action(p, [](personagem& n) { n.continuar(); }));
     if (eng::scene_object* g = s.botoes.get()) g->get<botoes>()->player = s.player;
+    add_level_options(w, s);
 }

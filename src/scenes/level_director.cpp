@@ -111,13 +111,18 @@ void fill_pool(eng::world& w, tiro_player_pool& p, const enemy_templates& t, eng
 
 } // namespace
 
-void add_level_director(eng::world& w, level_scene& s) {
+enemy_templates add_level_enemies(eng::world& w, level_scene& s) {
     enemy_templates t = make_enemy_templates(w);
     s.tiroinimigo = t.tiroinimigo;
     s.tiroinimigo2 = t.tiroinimigo2;
 
     if (eng::scene_object* pool_obj = s.pool.get())
         if (auto* p = pool_obj->get<tiro_player_pool>()) fill_pool(w, *p, t, *pool_obj);
+    return t;
+}
+
+void add_level_director(eng::world& w, level_scene& s) {
+    enemy_templates t = add_level_enemies(w, s);
 
     if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
     eng::scene_object& host = *s.respawinimigo.get();

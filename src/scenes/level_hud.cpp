@@ -1,7 +1,224 @@
-// The in-level HUD and its panels; filled in by the HUD work.
+// The in-level HUD and its panels, laid out for a phone held sideways with
+// a thumb on each side: the finger that flies the ship may be anywhere, the
+// right thumb rests on the special button at the bottom right, and the
+// stock it fires from reads above and left of that button, where the thumb
+// does not cover it. Score at the top centre, hearts at the top left, and
+// pause in the top right corner, out of the thumbs' way.
+//
+// [SECTION] HUD          score, level caption, pause button, special stock
+// [SECTION] pause panel  "pausa" with "txtPause", resume, retry, menu
+// [SECTION] level won    "ganhou" with its stars and the next-level button
+// [SECTION] sounds       explosions
+// [SECTION] the HUD
+//
+// Objects by name, for scripted presses: "bt_pause", "bt_resume",
+// "bt_retry", "bt_menu", "proximafase", and the ship's "bt_especial".
+#include <string>
+
+#include "game/effects/piscatexto.hpp"
+#include "game/frontend/estrela.hpp"
+#include "game/hud/botoes.hpp"
+#include "game/hud/controlersom.hpp"
+#include "game/hud/destroisim.hpp"
+#include "game/hud/passoufase.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/results/pontosfase.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/audio_source.hpp"
+#include "scenes/hud_ui.hpp"
 #include "scenes/level_scene.hpp"
 
+namespace {
+
+using eng::scene_object;
+using eng::vec2;
+using eng::world;
+using namespace hud_ui;
+
+constexpr vec2 canto_sup_dir{1, 1};
+constexpr vec2 canto_inf_dir{1, 0};
+
+// Panels take every touch and dim the field; in the classic mode the
+// dimming goes, the touches are still taken.
+scene_object& fundo_escuro(world& w, const std::string& name, scene_object& parent) {
+    scene_object& f = elemento(w, name, parent, centro, {0, 0}, {640, 360});
+    f.get<eng::ui_rect>()->stretch = true;
+    auto& im = f.add<eng::ui_image>();
+    im.tint = {0, 0, 0, 0.6f};
+    f.add<particula_visual>().desativar = true;
+    return f;
+}
+
+scene_object& caixa(world& w, const std::string& name, scene_object& parent, vec2 at) {
+    // The menu's panel at twice its art.
+    scene_object& c = elemento(w, name, parent, centro, at, {280, 176});
+    face(c, w.res.sprite_at("menu_painel"), w.res.sprite_at("menu_painelb"), true);
+    return c;
+}
+
+// ============================================================================
+// [SECTION] HUD
+// ============================================================================
+
+// "ui": what the level-won panel hides, the score.
+scene_object& grupo_ui(world& w, scene_object& canvas, botoes& b) {
+    scene_object& ui = w.create("ui", &canvas);
+    ui.add<eng::ui_rect>().stretch = true;
+    eng::ui_text& score = rotulo(w, "score", ui, topo, {0, -20}, {160, 20}, "00000", 2, ouro);
+    b.score = score.self_ref<eng::ui_text>();
+    return ui;
+}
+
+void legenda_fase(world& w, scene_object& canvas, botoes& b, int level) {
+    eng::ui_text& t = rotulo(w, "txtfase", canvas, centro, {0, 64}, {320, 30}, "LEVEL " + std::to_string(level), 3);
+    t.object().add<piscatexto>().texto = t.self_ref<eng::ui_text>();
+    b.txtfase = t.self_ref<eng::ui_text>();
+}
+
+scene_object& botao_pausa(world& w, scene_object& canvas, botoes& b) {
+    return botao_redondo(w, "bt_pause", canvas, canto_sup_dir, {-30, -26}, 52, "hud_pausa",
+                         eng::make_action(b, [](botoes& s) { s.pause(); }));
+}
+
+// The special button's own look in the classic mode, its icon, and the
+// stock readout above and left of it.
+void especial(world& w, level_scene& s, botoes& b) {
+    scene_object* bt = s.bt_especial.get();
+    scene_object* grupo = s.botoes.get();
+    if (!bt || !grupo) return;
+    if (!bt->get<particula_visual>()) {
+        auto& pv = bt->add<particula_visual>();
+        pv.trocar_sprite = true;
+        pv.novo_sprite = w.res.sprite_at("v2/fundobtalpha");
+    }
+    if (scene_object* icon = bt->child(0)) {
+        icon->add<particula_visual>();
+        b.sprite_especial1 = icon->get_ref<eng::ui_image>();
+    }
+    scene_object& estoque = elemento(w, "estoque", *grupo, canto_inf_dir, {-84, 102}, {64, 26});
+    figura(estoque, nullptr, {0.05f, 0.06f, 0.1f, 0.7f}, true);
+    scene_object& mini = elemento(w, "icone_estoque", estoque, {0, 0.5f}, {14, 0}, {16, 16});
+    b.sprite_especial2 = figura(mini, w.res.sprite_at("especial_missel")).self_ref<eng::ui_image>();
+    b.especialtxt = rotulo(w, "especialtxt", estoque, centro, {12, 1}, {40, 20}, "03", 2).self_ref<eng::ui_text>();
+}
+
+// ============================================================================
+// [SECTION] pause panel
+// ============================================================================
+
+scene_object& painel_pausa(world& w, scene_object& canvas, botoes& b, level_scene& s) {
+    scene_object& p = w.create("pausa", &canvas);
+    p.add<eng::ui_rect>().stretch = true;
+    fundo_escuro(w, "pausa_fundo", p);
+    scene_object& c = caixa(w, "pausa_painel", p, {0, 8});
+    s.txtPause = rotulo(w, "txtPause", c, topo, {0, -15}, {240, 18}, "PAUSED", 2).object().handle();
+    botao(w, "bt_resume", c, centro, {0, 16}, true, "hud_play", "RESUME",
+          eng::make_action(b, [](botoes& t) { t.resume(); }));
+    botao(w, "bt_retry", c, centro, {-60, -44}, false, "hud_retry", "RETRY",
+          eng::make_action(b, [](botoes& t) { t.retry(); }));
+    botao(w, "bt_menu", c, centro, {60, -44}, false, "hud_menu", "MENU",
+          eng::make_action(b, [](botoes& t) { t.menu(); }));
+    p.set_active(false);
+    b.pausa = p.handle();
+    return p;
+}
+
+// ============================================================================
+// [SECTION] level won
+// ============================================================================
+
+// A star over its empty slot; it pops in when shown.
+eng::ref<eng::ui_image> estrela_do_painel(world& w, scene_object& painel, int i) {
+    const vec2 at{static_cast<float>(i - 1) * 56, 26};
+    scene_object& slot = elemento(w, "vaga" + std::to_string(i + 1), painel, centro, at, {44, 44});
+    figura(slot, w.res.sprite_at("results_estrela_vazia"), eng::colors::white, true);
+    scene_object& o = elemento(w, "estrela" + std::to_string(i + 1), painel, centro, at, {44, 44});
+    eng::ui_image& im = figura(o, w.res.sprite_at("results_estrela"));
+    o.add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();  // after the colour mode, which sets alpha 1
+    return im.self_ref<eng::ui_image>();
+}
+
+scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
+    scene_object& p = caixa(w, "ganhou", canvas, {0, 0});
+    auto& pf = p.add<pontosfase>();
+    pf.unidade = canvas_por_unidade;
+    pf.legenda = rotulo(w, "legenda", p, topo, {0, -15}, {240, 18}, "LEVEL 1 CLEAR", 2).self_ref<eng::ui_text>();
+    pf.estrela1 = estrela_do_painel(w, p, 0);
+    pf.estrela2 = estrela_do_painel(w, p, 1);
+    pf.estrela3 = estrela_do_painel(w, p, 2);
+    rotulo(w, "pontos_titulo", p, centro, {0, -6}, {120, 10}, "SCORE", 1, claro);
+    pf.pontos = rotulo(w, "pontos", p, centro, {0, -22}, {160, 18}, "00000", 2, ouro).self_ref<eng::ui_text>();
+
+    scene_object& prox = botao(w, "proximafase", p, centro, {0, -62}, true, "hud_proxima", "NEXT LEVEL",
+                               eng::make_action(b, [](botoes& t) { t.proxfase(); }));
+    auto& pop = prox.add<estrela>();  // the button fades in from nothing and settles
+    pop.estrelaimg = prox.get_ref<eng::ui_image>();
+    pf.proximafase = prox.handle();
+
+    scene_object& som = w.create("som_estrela", &p);
+    som.add<eng::audio_source>().clip = w.res.clip_at("estrela");
+    pf.som = som.get_ref<eng::audio_source>();
+    scene_object& contar = w.create("contarpontos", &p);
+    pf.contarpontos = contar.add<eng::audio_source>().self_ref<eng::audio_source>();
+    p.set_active(false);
+    return p;
+}
+
+// ============================================================================
+// [SECTION] sounds
+// ============================================================================
+
+void sons(world& w) {
+    scene_object& t = w.create_template("somexplosao");
+    auto& a = t.add<eng::audio_source>();
+    a.clip = w.res.clip_at("explosao");
+    a.play_on_awake = true;
+    t.add<destroisim>();
+
+    scene_object& c = w.create("controlersom");
+    auto& boss = c.add<eng::audio_source>();
+    boss.clip = w.res.clip_at("explosaoboss");
+    auto& cs = c.add<controlersom>();
+    cs.explosao = boss.self_ref<eng::audio_source>();
+    cs.somexplosao = t.handle();
+}
+
+} // namespace
+
+// ============================================================================
+// [SECTION] the HUD
+// ============================================================================
+
 void add_level_hud(eng::world& w, level_scene& s) {
-    (void)w;
-    (void)s;
+    scene_object* canvas = s.canvas.get();
+    scene_object* grupo = s.botoes.get();
+    botoes* b = grupo ? grupo->get<botoes>() : nullptr;
+    if (!canvas || !b) {
+        w.log.write("add_level_hud: the level has no \"Canvas\" or \"botoes\"; no HUD");
+        return;
+    }
+    scene_object& ui = grupo_ui(w, *canvas, *b);
+    legenda_fase(w, *canvas, *b, s.level);
+    scene_object& pausa_bt = botao_pausa(w, *canvas, *b);
+    especial(w, s, *b);
+    // The extra-life panel goes over the HUD, as the later panels go over it.
+    if (scene_object* vida = s.vidaextrabt.get()) vida->set_parent(canvas, false);
+    scene_object& ganhou = painel_ganhou(w, *canvas, *b);
+    painel_pausa(w, *canvas, *b, s);
+    s.ganhou = ganhou.handle();
+    sons(w);
+
+    if (scene_object* r = s.respawinimigo.get())
+        if (auto* d = r->get<respawinimigos>()) {
+            d->ganhou = ganhou.handle();
+            d->ui = ui.handle();
+            d->pause = pausa_bt.handle();
+        }
+    if (scene_object* p = s.player.get()) {
+        auto& voo = p->add<passoufase>();
+        voo.speedX = -10;  // off the right edge in about a second and a half
+        voo.botoes = s.botoes;
+        voo.set_enabled(false);  // the ship enables it while the level is won
+        if (auto* nave = p->get<personagem>()) nave->passoufase = voo.self_ref<eng::component>();
+    }
 }

@@ -6,6 +6,8 @@
 // named objects so that those builders need not search for them.
 #include "platform/world.hpp"
 
+struct enemy_templates;
+
 struct level_scene {
     eng::object_ref camera;          // "Main Camera", tag "MainCamera", animator shake states
     eng::object_ref player;          // "Player"
@@ -33,6 +35,9 @@ struct level_scene {
 void build_level_base(eng::world& w, level_scene& s);
 // Adds the level director, its scenery and the enemy and boss templates.
 void add_level_director(eng::world& w, level_scene& s);
+// The enemy templates alone, with the pool's enemy kinds (add_level_director
+// starts with this; the single-level scenes use it without the director).
+enemy_templates add_level_enemies(eng::world& w, level_scene& s);
 // Adds the HUD, pause, level-won panel and the extra-life panel's buttons.
 void add_level_hud(eng::world& w, level_scene& s);
 

@@ -7,6 +7,8 @@
 #include "game/enemies/inimigos.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
+#include "game/level/single_level/spawners.hpp"
+#include "game/options/MusicPlayer.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/tela_nick.hpp"
@@ -42,6 +44,21 @@ const std::vector<static_entry>& game_statics() {
         {"respawinimigos.fase", [] { return json_value(respawinimigos::fase); }},
         {"respawinimigos.pontos", [] { return json_value(respawinimigos::pontos); }},
         {"respawinimigos.drop", [] { return json_value(respawinimigos::drop); }},
+        {"respawinimigo.tempo", [] { return json_value(respawinimigo::tempo); }},
+        {"respawinimigo.timer", [] { return json_value(respawinimigo::timer); }},
+        {"respawinimigo.onda", [] { return json_value(respawinimigo::onda); }},
+        {"respawinimigo2.tempo", [] { return json_value(respawinimigo2::tempo); }},
+        {"respawinimigo2.timer", [] { return json_value(respawinimigo2::timer); }},
+        {"respawinimigo3.tempo", [] { return json_value(respawinimigo3::tempo); }},
+        {"respawinimigo3.timer", [] { return json_value(respawinimigo3::timer); }},
+        {"respawinimigo4.tempo", [] { return json_value(respawinimigo4::tempo); }},
+        {"respawinimigo4.timer", [] { return json_value(respawinimigo4::timer); }},
+        {"respawinimigo5.tempo", [] { return json_value(respawinimigo5::tempo); }},
+        {"respawinimigo5.timer", [] { return json_value(respawinimigo5::timer); }},
+        {"respawinimigo6.tempo", [] { return json_value(respawinimigo6::tempo); }},
+        {"respawinimigo6.timer", [] { return json_value(respawinimigo6::timer); }},
+        {"respawinimigo8.tempo", [] { return json_value(respawinimigo8::tempo); }},
+        {"respawinimigo8.timer", [] { return json_value(respawinimigo8::timer); }},
         {"inimigo1.destroi", [] { return json_value(inimigo1::destroi); }},
         {"inimigo2.destroi", [] { return json_value(inimigo2::destroi); }},
         {"inimigo3.destroi", [] { return json_value(inimigo3::destroi); }},
@@ -83,6 +100,7 @@ const std::vector<static_entry>& game_statics() {
         {"ads.Instance", [] { return json_object(ads::Instance()); }},
         {"ads.tempo", [] { return json_value(ads::tempo); }},
         {"tela_nick.pop_nick", [] { return json_value(tela_nick::pop_nick); }},
+        {"MusicPlayer._instance", [] { return json_object(MusicPlayer::_instance); }},
     };
     return table;
 }
@@ -93,7 +111,9 @@ void reset_game_statics() {
     botoes::reset_statics();
     ads::reset_statics();
     tela_nick::reset_statics();
+    MusicPlayer::reset_statics();
     respawinimigos::reset_statics();
+    reset_spawner_statics();
     reset_enemy_statics();
     reset_boss_statics();
 }

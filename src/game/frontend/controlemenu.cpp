@@ -2,6 +2,7 @@
 
 #include "game/frontend/score_text.hpp"
 #include "game/services/links.hpp"
+#include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
@@ -64,8 +65,8 @@ void controlemenu::ranking(eng::scene_object& bt) {
         abrir(pop_nick);
     } else {
         abrir(pop_ranking);
-        // The leaderboard pop-up's raking_nuvem.atualizar_perfil() is called
-        // here once the leaderboard joins the menu.
+        if (eng::scene_object* o = pop_ranking.get())
+            if (auto* r = o->get<raking_nuvem>()) r->atualizar_perfil();
     }
 }
 
@@ -88,9 +89,4 @@ void controlemenu::trocar_modo(eng::scene_object& bt) {
     s.set_int("visual_retro", s.get_int("visual_retro") != 1 ? 1 : 0);
 }
 
-void controlemenu::AddScore() {
-    // Posting to the leaderboard "ranking" joins with the leaderboard work;
-    // until then the post is only noted.
-    w().log.write("controlemenu: no leaderboard yet; high score " + score_text(w().store.get_int("highscore")) +
-                  " not posted");
-}
+void controlemenu::AddScore() { start_routine(postar_recorde(w(), w().store.get_int("highscore"))); }

@@ -1,5 +1,10 @@
 #include "game/hud/botoes.hpp"
 
+#include <cstdio>
+
+#include "game/frontend/score_text.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/services/ads.hpp"
 #include "platform/animator.hpp"
 
 int botoes::especialint = 0;
@@ -21,14 +26,56 @@ eng::vec3 nariz(const eng::object_ref& player) {
     return {at.x + 0.9f, at.y, 0};
 }
 
+// The level's music: muted while paused.
+constexpr const char* musicas[] = {"boss_intro", "boss_looping", "somfundo"};
+
+void volume(eng::world& w, const char* name, float v) {
+    if (eng::scene_object* o = w.find(name))
+        if (auto* a = o->get<eng::audio_source>()) a->volume = v;
+}
+
+void pedir_anuncio(eng::world& w) {
+    if (ads* a = ads::Instance()) a->ShowAd();
+    else w.log.write("botoes: no interstitial manager; no ad requested");
+}
+
 } // namespace
+
+std::string especial_text(int charges) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", charges);
+    return text;
+}
 
 void botoes::start() {
     especialint = 3;
     especial_i = 1;
+    currentScene = w().scene_name();
+    sceneName = currentScene;
+    fase = w().store.get_int("fasetemp");
+    especiais_ = w().res.sprite_set_at("especiais");
 }
 
-void botoes::update() { teclas(); }
+void botoes::update() {
+    icones();
+    if (eng::ui_text* t = especialtxt.get()) t->text = especial_text(especialint);
+    if (eng::ui_text* t = score.get()) t->text = score_text(respawinimigos::pontos);
+    teclas();
+}
+
+void botoes::icones() {
+    if (especial_i < 1 || especial_i > 3) return;
+    // The set holds the icons from the beam down to the missile.
+    const std::size_t i = static_cast<std::size_t>(3 - especial_i);
+    if (!especiais_ || i >= especiais_->sprites.size()) return;
+    const eng::sprite* s = especiais_->sprites[i];
+    if (eng::ui_image* im = sprite_especial1.get()) im->image = s;
+    if (eng::ui_image* im = sprite_especial2.get()) im->image = s;
+}
+
+void botoes::clique() {
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/clique"));
+}
 
 void botoes::teclas() {
     const eng::input_state& in = w().input;
@@ -65,4 +112,46 @@ void botoes::atirou() {
     eng::scene_object* shot = w().spawn(*t, longe);
     shot->set_position(nariz(player));
     shot->local_scale = {0.04f, 0.06f, 0};
+}
+
+void botoes::retry() {
+    pedir_anuncio(w());
+    clique();
+    w().load_scene(w().scene_name());
+    w().time.time_scale = 1;
+    w().audio_volume = 1;
+}
+
+void botoes::menu() {
+    pedir_anuncio(w());
+    clique();
+    w().time.time_scale = 1;
+    w().audio_volume = 1;
+    w().load_scene("menu");
+}
+
+void botoes::pause() {
+    clique();
+    w().time.time_scale = 0;
+    if (eng::scene_object* p = pausa.get()) p->set_active(true);
+    if (eng::ui_text* t = txtfase.get()) t->object().set_active(false);
+    for (const char* m : musicas) volume(w(), m, 0);
+}
+
+void botoes::resume() {
+    clique();
+    w().time.time_scale = 1;
+    if (eng::scene_object* p = pausa.get()) p->set_active(false);
+    volume(w(), "boss_intro", 1);
+    volume(w(), "boss_looping", 1);
+    volume(w(), "somfundo", 0.5f);
+    w().audio_volume = 1;
+}
+
+void botoes::proxfase() {
+    clique();
+    w().store.set_int("vida", 3);
+    if (eng::scene_object* r = w().find("respawinimigo"))
+        if (auto* d = r->get<respawinimigos>()) d->start_routine(d->passarfase());
+    if (eng::scene_object* g = w().find("ganhou")) g->set_active(false);
 }

@@ -3,12 +3,15 @@
 // [SECTION] shared position lists A to I
 // [SECTION] level 1 ... [SECTION] level 8
 // [SECTION] lookup
+// [SECTION] playing the steps
 //
 // Each step lists its groups of spawns, the reset value of the clock and
 // the pause that follows (1 - R seconds for R below 1; 9 s for R = 2).
 #include "game/level/ondas.hpp"
 
 #include <array>
+
+#include "game/core/tiro_player_pool.hpp"
 
 namespace {
 
@@ -272,4 +275,53 @@ int wave_step::spawn_count() const {
 const level_script* wave_script(int fase) {
     if (fase < 1 || fase > level_count) return nullptr;
     return &scripts[fase - 1];
+}
+
+// ============================================================================
+// [SECTION] playing the steps
+// ============================================================================
+
+eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const template_lookup& templ) {
+    eng::vec2 at = g.positions[static_cast<std::size_t>(i)];
+    eng::scene_object* o = nullptr;
+    switch (g.source) {
+        case spawn_source::field: {
+            template_field f = (g.second && i % 2 == 1) ? g.second : g.first;
+            o = w.spawn(templ(f), {at.x, at.y, 0});
+            break;
+        }
+        case spawn_source::resource:
+            if (eng::object_ref t = w.res.template_at(g.resource)) o = w.spawn(t, {at.x, at.y, 0});
+            break;
+        case spawn_source::pool: {
+            tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+            o = pool ? pool->pegar_inimigo1() : nullptr;
+            if (!o) return nullptr;  // every kind-1 enemy is out: skip this one
+            o->set_active(true);
+            if (g.relative_from >= 0 && i >= g.relative_from) o->local_position = {at.x, at.y, 0};
+            else o->set_position({at.x, at.y, 0});
+            break;
+        }
+    }
+    if (o) o->local_scale = {g.scale, g.scale, 0};
+    return o;
+}
+
+void make_spawns(eng::world& w, const wave_step& step, const template_lookup& templ) {
+    for (const spawn_group& g : step.groups)
+        for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(w, g, i, templ);
+}
+
+void run_wave_steps(std::span<const wave_step> steps, float& tempo, int& onda,
+                    const std::function<void(const wave_step&)>& spawns, const std::function<void()>& boss) {
+    for (const wave_step& step : steps) {
+        if (!in_firing_window(tempo) || !step.holds(onda)) continue;
+        if (step.boss) {
+            boss();
+            continue;
+        }
+        spawns(step);
+        onda += 1;
+        tempo = step.reset;
+    }
 }

@@ -3,6 +3,7 @@
 // tests a level's steps in order; a step fires when 1 <= tempo < 2 and its
 // guard on `onda` holds, makes its spawns, adds one to `onda` and sets the
 // clock to its reset value. The last step of every level is its boss step.
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -63,3 +64,23 @@ const level_script* wave_script(int fase);
 
 // The firing window of the clock.
 constexpr bool in_firing_window(float tempo) { return tempo >= 1 && tempo < 2; }
+
+// ---- playing a script: the director, and the single-level spawners ----
+
+// The template in a field named by a group: the director's own field, or
+// a single-level spawner's field of the same name.
+using template_lookup = std::function<eng::object_ref(template_field)>;
+
+// Makes spawn i of a group and sets its local scale (s, s, 0): a template
+// copy at (x, y, 0), or a pooled kind-1 enemy placed in the world or under
+// its container. Null when the template is missing or every kind-1 enemy is out.
+eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const template_lookup& templ);
+// All of a step's spawns, in order.
+void make_spawns(eng::world& w, const wave_step& step, const template_lookup& templ);
+
+// Tests the steps in order, as every frame of a level does: a step fires
+// while the clock is in the firing window and its guard holds. A boss step
+// calls `boss`; any other calls `spawns`, then onda += 1 and tempo := its
+// reset. Every reset lies outside the window, so at most one step fires.
+void run_wave_steps(std::span<const wave_step> steps, float& tempo, int& onda,
+                    const std::function<void(const wave_step&)>& spawns, const std::function<void()>& boss);

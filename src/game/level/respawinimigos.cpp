@@ -40,34 +40,6 @@ void stop(const eng::ref<eng::audio_source>& r) {
     if (auto* s = r.get()) s->stop();
 }
 
-// Makes one spawn of a group: a template copy at (x, y, 0), or a pooled
-// enemy of kind 1 placed in the world or under its container.
-void make_spawn(eng::world& w, respawinimigos& d, const spawn_group& g, int i) {
-    eng::vec2 at = g.positions[static_cast<std::size_t>(i)];
-    eng::vec3 scale{g.scale, g.scale, 0};
-    eng::scene_object* o = nullptr;
-    switch (g.source) {
-        case spawn_source::field: {
-            template_field f = (g.second && i % 2 == 1) ? g.second : g.first;
-            o = w.spawn(d.*f, {at.x, at.y, 0});
-            break;
-        }
-        case spawn_source::resource:
-            if (eng::object_ref t = w.res.template_at(g.resource)) o = w.spawn(t, {at.x, at.y, 0});
-            break;
-        case spawn_source::pool: {
-            tiro_player_pool* pool = tiro_player_pool::SharedInstance;
-            o = pool ? pool->pegar_inimigo1() : nullptr;
-            if (!o) return;  // every kind-1 enemy is out: skip this one
-            o->set_active(true);
-            if (g.relative_from >= 0 && i >= g.relative_from) o->local_position = {at.x, at.y, 0};
-            else o->set_position({at.x, at.y, 0});
-            break;
-        }
-    }
-    if (o) o->local_scale = scale;
-}
-
 } // namespace
 
 // ---- lifecycle ---------------------------------------------------------------
@@ -125,18 +97,10 @@ eng::camera* respawinimigos::main_camera() {
 void respawinimigos::run_steps() {
     const level_script* script = wave_script(fase);
     if (!script) return;
-    // Every reset lies outside the window, so at most one step fires.
-    for (const wave_step& step : script->steps) {
-        if (!in_firing_window(tempo) || !step.holds(onda)) continue;
-        if (step.boss) {
-            boss_step();
-            continue;
-        }
-        for (const spawn_group& g : step.groups)
-            for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(w(), *this, g, i);
-        onda += 1;
-        tempo = step.reset;
-    }
+    template_lookup own = [this](template_field f) { return this->*f; };
+    run_wave_steps(
+        script->steps, tempo, onda, [&](const wave_step& step) { make_spawns(w(), step, own); },
+        [this] { boss_step(); });
 }
 
 // The clock stops for the fight; after an extra life the step fires again

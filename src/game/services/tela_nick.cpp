@@ -1,5 +1,78 @@
 #include "game/services/tela_nick.hpp"
 
+#include "game/services/raking_nuvem.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/services/game_services.hpp"
+#include "platform/ui/canvas_group.hpp"
+
 bool tela_nick::pop_nick = false;
 
 void tela_nick::reset_statics() { pop_nick = false; }
+
+namespace {
+
+constexpr float espera_ranking = 0.5f;
+
+void toques(eng::ref<eng::animator>& pop_up, bool on) {
+    if (eng::animator* a = pop_up.get())
+        if (auto* g = a->object().get<eng::canvas_group>()) g->pointer_input = on;
+}
+
+} // namespace
+
+void fechar_pop_up(eng::behaviour& self, eng::ref<eng::animator>& pop_up) {
+    tela_nick::pop_nick = false;
+    toques(pop_up, false);
+    if (auto* s = self.object().get<eng::audio_source>()) s->play_one_shot(self.w().res.clip_at("v2/clique"));
+    if (eng::animator* a = pop_up.get()) a->play("scale_sair");
+}
+
+void abrir_pop_up(eng::ref<eng::animator>& pop_up) {
+    if (eng::animator* a = pop_up.get()) a->play("scale_aparecer");
+    toques(pop_up, true);
+}
+
+bool tela_nick::aberto() const {
+    eng::animator* a = pop_up.get();
+    auto* g = a ? a->object().get<eng::canvas_group>() : nullptr;
+    return g && g->pointer_input;
+}
+
+void tela_nick::focar(bool on) {
+    eng::input_field* f = nome.get();
+    if (!f) return;
+    if (on)
+        w().for_each_object([](eng::scene_object& o) {
+            if (auto* other = o.get<eng::input_field>()) other->focused = false;
+        });
+    f->focused = on;
+}
+
+void tela_nick::update() {
+    eng::input_field* f = nome.get();
+    const bool escrito = f && !f->text.empty();
+    if (eng::button* b = bt_confirmar.get()) b->interactable = escrito;
+    // The keyboard goes to the field while the pop-up is open, and only then.
+    const bool agora = aberto();
+    if (agora != aberto_) focar(agora);
+    aberto_ = agora;
+    if (agora && escrito && w().input.key_pressed(eng::key::enter)) confirmar();
+}
+
+void tela_nick::fechar() { fechar_pop_up(*this, pop_up); }
+
+void tela_nick::confirmar() {
+    fechar_pop_up(*this, pop_up);
+    eng::input_field* f = nome.get();
+    w().store.set_string("nome", f ? f->text : std::string());
+    if (eng::game_services* g = eng::game_services_of(w().svc)) g->set_display_name(w().store.get_string("nome"));
+    else w().log.write("tela_nick: no game-services client; the nickname stays on this device");
+    start_routine(abrir_ranking());
+}
+
+eng::routine tela_nick::abrir_ranking() {
+    co_await eng::wait_seconds(espera_ranking);
+    abrir_pop_up(pop_ranking);
+    if (eng::animator* a = pop_ranking.get())
+        if (auto* r = a->object().get<raking_nuvem>()) r->atualizar_perfil();
+}

@@ -1,11 +1,45 @@
 #pragma once
-// The nickname pop-up of the menu. For now it holds the flag the menu's
-// pop-ups share: true while one of them (nickname, leaderboard, skins) is
-// open, and the menu's buttons ignore presses while it is set.
+// The nickname pop-up of the menu: a text field, a confirm button that
+// works once something is typed, and a close button. Confirming stores the
+// nickname as typed ("nome"), sends it to the game-services client as the
+// player's display name, and half a second later opens the leaderboard.
+// While the pop-up is open the field takes the keyboard, and Enter
+// confirms.
+//
+// It also holds the flag the menu's pop-ups share: true while one of them
+// (nickname, leaderboard, skins) is open; the menu's buttons ignore presses
+// while it is set.
+#include "platform/animator.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/input_field.hpp"
 #include "platform/world.hpp"
 
 class tela_nick : public eng::behaviour_of<tela_nick> {
 public:
+    eng::ref<eng::button> bt_confirmar;
+    eng::ref<eng::animator> pop_up;       // this pop-up's animator
+    eng::ref<eng::animator> pop_ranking;  // the leaderboard pop-up's (its object carries raking_nuvem)
+    eng::ref<eng::input_field> nome;
+
     static bool pop_nick;
     static void reset_statics();
+
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(bt_confirmar, pop_up, pop_ranking, nome); }
+
+    void fechar();     // bound to the close button
+    void confirmar();  // bound to the confirm button
+
+private:
+    eng::routine abrir_ranking();
+    bool aberto() const;
+    void focar(bool on);
+    bool aberto_ = false;
 };
+
+// Closes a menu pop-up from a behaviour on it: the menu's buttons work
+// again, the pop-up stops taking touches, the behaviour's audio source
+// clicks and the pop-up plays "scale_sair".
+void fechar_pop_up(eng::behaviour& self, eng::ref<eng::animator>& pop_up);
+// Opens one: "scale_aparecer" and touches on.
+void abrir_pop_up(eng::ref<eng::animator>& pop_up);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/: the page, its scripts and the
+# core as WebAssembly (assets are inside the wasm), once with wasm SIMD and
+# once without for older browsers. build-web/test/ gets the same page with
+# the test build of the core, which the browser tests drive.
+# PP_WEB_BUILD_DIR chooses another directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=${PP_WEB_BUILD_DIR:-build-web}
+tree="$out/cmake"
+plain_tree="$out/cmake-nosimd"
+
+configure() {
+  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
+        -DPP_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=MinSizeRel -DPP_WASM_SIMD="$2" >/dev/null
+}
+configure "$tree" ON
+cmake --build "$tree" -j"$(nproc)" --target parsec_patrol_web parsec_patrol_web_test
+configure "$plain_tree" OFF
+cmake --build "$plain_tree" -j"$(nproc)" --target parsec_patrol_web
+
+# Copies the page next to a core; a copy, not a link, so any server serves it.
+place() {
+  local dir=$1 wasm=$2
+  mkdir -p "$dir"
+  cp web/*.html web/*.js "$dir/"
+  cp "$wasm" "$dir/parsec_patrol.wasm"
+}
+place "$out" "$tree/parsec_patrol_web.wasm"
+cp "$plain_tree/parsec_patrol_web.wasm" "$out/parsec_patrol_nosimd.wasm"
+place "$out/test" "$tree/parsec_patrol_web_test.wasm"
+
+size=$(wc -c <"$out/parsec_patrol.wasm")
+echo "build_web: $out/index.html ready ($((size / 1024)) KiB of wasm)"

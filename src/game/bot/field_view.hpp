@@ -1,0 +1,44 @@
+#pragma once
+// What the autopilot's eyes see of the play field after a frame: the ship,
+// the enemies and bosses, the enemy shots and the pickups, each as the box
+// its picture covers on screen, with a speed judged from how far it moved
+// since the last look. Only what is drawn is seen: a hidden ship or a boss
+// whose picture is gone is not there.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/world.hpp"
+
+struct seen_box {
+    eng::object_id id;
+    eng::vec2 at;    // centre of the picture
+    eng::vec2 half;  // half its width and height
+    eng::vec2 vel;   // units per second, from the last two looks
+};
+
+class field_view {
+public:
+    // Looks at the world as the last frame left it.
+    void look(const eng::world& w);
+
+    bool ship_seen = false;  // the ship's picture is on screen
+    bool ship_exists = false;
+    eng::vec2 ship{};         // the ship's position, which the drag moves
+    eng::vec2 ship_offset{};  // from there to the centre of its picture
+    eng::vec2 ship_half{};
+    std::vector<seen_box> enemies, bosses, shots, pickups;
+
+private:
+    struct track {
+        eng::vec2 at, vel;
+        std::uint64_t look = 0;
+    };
+    void see(const eng::scene_object& o, std::vector<seen_box>& into, bool whole_tree);
+    void find_ship(const eng::world& w);
+
+    std::unordered_map<std::uint64_t, track> tracks_;
+    std::uint64_t looks_ = 0;
+    double clock_ = 0, last_clock_ = 0;
+    eng::object_ref ship_ref_;
+};

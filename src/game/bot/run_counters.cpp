@@ -1,0 +1,93 @@
+#include "game/bot/run_counters.hpp"
+
+#include <algorithm>
+
+#include "game/bosses/bosses.hpp"
+#include "game/level/ondas.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/physics.hpp"
+
+namespace {
+
+// Farther than any enemy moves in one (capped) frame: the pool handed the
+// same object out again in the frame it went back.
+constexpr float salto = 5;
+// Enemies leave through the limit at x -13; every kill happens nearer the
+// field, where shots, specials and the ship reach.
+constexpr float saida_x = -10;
+
+bool in_level(const eng::world& w) { return w.scene_name().rfind("fase", 0) == 0; }
+
+bool collider_on(const eng::scene_object& o) {
+    auto* c = o.get<eng::circle_collider>();
+    return c && c->enabled();
+}
+
+} // namespace
+
+void run_counters::observe(const eng::world& w) {
+    const std::uint64_t frame = w.time.frame;
+    w.for_each_object([&](const eng::scene_object& o) {
+        if (o.tag == "inimigo") count_enemy(o, frame);
+        else if (o.tag == "especial" && !o.parent()) {
+            auto [it, fresh] = specials_.try_emplace(key(o.id()), frame);
+            it->second = frame;
+            if (fresh) ++totals_.specials_fired;
+        }
+    });
+    forget_enemies(frame);
+    std::erase_if(specials_, [frame](const auto& e) { return e.second != frame; });
+    read_statics(w);
+}
+
+void run_counters::count_enemy(const eng::scene_object& o, std::uint64_t frame) {
+    const std::uint64_t k = key(o.id());
+    auto it = alive_.find(k);
+    // Pooled enemies wait inactive in their hundreds: look closer only at
+    // the ones on the field and the ones that were there a frame ago.
+    if (it == alive_.end() && !o.active_in_hierarchy()) return;
+    const bool alive = o.active_in_hierarchy() && collider_on(o);
+    const eng::vec3 at = o.position();
+    if (it == alive_.end()) {
+        if (!alive) return;
+        alive_.emplace(k, enemy_seen{at, frame});
+        ++totals_.enemies_spawned;
+        return;
+    }
+    if (!alive) {
+        // Death switches the collider off; leaving by the limit does not.
+        if (!collider_on(o)) ++totals_.enemies_killed;
+        alive_.erase(it);
+        return;
+    }
+    const eng::vec3 before = it->second.at;
+    if (std::max(std::abs(at.x - before.x), std::abs(at.y - before.y)) > salto) {
+        if (before.x > saida_x) ++totals_.enemies_killed;
+        ++totals_.enemies_spawned;
+    }
+    it->second = {at, frame};
+}
+
+void run_counters::forget_enemies(std::uint64_t frame) {
+    // Gone without being seen to die: destroyed at the limit or with the scene.
+    std::erase_if(alive_, [frame](const auto& e) { return e.second.frame != frame; });
+}
+
+void run_counters::read_statics(const eng::world& w) {
+    for (int i = 0; i < boss_count; ++i) {
+        bool beaten = passouboss_of(static_cast<boss_id>(i));
+        if (beaten && !boss_beaten_[i]) ++totals_.bosses_killed;
+        boss_beaten_[i] = beaten;
+    }
+    if (!in_level(w)) {
+        last_vida_ = -1;
+        return;
+    }
+    const int fase = std::min(respawinimigos::fase, level_count);
+    totals_.level_reached = std::max(totals_.level_reached, fase);
+    totals_.score = respawinimigos::pontos;
+    const int vida = personagem::vida;
+    if (last_vida_ >= 0 && vida < last_vida_) totals_.deaths += last_vida_ - vida;
+    last_vida_ = vida;
+    totals_.lives = vida;
+}

@@ -1,0 +1,86 @@
+#include "game/level/single_level/single_level.hpp"
+
+#include <string>
+
+#include "game/bosses/bosses.hpp"
+#include "game/level/cenario.hpp"
+#include "platform/camera.hpp"
+
+namespace {
+
+// clang-format off
+constexpr single_level_member members[] = {
+    {"respawinimigo",  1, "score1", &boss1::ganhou, true},
+    {"respawinimigo2", 2, "score2", &boss2::ganhou, true},
+    {"respawinimigo3", 3, "score3", &boss3::ganhou, false},
+    {"respawinimigo4", 4, "score4", &boss4::ganhou, false},
+    {"respawinimigo5", 5, "score5", &boss5::ganhou, false},
+    {"respawinimigo6", 6, "score6", &boss6::ganhou, false},
+    {"respawinimigo8", 8, "score8", &boss8::ganhou, false},
+};
+// clang-format on
+
+// Level 1's opening on the canvas `jogo`, in canvas units and in order.
+constexpr eng::vec2 abertura_local[] = {{500, 90},  {580, 80},  {660, 70},  {713, -9},   {793, -19},
+                                        {873, -29}, {966, -85}, {1047, -95}, {1127, -105}};
+
+} // namespace
+
+const single_level_member* single_level_row(int fase) {
+    for (const single_level_member& m : members)
+        if (m.fase == fase) return &m;
+    return nullptr;
+}
+
+namespace single_level {
+
+void show(const eng::object_ref& o, bool on) {
+    if (eng::scene_object* p = o.get()) p->set_active(on);
+}
+
+void play(const eng::ref<eng::audio_source>& s) {
+    if (auto* a = s.get()) a->play();
+}
+
+void stop(const eng::ref<eng::audio_source>& s) {
+    if (auto* a = s.get()) a->stop();
+}
+
+void abertura_no_canvas(eng::world& w, const eng::object_ref& templ, const eng::object_ref& jogo) {
+    eng::scene_object* canvas = jogo.get();
+    if (!templ || !canvas) {
+        w.log.write("respawinimigo: no inimigo1 template or no jogo canvas; the opening wave is skipped");
+        return;
+    }
+    for (eng::vec2 at : abertura_local) {
+        eng::scene_object* o = w.spawn(templ, abertura_spawn);
+        if (!o) return;
+        o->set_parent(canvas, true);
+        o->local_position = {at.x, at.y, 0};
+        o->local_scale = {abertura_escala, abertura_escala, 0};
+    }
+}
+
+void criar_boss(eng::world& w, const eng::object_ref& templ, const boss_entry& b, std::string_view member) {
+    if (!templ) {
+        w.log.write(std::string(member) + ": no boss template; the fight has no boss");
+        return;
+    }
+    if (eng::scene_object* o = w.spawn(templ, b.place)) o->local_scale = {b.scale, b.scale, 0};
+}
+
+eng::routine trocarsom(eng::ref<eng::audio_source> intro, eng::ref<eng::audio_source> loop) {
+    co_await eng::wait_until([&intro] {
+        auto* a = intro.get();
+        return !a || !a->is_playing();
+    });
+    play(loop);
+}
+
+void fundo_camera(eng::world& w, int fase, bool classic) {
+    const level_scenery* s = scenery_of(fase);
+    eng::camera* cam = w.main_camera();
+    if (s && cam) cam->background = classic ? eng::colors::retro_green : s->background;
+}
+
+} // namespace single_level

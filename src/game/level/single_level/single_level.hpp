@@ -1,0 +1,214 @@
+#pragma once
+// The single-level spawners: respawinimigo (level 1), respawinimigo2 ...
+// respawinimigo6 and respawinimigo8, each playing one level in a scene of
+// its own. Each is its own class with its own fields and statics; what they
+// share is this frame, driven by the member's row of the table below, and
+// the campaign's wave scripts (ondas.hpp), played by the same executor the
+// level director uses. Nothing here moves to another level or keeps the
+// high score.
+//
+// Every frame, in order: the particle layers and camera background (levels
+// 1 and 2 only), the level-won panel while the boss class's `ganhou` is
+// set, the back key, the clock, then either the wrap at 10 (and nothing
+// else that frame) or the level's steps. Level 1's opening step puts nine
+// copies of `inimigo1` on the canvas `jogo` where the campaign takes pool
+// enemies.
+//
+// A member declares the template fields of its level under the director's
+// names (inimigo1, inimigo1b ...); the frame finds them by those names, so
+// a field a member lacks is simply never read.
+#include <string>
+#include <string_view>
+
+#include "game/level/ondas.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/ship/personagem.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/world.hpp"
+
+// A row of the members table.
+struct single_level_member {
+    std::string_view name;       // the class, for log lines
+    int fase;                    // the level it plays; also the "fasetemp" it writes
+    std::string_view score_key;  // zeroed before the first frame
+    bool* boss_ganhou;           // the boss class's old level-won flag
+    bool scenery;                // switches its particle layers and the camera background
+};
+
+// The member that plays level `fase` (1 to 6 and 8); null for the others.
+const single_level_member* single_level_row(int fase);
+
+// Canvas placement of level 1's opening copies.
+inline constexpr eng::vec3 abertura_spawn{58.41f, -85.48f, 0};  // where each copy is made
+inline constexpr float abertura_escala = 60;                    // local scale on the canvas
+
+namespace single_level {
+
+void show(const eng::object_ref& o, bool on);
+void play(const eng::ref<eng::audio_source>& s);
+void stop(const eng::ref<eng::audio_source>& s);
+
+// Nine copies of `templ`, each made at abertura_spawn, put under `jogo`
+// keeping its world position, then placed at its canvas position.
+void abertura_no_canvas(eng::world& w, const eng::object_ref& templ, const eng::object_ref& jogo);
+// A copy of the member's boss template at its level's place and scale.
+void criar_boss(eng::world& w, const eng::object_ref& templ, const boss_entry& b, std::string_view member);
+// The boss-music sequence: once the intro has stopped, the loop plays.
+eng::routine trocarsom(eng::ref<eng::audio_source> intro, eng::ref<eng::audio_source> loop);
+// The camera background of level `fase` in the chosen colour mode.
+void fundo_camera(eng::world& w, int fase, bool classic);
+
+} // namespace single_level
+
+// The shared frame. Members call it from their start() and update() and
+// make it a friend, for their private trocarsom().
+struct single_level_frame {
+    template <class T>
+    static void start(T& s, int fase);
+    template <class T>
+    static void update(T& s, int fase);
+
+    // Calls fn(director field, member field) for every enemy template field
+    // the member declares.
+    template <class T, class Fn>
+    static void for_each_template(T& s, Fn&& fn);
+    // The member's template in the field of the director's name; empty
+    // when the member has no such field.
+    template <class T>
+    static eng::object_ref template_of(T& s, template_field f);
+
+private:
+    template <class T>
+    static void particulas(T& s, bool classic);
+    template <class T>
+    static void spawns(T& s, const wave_step& step);
+    template <class T>
+    static void boss_step(T& s, const level_script& script, std::string_view member);
+    template <class T>
+    static const eng::object_ref& boss_template(const T& s);
+};
+
+// ============================================================================
+// implementation
+// ============================================================================
+
+template <class T>
+void single_level_frame::start(T& s, int fase) {
+    const single_level_member* row = single_level_row(fase);
+    if (!row) {
+        s.w().log.write("single-level spawner: no member plays level " + std::to_string(fase));
+        return;
+    }
+    *row->boss_ganhou = false;
+    T::timer = true;
+    s.w().store.set_int(std::string(row->score_key), 0);
+    s.w().store.set_int("fasetemp", row->fase);
+    s.onda = 1;
+    T::tempo = -3;  // the first wave comes 4 s after the scene starts
+}
+
+template <class T>
+void single_level_frame::update(T& s, int fase) {
+    const single_level_member* row = single_level_row(fase);
+    const level_script* script = wave_script(fase);
+    if (!row || !script) return;
+    eng::world& w = s.w();
+    if (row->scenery) {
+        bool classic = personagem::visual_retro;
+        particulas(s, classic);
+        single_level::fundo_camera(w, fase, classic);
+    }
+    if (*row->boss_ganhou) {
+        single_level::show(s.ganhou, true);
+        single_level::show(s.ui, false);
+        single_level::show(s.pause, false);
+    }
+    if (w.input.key_held(eng::key::escape)) w.load_scene("menu");
+    if (T::timer) T::tempo += w.time.delta;
+    if (T::tempo >= 10) {
+        T::tempo = 0;  // exactly 0, and no step in this frame
+        return;
+    }
+    run_wave_steps(
+        script->steps, T::tempo, s.onda, [&s](const wave_step& step) { spawns(s, step); },
+        [&s, script, row] { boss_step(s, *script, row->name); });
+}
+
+template <class T>
+void single_level_frame::particulas(T& s, bool classic) {
+    if constexpr (requires { s.particula1b; }) {
+        single_level::show(s.particula1b, classic);
+        single_level::show(s.particula2b, classic);
+    }
+    if constexpr (requires { s.particula1; }) {
+        single_level::show(s.particula1, !classic);
+        single_level::show(s.particula2, !classic);
+    }
+}
+
+template <class T>
+void single_level_frame::spawns(T& s, const wave_step& step) {
+    template_lookup own = [&s](template_field f) { return template_of(s, f); };
+    for (const spawn_group& g : step.groups) {
+        if (g.source == spawn_source::pool) {
+            // Level 1's opening: template copies on the canvas, not pool enemies.
+            single_level::abertura_no_canvas(s.w(), s.inimigo1, s.jogo);
+            continue;
+        }
+        for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(s.w(), g, i, own);
+    }
+}
+
+// As the director's: the boss once, and the clock stopped every time.
+template <class T>
+void single_level_frame::boss_step(T& s, const level_script& script, std::string_view member) {
+    if (!s.boss) {
+        single_level::stop(s.musica_fundo);
+        single_level::play(s.som_boss_intro);
+        s.start_routine(s.trocarsom());
+        single_level::criar_boss(s.w(), boss_template(s), script.boss, member);
+        s.boss = true;
+    }
+    T::timer = false;
+    T::tempo = 0;
+}
+
+// Level 1's member names its boss field `bosss1`, the others `boss1`.
+template <class T>
+const eng::object_ref& single_level_frame::boss_template(const T& s) {
+    if constexpr (requires { s.bosss1; }) return s.bosss1;
+    else return s.boss1;
+}
+
+template <class T, class Fn>
+void single_level_frame::for_each_template(T& s, Fn&& fn) {
+    using R = respawinimigos;
+    if constexpr (requires { s.inimigo1; }) fn(&R::inimigo1, s.inimigo1);
+    if constexpr (requires { s.inimigo1b; }) fn(&R::inimigo1b, s.inimigo1b);
+    if constexpr (requires { s.inimigo1c; }) fn(&R::inimigo1c, s.inimigo1c);
+    if constexpr (requires { s.inimigo1d; }) fn(&R::inimigo1d, s.inimigo1d);
+    if constexpr (requires { s.inimigo2; }) fn(&R::inimigo2, s.inimigo2);
+    if constexpr (requires { s.inimigo3; }) fn(&R::inimigo3, s.inimigo3);
+    if constexpr (requires { s.inimigo4; }) fn(&R::inimigo4, s.inimigo4);
+    if constexpr (requires { s.inimigo4b; }) fn(&R::inimigo4b, s.inimigo4b);
+    if constexpr (requires { s.inimigo5; }) fn(&R::inimigo5, s.inimigo5);
+    if constexpr (requires { s.inimigo5b; }) fn(&R::inimigo5b, s.inimigo5b);
+    if constexpr (requires { s.inimigo6; }) fn(&R::inimigo6, s.inimigo6);
+    if constexpr (requires { s.inimigo6b; }) fn(&R::inimigo6b, s.inimigo6b);
+    if constexpr (requires { s.inimigo7; }) fn(&R::inimigo7, s.inimigo7);
+    if constexpr (requires { s.inimigo8; }) fn(&R::inimigo8, s.inimigo8);
+    if constexpr (requires { s.inimigo9; }) fn(&R::inimigo9, s.inimigo9);
+    if constexpr (requires { s.inimigo9b; }) fn(&R::inimigo9b, s.inimigo9b);
+    if constexpr (requires { s.inimigo9c; }) fn(&R::inimigo9c, s.inimigo9c);
+    if constexpr (requires { s.inimigo10; }) fn(&R::inimigo10, s.inimigo10);
+    if constexpr (requires { s.inimigo11; }) fn(&R::inimigo11, s.inimigo11);
+}
+
+template <class T>
+eng::object_ref single_level_frame::template_of(T& s, template_field f) {
+    eng::object_ref found;
+    for_each_template(s, [&](template_field g, const eng::object_ref& own) {
+        if (g == f) found = own;
+    });
+    return found;
+}

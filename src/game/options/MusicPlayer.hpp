@@ -1,0 +1,28 @@
+#pragma once
+// Keeps the menu music playing across the menu's scenes: the first keeper
+// survives scene loads, a later one (the next menu's own music) removes
+// itself before it sounds, and the keeper removes itself in the first
+// frame of a level scene ("fase1" to "fase8"), whose music is its own.
+#include <string>
+
+#include "platform/world.hpp"
+
+class MusicPlayer : public eng::behaviour_of<MusicPlayer> {
+public:
+    static MusicPlayer* _instance;  // the live keeper
+    static void reset_statics() { _instance = nullptr; }
+
+    std::string currentScene;  // code: the active scene (scenes are known by name)
+    std::string sceneName;     // code: its name
+
+    MusicPlayer() = default;
+    MusicPlayer(const MusicPlayer&) = default;
+    MusicPlayer& operator=(const MusicPlayer&) = default;
+    ~MusicPlayer() override;
+
+    void awake() override;
+    void update() override;
+    void on_destroy() override;
+
+    static bool e_fase(std::string_view scene);  // "fase1" ... "fase8"
+};

@@ -1,0 +1,24 @@
+#pragma once
+// One button of a control scheme, known by its object's name: "touch" (1),
+// "joystick" (2) or "setas" (3, the arrow pads). Its outline shows while
+// "controle" holds its scheme; a press stores the scheme and closes the
+// panel `controle`, when there is one.
+#include <string_view>
+
+#include "platform/world.hpp"
+
+class bt_controles : public eng::behaviour_of<bt_controles> {
+public:
+    eng::object_ref controle;  // a panel closed after a choice; may be absent
+
+    static void reset_statics() {}
+
+    void start() override;
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(controle); }
+
+    void clique();
+
+    // The scheme a button's name stands for; 0 for any other name.
+    static int valor_de(std::string_view nome);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The stored control scheme in a level ("controle", chosen in the options).
+// With 2 the on-screen stick shows, with 3 the four arrow pads; either sets
+// the ship's velocidadex and velocidadey, and this moves the ship by them
+// (units per second) inside the ship's own limits, while the finger drag is
+// held off, so a thumb on the pads does not also drag the ship. With 0 or 1
+// the stick and pads are hidden and the drag alone moves the ship. Keys and
+// a gamepad move it in every scheme (the ship's own step).
+#include "game/ship/personagem.hpp"
+#include "platform/world.hpp"
+
+class esquema_controle : public eng::behaviour_of<esquema_controle> {
+public:
+    eng::ref<personagem> nave;
+    eng::object_ref joystick;  // the stick (manche)
+    eng::object_ref setas;     // parent of the four pads
+    int controle = 0;          // code: "controle" when the level starts
+
+    static void reset_statics() {}
+
+    void start() override;
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(nave, joystick, setas); }
+
+    bool com_comandos() const { return controle == 2 || controle == 3; }
+
+private:
+    void mover(personagem& p);
+};

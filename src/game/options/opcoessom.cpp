@@ -1,0 +1,62 @@
+#include "game/options/opcoessom.hpp"
+
+#include <string>
+
+namespace {
+
+constexpr int passo_maximo = 10;
+
+void legenda(eng::ref<eng::ui_text>& txt, int valor) {
+    if (valor < 0 || valor > passo_maximo) return;  // an odd stored value leaves the caption
+    if (eng::ui_text* t = txt.get()) t->text = std::to_string(valor);
+}
+
+} // namespace
+
+void opcoessom::start() {
+    eng::settings_store& s = w().store;
+    primeiravez = s.get_int("primeiravez");
+    if (primeiravez != 0) return;
+    s.set_int("volumetiro", 10);
+    s.set_int("volumefundo", 4);
+    s.set_int("primeiravez", 1);
+}
+
+void opcoessom::update() {
+    tiroint = w().store.get_int("volumetiro");
+    legenda(txttiro, tiroint);
+    fundoint = w().store.get_int("volumefundo");
+    legenda(txtfundo, fundoint);
+}
+
+void opcoessom::mudar_tiro(int passo) {
+    tiroint += passo;
+    w().store.set_int("volumetiro", tiroint);
+    eng::audio_source* a = somtiro.get();
+    if (!a) return;
+    a->volume = static_cast<float>(tiroint) / 10;
+    if (a->is_playing()) a->stop();
+    a->play();
+}
+
+void opcoessom::mudar_fundo(int passo) {
+    fundoint += passo;
+    w().store.set_int("volumefundo", fundoint);
+    if (eng::audio_source* a = somfundo.get()) a->volume = static_cast<float>(fundoint) / 10;
+}
+
+void opcoessom::aumentartiro() {
+    if (tiroint <= passo_maximo - 1) mudar_tiro(+1);
+}
+
+void opcoessom::diminuirtiro() {
+    if (tiroint > 0) mudar_tiro(-1);
+}
+
+void opcoessom::aumentarfundo() {
+    if (fundoint <= passo_maximo - 1) mudar_fundo(+1);
+}
+
+void opcoessom::diminuirfundo() {
+    if (fundoint > 0) mudar_fundo(-1);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The stored volume steps, 0 to 10. A key never written gives the first-run
+// step (the options panel writes the same ones when the menu first starts);
+// an odd stored value is held to the range, with one log line per reader.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/world.hpp"
+
+inline int passo_volume(eng::world& w, std::string_view key, int primeiro, bool& avisado) {
+    if (!w.store.has(key)) return primeiro;
+    int v = w.store.get_int(key);
+    int passo = std::clamp(v, 0, 10);
+    if (passo != v && !avisado) {
+        avisado = true;
+        w.log.write("volume: stored \"" + std::string(key) + "\" of " + std::to_string(v) + " is not a step of 0 to 10; using " +
+                    std::to_string(passo));
+    }
+    return passo;
+}

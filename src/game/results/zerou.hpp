@@ -1,0 +1,8 @@
+#pragma once
+// On the end scene "fimjogo"; it has no actions.
+#include "platform/world.hpp"
+
+class zerou : public eng::behaviour_of<zerou> {
+public:
+    static void reset_statics() {}
+};

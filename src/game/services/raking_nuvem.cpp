@@ -1,0 +1,117 @@
+#include "game/services/raking_nuvem.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "game/frontend/score_text.hpp"
+#include "game/services/tela_nick.hpp"
+#include "platform/services/game_services.hpp"
+
+namespace {
+
+constexpr const char* ranking = "ranking";
+constexpr int linhas = 10;
+
+void unhandled(eng::world& w, std::string_view what, std::string_view error) {
+    w.log.write("unhandled error: " + std::string(what) + ": " + std::string(error));
+}
+
+std::string pontos_texto(double score) {
+    // The service speaks in doubles; the game shows whole points.
+    if (!std::isfinite(score)) score = 0;
+    double most = static_cast<double>(std::numeric_limits<int>::max());
+    return score_text(static_cast<int>(std::clamp(std::round(score), 0.0, most)));
+}
+
+void escrever(eng::ref<eng::ui_text>& cell, std::string text) {
+    if (eng::ui_text* t = cell.get()) t->text = std::move(text);
+}
+
+} // namespace
+
+std::string raking_nuvem::nome_visivel(std::string_view player_name) {
+    return std::string(player_name.substr(0, player_name.find('#')));
+}
+
+std::string entry_json(const eng::leaderboard_entry& e) {
+    nlohmann::json j = {{"playerId", e.player_id}, {"playerName", e.player_name}, {"rank", e.rank},
+                        {"score", e.score}};
+    // A name may hold any bytes: the writer replaces what is not UTF-8.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+eng::routine postar_recorde(eng::world& w, int score) {
+    eng::leaderboard_service* board = eng::leaderboard_of(w.svc);
+    if (!board) {
+        unhandled(w, "leaderboard post", "no leaderboard service on this platform");
+        co_return;
+    }
+    auto slot = std::make_shared<eng::answer_slot<std::optional<eng::leaderboard_entry>>>();
+    board->add_score(ranking, score, slot->filler());
+    auto ready = [s = slot.get()] { return s->done; };
+    co_await eng::wait_until(ready);
+    if (!slot->error.empty() || !slot->value) {
+        unhandled(w, "leaderboard post", slot->error.empty() ? "no entry in the answer" : slot->error);
+        co_return;
+    }
+    w.log.write(entry_json(*slot->value));
+}
+
+void raking_nuvem::atualizar_perfil() {
+    escrever(nomeatual, w().store.get_string("nome"));
+    escrever(melhor_ponto, score_text(w().store.get_int("highscore")));
+    eng::game_services* g = eng::game_services_of(w().svc);
+    if (!g || !g->is_signed_in()) return;  // rank and rows keep what they showed
+    start_routine(GetPlayerScore());
+    start_routine(GetScores(ranking));
+}
+
+eng::routine raking_nuvem::GetPlayerScore() {
+    if (w().store.get_int("gravou") == 0) co_return;
+    eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
+    if (!board) {
+        unhandled(w(), "leaderboard own entry", "no leaderboard service on this platform");
+        co_return;
+    }
+    auto slot = std::make_shared<eng::answer_slot<std::optional<eng::leaderboard_entry>>>();
+    board->get_player_score(ranking, slot->filler());
+    auto ready = [s = slot.get()] { return s->done; };
+    co_await eng::wait_until(ready);
+    if (!slot->error.empty() || !slot->value) {
+        unhandled(w(), "leaderboard own entry", slot->error.empty() ? "no entry in the answer" : slot->error);
+        co_return;
+    }
+    escrever(posicaoatual, std::to_string(slot->value->rank + 1));
+}
+
+eng::routine raking_nuvem::GetScores(std::string ranking_id) {
+    if (eng::scene_object* l = loading.get()) l->set_active(true);
+    eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
+    if (!board) {
+        unhandled(w(), "leaderboard top list", "no leaderboard service on this platform");
+        co_return;
+    }
+    auto slot = std::make_shared<eng::answer_slot<std::vector<eng::leaderboard_entry>>>();
+    board->get_scores(ranking_id, linhas, slot->filler());
+    auto ready = [s = slot.get()] { return s->done; };
+    co_await eng::wait_until(ready);
+    if (!slot->error.empty()) {
+        unhandled(w(), "leaderboard top list", slot->error);
+        co_return;  // `loading` stays, the rows keep their texts
+    }
+    ranking_i = 0;
+    for (const eng::leaderboard_entry& e : slot->value) {
+        auto i = static_cast<std::size_t>(ranking_i);
+        if (i < nomes.size()) escrever(nomes[i], nome_visivel(e.player_name));
+        if (i < pontos.size()) escrever(pontos[i], pontos_texto(e.score));
+        ranking_i += 1;
+    }
+    if (eng::scene_object* l = loading.get()) l->set_active(false);
+}
+
+void raking_nuvem::voltar() { fechar_pop_up(*this, pop_up); }

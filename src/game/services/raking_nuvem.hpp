@@ -1,0 +1,49 @@
+#pragma once
+// The leaderboard pop-up of the menu: the player's nickname, high score and
+// rank, and the ten best entries of the leaderboard "ranking". The two
+// fetches run side by side while the player is signed in; `loading` shows
+// while the top list is on its way (and stays when the fetch fails). Rows
+// the answer does not reach keep what they showed. A name shows up to its
+// first '#', the tag the service adds.
+//
+// postar_recorde() is the post of the high score at each menu start
+// (controlemenu.AddScore); its answer is logged as one JSON line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animator.hpp"
+#include "platform/services/leaderboard_service.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "platform/world.hpp"
+
+class raking_nuvem : public eng::behaviour_of<raking_nuvem> {
+public:
+    eng::object_ref loading;  // shown while the top list is fetched
+    eng::ref<eng::ui_text> posicaoatual, nomeatual, melhor_ponto;
+    std::vector<eng::ref<eng::ui_text>> nomes, pontos;  // the rows' cells, at least 10 each
+    eng::ref<eng::animator> pop_up;
+    std::string leaderboardId = "ranking";  // not read by code
+    int ranking_i = 0;                      // code: the row filled next
+
+    static void reset_statics() {}
+
+    void visit_refs(eng::ref_visitor& v) override {
+        v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up);
+        v(nomes, pontos);
+    }
+
+    void atualizar_perfil();  // fills the pop-up; called when it opens
+    eng::routine GetPlayerScore();
+    eng::routine GetScores(std::string ranking_id);
+    void voltar();  // bound to the close button
+
+    // The part of a player name before its first '#'.
+    static std::string nome_visivel(std::string_view player_name);
+};
+
+// Posts a high score to "ranking" and logs the entry that comes back as
+// JSON; a failure is logged as an unhandled error. Nothing is retried.
+eng::routine postar_recorde(eng::world& w, int score);
+// The entry as the JSON line of the log.
+std::string entry_json(const eng::leaderboard_entry& e);

@@ -1,0 +1,40 @@
+#pragma once
+// A button of the skin panel, known by its object's name "skin1" to
+// "skin6". Skin 1 is free; skins 2 to 6 stay locked (the video icon on a
+// black button) until the player has watched a rewarded video from that
+// button, which writes its "destrava" key. An unlocked skin shows its ship
+// on the unlock colour and a press chooses it ("skin"); the chosen one
+// wears the outline. A skipped or failed video unlocks nothing.
+#include <string_view>
+
+#include "game/services/rewarded_video.hpp"
+#include "platform/world.hpp"
+
+class btskins : public eng::behaviour_of<btskins>, public rewarded_owner {
+public:
+    rewarded_video video;        // _androidAdUnitId3, _iOSAdUnitId3, _adUnitId3
+    eng::object_ref nave;        // the skin's ship picture, shown once unlocked
+    eng::object_ref iconreward;  // the video icon, shown while locked
+
+    static constexpr eng::color cor_destravada{0.7686275f, 0, 0.509804f, 1};
+    static constexpr eng::color cor_travada{0, 0, 0, 1};
+
+    static void reset_statics() {}
+
+    void start() override;
+    void update() override;
+    void visit_refs(eng::ref_visitor& v) override { v(nave, iconreward); }
+
+    void clicar();  // the button's press handler
+    void LoadAd() { video.LoadAd(); }
+    void ShowRewardedVideo() { video.ShowRewardedVideo(); }
+    void rewarded_completed() override;
+
+    // 1 to 6 for "skin1" to "skin6", 0 for any other name.
+    static int valor_de(std::string_view nome);
+    // The unlock key of skin 2 to 6 ("destrava2" ...); empty for others.
+    static const char* chave_de(int valor);
+
+private:
+    bool destravada(int valor) const;
+};

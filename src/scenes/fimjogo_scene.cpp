@@ -1,0 +1,36 @@
+// "fimjogo": the end of the campaign. The victory picture drops in and
+// sways, a line tells the player the job is done, the high score reads
+// under it, and the buttons rise into the lower half of the screen.
+//
+// Objects by name, for scripted presses: "bt_retry" (play again), "bt_menu".
+#include "game/effects/fundomenu1.hpp"
+#include "game/results/zerou.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "scenes/hud_ui.hpp"
+#include "scenes/results_parts.hpp"
+#include "scenes/results_scenes.hpp"
+
+namespace {
+
+void vitoria(eng::world& w) {
+    eng::scene_object& o = w.create("ganhou");
+    o.local_position = {-0.5f, 6.5f, 0};
+    auto& r = o.add<eng::sprite_renderer>();
+    r.image = w.res.sprite_at("ganhou");  // fundomenu1 picks it by the colour mode
+    r.sorting_order = 10;
+    auto& f = o.add<fundomenu1>();
+    f.speedX = 0.1f;
+    f.speedY = -4;
+    f.limitey = 2.6f;
+}
+
+} // namespace
+
+void build_fimjogo_scene(eng::world& w) {
+    results_parts r = add_results_base(w, "fimjogo", 4);
+    r.placar->object().add<zerou>();
+    vitoria(w);
+    hud_ui::rotulo(w, "txtfim", *r.canvas, hud_ui::centro, {0, 32}, {440, 18}, "ALL EIGHT SECTORS ARE SAFE", 2);
+    eng::scene_object& painel = add_rising_panel(w, *r.canvas);
+    add_results_buttons(w, painel, *r.carrega, -20, "AGAIN");
+}

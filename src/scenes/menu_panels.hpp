@@ -1,0 +1,31 @@
+#pragma once
+// What the menu's panels and pop-ups hold. The menu scene makes each one as
+// a named, closed frame under "Canvas" (a backdrop, a framed box with its
+// title and close button); these fill the box and put the behaviours on.
+//
+// Objects by name, for scripted presses: in "opcoes" the volume buttons
+// "bt_menos_tiro", "bt_mais_tiro", "bt_menos_fundo", "bt_mais_fundo", the
+// switch "vibrar" and the scheme buttons "touch", "joystick", "setas"; in
+// "skins" the buttons "skin1" ... "skin6"; in "pop_nave" the buttons
+// "nave0" ... "nave6"; in "pop_nick" the text field "nome" and
+// "bt_confirmar".
+#include "platform/world.hpp"
+
+// Fills every panel the menu made (found by name) and puts the keeper on
+// the menu music "musica". The menu scene's one call, at the end of its build.
+void fill_menu_panels(eng::world& w);
+
+// The options: two volume rows, vibration, the three control schemes.
+// opcoessom sits on an object of its own that starts with the menu.
+void fill_opcoes(eng::world& w, eng::scene_object& panel);
+// The skin panel: six btskins buttons.
+void fill_skins(eng::world& w, eng::scene_object& panel);
+// The skin pop-up: a button per ship look, with pop_naves.
+void fill_pop_nave(eng::world& w, eng::scene_object& panel);
+// The leaderboard pop-up: profile line, ten rows, loading sign, raking_nuvem.
+void fill_pop_ranking(eng::world& w, eng::scene_object& panel);
+// The nickname pop-up: text field and confirm button, with tela_nick; it
+// opens the leaderboard pop-up pop_ranking after a confirm.
+void fill_pop_nick(eng::world& w, eng::scene_object& panel, eng::scene_object& pop_ranking);
+// MusicPlayer and musicafundo on the menu's music.
+void add_music_keeper(eng::scene_object& music);

@@ -1,0 +1,56 @@
+#include "scenes/results_parts.hpp"
+
+#include "game/hud/continuar.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/camera.hpp"
+#include "platform/ui/canvas.hpp"
+#include "scenes/frontend_scenes.hpp"
+#include "scenes/hud_ui.hpp"
+
+results_parts add_results_base(eng::world& w, const char* musica, float linha_y) {
+    eng::scene_object& cam = w.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.local_position = {0, 0, -10};
+    cam.add<eng::camera>().background = eng::colors::menu_background;
+
+    eng::scene_object& m = w.create("musica");
+    auto& ms = m.add<eng::audio_source>();
+    ms.clip = w.res.clip_at(musica);
+    ms.loop = true;
+    ms.play_on_awake = true;
+    ms.volume = 0.5f;
+
+    results_parts r;
+    eng::scene_object& ctl = w.create("controle");
+    ctl.add<eng::audio_source>();  // the clicks
+    r.carrega = &ctl.add<carregafases>();
+    r.placar = &ctl.add<score>();
+    r.placar->particula_fase1 = add_star_field(w, "particula_fase1", true, false).handle();
+    r.placar->particula_fase1_2 = add_star_field(w, "particula_fase1_2", false, false).handle();
+    r.placar->particula_fase1b = add_star_field(w, "particula_fase1b", true, true).handle();
+    r.placar->particula_fase1_2b = add_star_field(w, "particula_fase1_2b", false, true).handle();
+
+    eng::scene_object& canvas = w.create("Canvas");
+    canvas.add<eng::canvas>();
+    canvas.add<eng::ui_rect>().stretch = true;
+    r.canvas = &canvas;
+    eng::ui_text& linha = hud_ui::rotulo(w, "scoretxt", canvas, hud_ui::centro, {0, linha_y}, {300, 18},
+                                         "HIGHSCORE: 00000", 2, hud_ui::ouro);
+    r.placar->scoretxt = linha.self_ref<eng::ui_text>();
+    return r;
+}
+
+void add_results_buttons(eng::world& w, eng::scene_object& parent, carregafases& c, float y, const char* again) {
+    hud_ui::botao(w, "bt_retry", parent, hud_ui::centro, {-62, y}, false, "hud_retry", again,
+                  eng::make_action(c, [](carregafases& t) { t.retry(); }));
+    hud_ui::botao(w, "bt_menu", parent, hud_ui::centro, {62, y}, false, "hud_menu", "MENU",
+                  eng::make_action(c, [](carregafases& t) { t.menu(); }));
+}
+
+eng::scene_object& add_rising_panel(eng::world& w, eng::scene_object& canvas) {
+    eng::scene_object& p = hud_ui::elemento(w, "painel_botoes", canvas, hud_ui::centro, {0, -216}, {300, 120});
+    auto& c = p.add<continuar>();
+    c.unidade = hud_ui::canvas_por_unidade;
+    c.speedY = 8;  // from 6 units under the centre to its place in about 0.6 s
+    return p;
+}

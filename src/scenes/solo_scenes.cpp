@@ -1,0 +1,220 @@
+// The single-level scenes. Each is the campaign's level scene (the base,
+// the enemy templates and the pool, the HUD) with the level's scenery and a
+// single-level spawner where the campaign has its director.
+//
+// [SECTION] the canvas jogo   [SECTION] scenery   [SECTION] the spawner
+// [SECTION] scenes
+#include "scenes/solo_scenes.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/level/cenario.hpp"
+#include "game/level/single_level/cenario_fase.hpp"
+#include "game/level/single_level/spawners.hpp"
+#include "platform/ui/canvas.hpp"
+#include "scenes/enemy_templates.hpp"
+#include "scenes/level_scene.hpp"
+#include "scenes/scenery.hpp"
+
+namespace {
+
+using R = respawinimigos;
+
+// ============================================================================
+// [SECTION] the canvas jogo
+// ============================================================================
+//
+// A canvas in the world: its units map to world units so that level 1's
+// opening copies, at their local scale of 60, arrive where and as large as
+// the campaign's pool enemies (scale 1.622663, the first two at
+// (13.3719, 2.439006) and (15.53545, 2.168562)). It takes no touches.
+
+constexpr float jogo_escala = 1.622663f / abertura_escala;
+constexpr eng::vec3 jogo_origem{-0.1502917f, 0.0050115f, 0};
+
+eng::object_ref canvas_jogo(eng::world& w) {
+    eng::scene_object& o = w.create("jogo");
+    o.local_position = jogo_origem;
+    o.local_scale = {jogo_escala, jogo_escala, 1};
+    o.add<eng::canvas>().pointer_input = false;
+    return o.handle();
+}
+
+// ============================================================================
+// [SECTION] scenery
+// ============================================================================
+
+// The level's scenery objects in each colour mode, as the campaign shows
+// them; the spawner takes its particle layers out of these lists and the
+// scene's cenario_fase switches the rest.
+struct scenery_parts {
+    std::vector<eng::object_ref> normal, classic;
+};
+
+std::vector<eng::object_ref> refs_of(const R& holder, std::span<const scenery_field> fields) {
+    std::vector<eng::object_ref> out;
+    for (scenery_field f : fields) out.push_back(holder.*f);
+    return out;
+}
+
+bool holds(const scenery_parts& p, const eng::object_ref& r) {
+    auto has = [&](const std::vector<eng::object_ref>& v) { return std::find(v.begin(), v.end(), r) != v.end(); };
+    return has(p.normal) || has(p.classic);
+}
+
+// Makes the campaign's scenery and keeps what level `fase` shows. The
+// scenery builder fills a director's fields; a loose director, attached to
+// no object, holds them here.
+scenery_parts make_scenery(eng::world& w, int fase) {
+    R holder;
+    add_scenery(w, holder);
+    scenery_parts parts;
+    if (const level_scenery* row = scenery_of(fase)) {
+        parts.normal = refs_of(holder, row->normal);
+        parts.classic = refs_of(holder, row->classic);
+    }
+    // The campaign reaches level 8 with the embers level 6 left burning.
+    if (fase == 8) parts.normal.push_back(holder.particula_fase6);
+    for (int n = 1; n <= level_count; ++n) {
+        const level_scenery* row = scenery_of(n);
+        for (std::span<const scenery_field> list : {row->off, row->classic, row->normal})
+            for (scenery_field f : list)
+                if (eng::scene_object* o = (holder.*f).get(); o && !holds(parts, holder.*f)) w.destroy(*o);
+    }
+    return parts;
+}
+
+eng::object_ref take_first(std::vector<eng::object_ref>& from) {
+    if (from.empty()) return {};
+    eng::object_ref r = from.front();
+    from.erase(from.begin());
+    return r;
+}
+
+// What the spawner does not switch: the rest of the level's scenery, and
+// the camera background unless the spawner sets it.
+void add_cenario(eng::world& w, int fase, scenery_parts& parts, bool spawner_sets_background) {
+    const level_scenery* row = scenery_of(fase);
+    if (parts.normal.empty() && parts.classic.empty() && spawner_sets_background) return;
+    auto& c = w.create("cenario").add<cenario_fase>();
+    c.normais = std::move(parts.normal);
+    c.classicos = std::move(parts.classic);
+    c.fundo = !spawner_sets_background && row;
+    if (row) c.cor = row->background;
+}
+
+// ============================================================================
+// [SECTION] the spawner
+// ============================================================================
+
+// The enemy template that fills each of the director's template fields.
+struct template_made {
+    template_field campo;
+    eng::object_ref enemy_templates::*feito;
+};
+constexpr template_made templates_made[] = {
+    {&R::inimigo1, &enemy_templates::inimigo1},   {&R::inimigo1b, &enemy_templates::inimigo1b},
+    {&R::inimigo1c, &enemy_templates::inimigo1c}, {&R::inimigo1d, &enemy_templates::inimigo1d},
+    {&R::inimigo2, &enemy_templates::inimigo2},   {&R::inimigo3, &enemy_templates::inimigo3},
+    {&R::inimigo4, &enemy_templates::inimigo4},   {&R::inimigo4b, &enemy_templates::inimigo4b},
+    {&R::inimigo5, &enemy_templates::inimigo5},   {&R::inimigo5b, &enemy_templates::inimigo5b},
+    {&R::inimigo6, &enemy_templates::inimigo6},   {&R::inimigo6b, &enemy_templates::inimigo6b},
+    {&R::inimigo7, &enemy_templates::inimigo7},   {&R::inimigo8, &enemy_templates::inimigo8},
+    {&R::inimigo9, &enemy_templates::inimigo9},   {&R::inimigo9b, &enemy_templates::inimigo9b},
+    {&R::inimigo9c, &enemy_templates::inimigo9c}, {&R::inimigo10, &enemy_templates::inimigo10},
+    {&R::inimigo11, &enemy_templates::inimigo11},
+};
+
+eng::object_ref made_for(const enemy_templates& t, template_field f) {
+    for (const template_made& m : templates_made)
+        if (m.campo == f) return t.*m.feito;
+    return {};
+}
+
+eng::ref<eng::audio_source> source_of(const eng::object_ref& r) {
+    eng::scene_object* o = r.get();
+    return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
+}
+
+template <class T>
+T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_parts& parts, int fase) {
+    if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
+    T& m = s.respawinimigo->add<T>();
+    m.jogo = canvas_jogo(w);
+    single_level_frame::for_each_template(m, [&](template_field f, eng::object_ref& own) { own = made_for(t, f); });
+    eng::object_ref boss;
+    if (const level_script* script = wave_script(fase)) boss = w.res.template_at(script->boss.resource);
+    if constexpr (requires { m.bosss1; }) m.bosss1 = boss;
+    else m.boss1 = boss;
+    m.musica_fundo = source_of(s.somfundo);
+    m.som_boss_intro = source_of(s.boss_intro);
+    m.som_boss_looping = source_of(s.boss_looping);
+    if constexpr (requires { m.particula1; }) {
+        m.particula1 = take_first(parts.normal);
+        m.particula2 = take_first(parts.normal);
+    }
+    if constexpr (requires { m.particula1b; }) {
+        m.particula1b = take_first(parts.classic);
+        m.particula2b = take_first(parts.classic);
+    }
+    return m;
+}
+
+// The HUD's panel, group and pause button, once the HUD exists.
+template <class T>
+void give_hud(T& m, const level_scene& s) {
+    m.ganhou = s.ganhou;
+    if (eng::scene_object* canvas = s.canvas.get()) {
+        if (eng::scene_object* ui = canvas->find_child("ui")) m.ui = ui->handle();
+        if (eng::scene_object* bt = canvas->find_child("bt_pause")) m.pause = bt->handle();
+    }
+}
+
+template <class T>
+void build(eng::world& w, int fase) {
+    level_scene s;
+    s.level = fase;
+    s.campaign = false;
+    build_level_base(w, s);
+    enemy_templates t = add_level_enemies(w, s);
+    scenery_parts parts = make_scenery(w, fase);
+    T& m = add_spawner<T>(w, s, t, parts, fase);
+    const single_level_member* row = single_level_row(fase);
+    add_cenario(w, fase, parts, row && row->scenery);
+    add_level_hud(w, s);
+    give_hud(m, s);
+}
+
+// ============================================================================
+// [SECTION] scenes
+// ============================================================================
+
+struct solo_scene {
+    const char* name;
+    int fase;
+    void (*build)(eng::world&, int);
+};
+
+constexpr solo_scene scenes[] = {
+    {"fase1_solo", 1, build<respawinimigo>}, {"fase2", 2, build<respawinimigo2>},
+    {"fase3", 3, build<respawinimigo3>},     {"fase4", 4, build<respawinimigo4>},
+    {"fase5", 5, build<respawinimigo5>},     {"fase6", 6, build<respawinimigo6>},
+    {"fase8", 8, build<respawinimigo8>},
+};
+
+} // namespace
+
+void register_solo_scenes(eng::world& w) {
+    for (const solo_scene& sc : scenes) {
+        int fase = sc.fase;
+        w.register_scene(sc.name, [fase](eng::world& sw) { build_solo_scene(sw, fase); });
+    }
+}
+
+void build_solo_scene(eng::world& w, int fase) {
+    for (const solo_scene& sc : scenes)
+        if (sc.fase == fase) return sc.build(w, fase);
+    w.log.write("build_solo_scene: no single-level scene plays level " + std::to_string(fase));
+}

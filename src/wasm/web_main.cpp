@@ -1,0 +1,439 @@
+// The browser front-end's core side: a wasm32-wasi reactor. The page's host
+// (web/host.js) calls _initialize, then pp_start, and then once per
+// animation frame pushes the input since the last frame and calls pp_frame;
+// it shows pp_framebuffer() and plays what pp_audio() mixes.
+//
+// [SECTION] host imports      the few calls into web/host.js
+// [SECTION] browser services  local storage, vibration, links
+// [SECTION] session           what a page load sets up (as game_session does)
+// [SECTION] turn picture      the portrait "turn your phone" picture
+// [SECTION] exports           start, input, frame, picture, sound
+// [SECTION] test hooks        only in the test build (PP_WEB_TEST)
+//
+// The host owns no game state: a reactor has one page-long session, which
+// lives behind session() below.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game.hpp"
+#include "game/services/local_services.hpp"
+#include "platform/assets_loader.hpp"
+#include "platform/audio/mixer.hpp"
+#include "platform/camera.hpp"
+#include "platform/raster/draw.hpp"
+#include "platform/raster/framebuffer.hpp"
+#include "platform/raster/scene_renderer.hpp"
+#include "platform/services/services.hpp"
+#include "platform/settings_store.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/world.hpp"
+
+#define PP_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+#define PP_IMPORT(name) __attribute__((import_module("pp_host"), import_name(#name)))
+
+// ============================================================================
+// [SECTION] host imports
+// ============================================================================
+
+extern "C" {
+PP_IMPORT(log) void host_log(const char* text, int length);
+// Bytes of the stored settings text, or -1 when nothing is stored.
+PP_IMPORT(storage_size) int host_storage_size();
+// Copies at most capacity bytes of the stored text; returns how many.
+PP_IMPORT(storage_read) int host_storage_read(char* out, int capacity);
+// Replaces the stored text; 1 when it was kept.
+PP_IMPORT(storage_write) int host_storage_write(const char* text, int length);
+PP_IMPORT(vibrate) void host_vibrate(int milliseconds);
+PP_IMPORT(open_url) void host_open_url(const char* address, int length);
+}
+
+namespace {
+
+// ============================================================================
+// [SECTION] browser services
+// ============================================================================
+
+// The settings text in the browser's local storage (one item, replaced
+// whole, so a closed tab leaves the old or the new text).
+class web_storage final : public eng::settings_storage {
+public:
+    std::optional<std::string> read() override {
+        int size = host_storage_size();
+        if (size < 0) return std::nullopt;
+        std::string text(static_cast<std::size_t>(size), '\0');
+        int got = host_storage_read(text.data(), size);
+        text.resize(static_cast<std::size_t>(std::clamp(got, 0, size)));
+        return text;
+    }
+    bool write(std::string_view text) override {
+        return host_storage_write(text.data(), static_cast<int>(text.size())) == 1;
+    }
+};
+
+// The Vibration API; the host ignores it where the browser has none.
+class web_vibration final : public eng::vibration {
+public:
+    void vibrate() override { host_vibrate(400); }
+    void init_pop() override { pop_ready_ = true; }
+    void pop() override {
+        if (pop_ready_) host_vibrate(40);
+    }
+
+private:
+    bool pop_ready_ = false;
+};
+
+// Web addresses open in a new tab; store addresses mean nothing to a page.
+class web_url_opener final : public eng::url_opener {
+public:
+    explicit web_url_opener(eng::debug_log& log) : log_(log) {}
+    void open(const char* address) override {
+        std::string_view a = address ? address : "";
+        bool web = (a.starts_with("https://") && a.size() > 8) || (a.starts_with("http://") && a.size() > 7);
+        if (!web) {
+            log_.write("web: not opening \"" + std::string(a) + "\" (not a web address)");
+            return;
+        }
+        host_open_url(a.data(), static_cast<int>(a.size()));
+    }
+
+private:
+    eng::debug_log& log_;
+};
+
+// ============================================================================
+// [SECTION] session
+// ============================================================================
+
+// Sound is mixed on demand; the host never asks for more than this at once.
+constexpr int max_audio_frames = 8192;
+
+struct web_session {
+    eng::world w;
+    eng::services svc;
+    local_services local;
+    std::unique_ptr<eng::settings_storage> storage;
+    web_vibration vib;
+    web_url_opener urls{w.log};
+    std::unique_ptr<eng::font> text_font;
+    eng::framebuffer fb;
+    eng::framebuffer turn_fb;
+    std::vector<float> audio = std::vector<float>(max_audio_frames * 2, 0.0f);
+};
+
+std::unique_ptr<web_session>& session() {
+    static std::unique_ptr<web_session> s;
+    return s;
+}
+
+// Text the host hands over (key names, typed text), before or after pp_start.
+std::string& inbox() {
+    static std::string text;
+    return text;
+}
+std::string_view inbox_text() { return std::string_view(inbox().c_str()); }
+
+void open_storage(web_session& s, bool available) {
+    if (!available) {
+        // Private browsing without storage: play on, keep nothing.
+        s.w.log.write("web: this browser keeps no local storage here; progress lasts until the page closes");
+        s.storage = std::make_unique<eng::memory_storage>();
+    } else {
+        s.storage = std::make_unique<web_storage>();
+        s.w.store.load_from(*s.storage, s.w.log);  // damage is logged by the store
+    }
+    s.w.storage = s.storage.get();
+}
+
+std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_available, std::string first_scene) {
+    auto s = std::make_unique<web_session>();
+    s->w.log.set_sink([](std::string_view line) { host_log(line.data(), static_cast<int>(line.size())); });
+    open_storage(*s, storage_available);
+    s->local.install(s->w, s->svc);
+    s->svc.platform = eng::platform_kind::web;
+    s->svc.vibrate = &s->vib;
+    s->svc.urls = &s->urls;
+    install_game(s->w);
+    s->w.random.reseed(seed);
+    s->text_font = eng::load_font(s->w.log);
+    web_session* raw = s.get();
+    s->w.render_hook = [raw] {
+        eng::render_scene(raw->w, raw->fb, *raw->text_font, raw->w.store.get_int("visual_retro") == 1);
+    };
+    if (!s->w.load_scene_now(first_scene))
+        s->w.log.write("web: there is no scene \"" + first_scene + "\" to start on");
+    return s;
+}
+
+bool focused_text_field(const eng::world& w) {
+    bool found = false;
+    w.for_each_object([&](eng::scene_object& o) {
+        if (auto* f = o.get<eng::input_field>(); f && f->focused && o.active_in_hierarchy()) found = true;
+    });
+    return found;
+}
+
+eng::input_event make_event(eng::input_event::kind k) {
+    eng::input_event e;
+    e.type = k;
+    return e;
+}
+
+struct key_name {
+    std::string_view dom;  // KeyboardEvent.key
+    eng::key k;
+};
+
+// The same keys as the desktop window.
+constexpr key_name key_names[] = {
+    {"Escape", eng::key::escape},   {"GoBack", eng::key::escape},     {"ArrowLeft", eng::key::left},
+    {"ArrowRight", eng::key::right}, {"ArrowUp", eng::key::up},        {"ArrowDown", eng::key::down},
+    {"w", eng::key::w},             {"W", eng::key::w},               {"a", eng::key::a},
+    {"A", eng::key::a},             {"s", eng::key::s},               {"S", eng::key::s},
+    {"d", eng::key::d},             {"D", eng::key::d},               {" ", eng::key::space},
+    {"Enter", eng::key::enter},     {"Backspace", eng::key::backspace},
+};
+
+std::optional<eng::key> key_for(std::string_view dom) {
+    for (const key_name& n : key_names)
+        if (n.dom == dom) return n.k;
+    return std::nullopt;
+}
+
+// ============================================================================
+// [SECTION] turn picture
+// ============================================================================
+
+// A phone on its side with a turning arrow and a line of text, drawn with
+// the game's font on the menu's colours, for a portrait screen.
+void draw_turn_picture(eng::framebuffer& fb, const eng::font& f) {
+    const eng::color ink{0.85f, 0.9f, 1.0f, 1};
+    const eng::color dim{0.45f, 0.5f, 0.6f, 1};
+    eng::clear(fb, eng::colors::menu_background);
+    float cx = static_cast<float>(fb.width) / 2, cy = static_cast<float>(fb.height) * 0.4f;
+    float unit = static_cast<float>(std::min(fb.width, fb.height)) / 12;
+    // The phone, landscape: a body, a screen and a button.
+    eng::pixel_rect body{cx - 2.6f * unit, cy - 1.4f * unit, 5.2f * unit, 2.8f * unit};
+    eng::draw_rect_outline(fb, body, ink, std::max(1.0f, unit / 5));
+    eng::fill_rect(fb, {body.x + 0.5f * unit, body.y + 0.45f * unit, body.w - 1.4f * unit, body.h - 0.9f * unit}, dim);
+    eng::fill_circle(fb, {body.x + body.w - 0.45f * unit, cy}, unit / 5, ink);
+    // A quarter-turn arrow above it.
+    float r = 3.4f * unit;
+    eng::vec2 last{cx + r * std::cos(2.3f), cy - r * std::sin(2.3f)};
+    for (int i = 1; i <= 24; ++i) {
+        float a = 2.3f - 1.1f * static_cast<float>(i) / 24;
+        eng::vec2 p{cx + r * std::cos(a), cy - r * std::sin(a)};
+        eng::fill_circle(fb, p, unit / 8, ink);
+        last = p;
+    }
+    eng::draw_line(fb, last, {last.x - unit * 0.7f, last.y - unit * 0.1f}, ink);
+    eng::draw_line(fb, last, {last.x - unit * 0.2f, last.y - unit * 0.7f}, ink);
+    int scale = std::max(1, fb.width / 160);
+    std::string_view text = "Turn your phone\nto play";
+    float text_y = cy + 2.6f * unit;
+    f.draw_aligned(fb, text, {cx, text_y}, eng::text_align::center, scale, ink);
+}
+
+web_session* live() { return session().get(); }
+
+} // namespace
+
+// ============================================================================
+// [SECTION] exports
+// ============================================================================
+
+// Starts the game on its start scene; 1 when it runs. storage_available is
+// 0 when the browser refuses local storage (private mode). The test build
+// starts on the scene named in the inbox instead, when there is one.
+PP_EXPORT(pp_start) int pp_start(std::uint32_t seed, int storage_available) {
+    if (live()) return 1;
+    std::string first = start_scene_name();
+#ifdef PP_WEB_TEST
+    if (!inbox_text().empty()) first = std::string(inbox_text());
+#endif
+    session() = open_session(seed, storage_available != 0, std::move(first));
+    return 1;
+}
+
+// A room of `length` bytes (plus a terminating zero) for the host's text.
+PP_EXPORT(pp_inbox) char* pp_inbox(int length) {
+    inbox().assign(static_cast<std::size_t>(std::clamp(length, 0, 1 << 20)), '\0');
+    return inbox().data();
+}
+
+// Finger events in framebuffer pixels: kind 0 down, 1 move, 2 up.
+PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
+    web_session* s = live();
+    if (!s || kind < 0 || kind > 2 || !std::isfinite(x) || !std::isfinite(y)) return;
+    using k = eng::input_event::kind;
+    eng::input_event e = make_event(kind == 0 ? k::touch_down : kind == 1 ? k::touch_move : k::touch_up);
+    e.finger = std::clamp(finger, 0, 31);
+    e.position = {std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.01f),
+                  std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.01f)};
+    s->w.push_event(std::move(e));
+}
+
+// A key by its KeyboardEvent.key name, put in the inbox; 1 when the game
+// knows the key (the host then keeps the browser from acting on it).
+PP_EXPORT(pp_key) int pp_key(int down) {
+    web_session* s = live();
+    if (!s) return 0;
+    std::optional<eng::key> k = key_for(inbox_text());
+    if (!k) return 0;
+    eng::input_event e = make_event(down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up);
+    e.k = *k;
+    s->w.push_event(std::move(e));
+    return 1;
+}
+
+// Typed text (UTF-8) from the inbox, for a focused text field.
+PP_EXPORT(pp_text) void pp_text() {
+    web_session* s = live();
+    if (!s || inbox_text().empty()) return;
+    eng::input_event e = make_event(eng::input_event::kind::text);
+    e.text = std::string(inbox_text());
+    s->w.push_event(std::move(e));
+}
+
+// The page was shown (1) or hidden (0): the game's focus and pause events.
+PP_EXPORT(pp_visible) void pp_visible(int on) {
+    web_session* s = live();
+    if (!s) return;
+    eng::input_event focus = make_event(eng::input_event::kind::focus);
+    focus.on = on != 0;
+    eng::input_event pause = make_event(eng::input_event::kind::pause);
+    pause.on = on == 0;
+    s->w.push_event(std::move(focus));
+    s->w.push_event(std::move(pause));
+}
+
+// One frame of dt real seconds (the world caps long ones). The settings are
+// written at its end when they changed.
+PP_EXPORT(pp_frame) void pp_frame(float dt) {
+    web_session* s = live();
+    if (!s) return;
+    s->w.run_frame(std::isfinite(dt) && dt > 0 ? dt : 0.0f);
+}
+
+PP_EXPORT(pp_framebuffer) const void* pp_framebuffer() {
+    web_session* s = live();
+    return s ? s->fb.pixels.data() : nullptr;
+}
+PP_EXPORT(pp_framebuffer_width) int pp_framebuffer_width() { return live() ? live()->fb.width : 0; }
+PP_EXPORT(pp_framebuffer_height) int pp_framebuffer_height() { return live() ? live()->fb.height : 0; }
+
+// The portrait picture at width x height pixels (RGBA8, top row first).
+PP_EXPORT(pp_turn_picture) const void* pp_turn_picture(int width, int height) {
+    web_session* s = live();
+    if (!s) return nullptr;
+    width = std::clamp(width, 16, 2048);
+    height = std::clamp(height, 16, 2048);
+    if (s->turn_fb.width != width || s->turn_fb.height != height) s->turn_fb.resize(width, height);
+    draw_turn_picture(s->turn_fb, *s->text_font);
+    return s->turn_fb.pixels.data();
+}
+
+// Mixes `frames` stereo frames (44100 Hz, interleaved, within -1..1).
+PP_EXPORT(pp_audio) const float* pp_audio(int frames) {
+    web_session* s = live();
+    if (!s) return nullptr;
+    frames = std::clamp(frames, 0, max_audio_frames);
+    if (frames > 0) s->w.audio().mix(s->audio.data(), frames);
+    return s->audio.data();
+}
+
+PP_EXPORT(pp_audio_rate) int pp_audio_rate() { return eng::audio_sample_rate; }
+
+// Frames a second the game asks for; the host holds to at most 60.
+PP_EXPORT(pp_target_fps) int pp_target_fps() {
+    web_session* s = live();
+    int fps = s ? s->w.time.target_frame_rate : -1;
+    return fps > 0 ? fps : 60;
+}
+
+// 1 while a text field has the focus (the host raises the on-screen keyboard).
+PP_EXPORT(pp_wants_text) int pp_wants_text() { return live() && focused_text_field(live()->w) ? 1 : 0; }
+
+// 1 while the game asks to keep the screen on.
+PP_EXPORT(pp_keep_awake) int pp_keep_awake() { return live() && live()->w.time.never_sleep ? 1 : 0; }
+
+// ============================================================================
+// [SECTION] test hooks
+// ============================================================================
+
+#ifdef PP_WEB_TEST
+
+namespace {
+const char* copy_out(std::string text) {
+    static std::string out;
+    out = std::move(text);
+    return out.c_str();
+}
+} // namespace
+
+PP_EXPORT(pp_test_scene) const char* pp_test_scene() { return live() ? live()->w.scene_name().c_str() : ""; }
+PP_EXPORT(pp_test_start_scene) const char* pp_test_start_scene() { return start_scene_name(); }
+
+// The registered scenes, one a line.
+PP_EXPORT(pp_test_scene_names) const char* pp_test_scene_names() {
+    std::string names;
+    if (live())
+        for (const std::string& n : live()->w.scene_names()) names += n + "\n";
+    return copy_out(std::move(names));
+}
+
+// Loads the scene named in the inbox at once; 1 when it exists.
+PP_EXPORT(pp_test_load_scene) int pp_test_load_scene() {
+    web_session* s = live();
+    return s && s->w.load_scene_now(inbox_text()) ? 1 : 0;
+}
+
+// Settings by the key in the inbox, to check what survives a reload.
+PP_EXPORT(pp_test_set_int) void pp_test_set_int(int value) {
+    if (live()) live()->w.store.set_int(inbox_text(), value);
+}
+PP_EXPORT(pp_test_get_int) int pp_test_get_int(int fallback) {
+    return live() ? live()->w.store.get_int(inbox_text(), fallback) : fallback;
+}
+
+PP_EXPORT(pp_test_seed) void pp_test_seed(std::uint32_t seed) {
+    if (live()) live()->w.random.reseed(seed);
+}
+
+PP_EXPORT(pp_test_game_time) double pp_test_game_time() { return live() ? live()->w.time.game_time : 0; }
+
+// The ship's world position, NaN when the scene has no active "Player".
+PP_EXPORT(pp_test_ship_x) float pp_test_ship_x() {
+    eng::scene_object* p = live() ? live()->w.find("Player") : nullptr;
+    return p ? p->position().x : NAN;
+}
+PP_EXPORT(pp_test_ship_y) float pp_test_ship_y() {
+    eng::scene_object* p = live() ? live()->w.find("Player") : nullptr;
+    return p ? p->position().y : NAN;
+}
+
+// The game's own way out to an address (in the inbox) and to the vibrator.
+PP_EXPORT(pp_test_open_url) void pp_test_open_url() {
+    if (web_session* s = live()) s->svc.urls->open(std::string(inbox_text()).c_str());
+}
+PP_EXPORT(pp_test_vibrate) void pp_test_vibrate() {
+    if (web_session* s = live()) s->svc.vibrate->vibrate();
+}
+
+// The framebuffer pixel that shows a world point, for scripted touches.
+PP_EXPORT(pp_test_screen_x) float pp_test_screen_x(float x, float y) {
+    eng::camera* c = live() ? live()->w.main_camera() : nullptr;
+    return c ? c->world_to_screen({x, y, 0}).x : NAN;
+}
+PP_EXPORT(pp_test_screen_y) float pp_test_screen_y(float x, float y) {
+    eng::camera* c = live() ? live()->w.main_camera() : nullptr;
+    return c ? c->world_to_screen({x, y, 0}).y : NAN;
+}
+
+#endif  // PP_WEB_TEST

@@ -1,0 +1,290 @@
+// The leaderboard and nickname in the menu: the post of the high score at
+// each menu start (controlemenu.AddScore), the leaderboard pop-up
+// (raking_nuvem) and the nickname pop-up (tela_nick), against the scripted
+// leaderboard and game services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/services/raking_nuvem.hpp"
+#include "game/services/tela_nick.hpp"
+#include "menu_test_world.hpp"
+#include "platform/animator.hpp"
+#include "platform/services/scripted_leaderboard.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/canvas_group.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_text.hpp"
+
+namespace {
+
+using eng::leaderboard_entry;
+
+class board_world : public menu_test::menu_world {
+protected:
+    eng::scripted_leaderboard board;
+
+    void SetUp() override {
+        menu_world::SetUp();
+        svc.leaderboard = &board;
+        auto others = w.service_tick;
+        w.service_tick = [this, others](float step) {
+            others(step);
+            board.tick(w, step);
+        };
+    }
+    void sign_in() {
+        games.sign_in_anonymously(nullptr);
+        games.tick(w, 0);
+    }
+    // Menu open, signed in, a nickname stored: the ranking button opens the leaderboard.
+    void open_ranking() {
+        w.store.set_string("nome", "Ace");
+        sign_in();
+        open();
+        press("bt_ranking");
+        frames(2);  // the answers
+    }
+    raking_nuvem& rk() { return *named("pop_ranking").get<raking_nuvem>(); }
+    std::string text(const std::string& name) { return named(name).get<eng::ui_text>()->text; }
+    std::string cell(const char* kind, int row) { return text(kind + std::to_string(row)); }
+    bool loading() {
+        eng::scene_object* l = rk().loading.get();
+        return l && l->active_self();
+    }
+    int calls(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(board.calls.begin(), board.calls.end(),
+                                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+    void refill() {
+        rk().atualizar_perfil();
+        frames(2);
+    }
+    static std::vector<leaderboard_entry> table(int n) {
+        std::vector<leaderboard_entry> t;
+        for (int i = 0; i < n; ++i)
+            t.push_back({"id" + std::to_string(i), "P" + std::to_string(i) + "#0000", i, 1000.0 - 10 * i});
+        return t;
+    }
+};
+
+// ---- the post at menu start ------------------------------------------------------
+
+TEST_F(board_world, the_menu_start_posts_the_high_score_and_logs_the_entry_as_json) {
+    w.store.set_int("highscore", 1200);
+    board.player_name = "Zoë \"Ace\"#0042";
+    open();
+    EXPECT_EQ(board.calls, (std::vector<std::string>{"add_score ranking 1200"}));
+    EXPECT_EQ(w.store.get_int("gravou"), 1) << "at once, without waiting";
+    frames(2);
+    const std::string& last = w.log.lines().back();
+    nlohmann::json j = nlohmann::json::parse(last, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << last;
+    EXPECT_EQ(j["playerName"], "Zoë \"Ace\"#0042");
+    EXPECT_EQ(j["score"], 1200.0);
+    EXPECT_EQ(j["rank"], 0);
+}
+
+TEST_F(board_world, no_high_score_no_post_and_a_refused_post_is_logged) {
+    open();
+    EXPECT_TRUE(board.calls.empty());
+    EXPECT_EQ(w.store.get_int("gravou"), 0);
+
+    w.store.set_int("highscore", 50);
+    board.fail_next_add_score("player is not signed in");
+    w.load_scene_now("menu");
+    frames(3);
+    EXPECT_EQ(calls("add_score"), 1);
+    EXPECT_TRUE(w.log.contains("unhandled error: leaderboard post: player is not signed in"));
+}
+
+// ---- the leaderboard pop-up --------------------------------------------------------
+
+TEST_F(board_world, names_show_up_to_their_first_hash) {
+    board.top = {{"a", "Ace#4821", 0, 300}, {"b", "Plain Name", 1, 200}, {"c", "#1234", 2, 100}};
+    open_ranking();
+    EXPECT_EQ(cell("nome", 1), "Ace");
+    EXPECT_EQ(cell("nome", 2), "Plain Name");
+    EXPECT_EQ(cell("nome", 3), "");
+}
+
+TEST_F(board_world, a_1200_score_shows_five_digits_and_the_best_player_shows_rank_1) {
+    w.store.set_int("gravou", 1);
+    w.store.set_int("highscore", 1200);
+    board.top = {{"me", "Ace#0001", 0, 1200}};
+    board.own = board.top[0];
+    open_ranking();
+    EXPECT_EQ(cell("pontos", 1), "01200");
+    EXPECT_EQ(text("posicaoatual"), "1");
+    EXPECT_EQ(text("nomeatual"), "Ace");
+    EXPECT_EQ(text("melhor_ponto"), "01200");
+    EXPECT_FALSE(loading());
+}
+
+TEST_F(board_world, rows_past_a_short_answer_keep_what_they_showed) {
+    board.top = table(10);
+    open_ranking();
+    std::vector<std::string> before;
+    for (int r = 1; r <= 10; ++r) before.push_back(cell("nome", r) + "|" + cell("pontos", r));
+    board.top = {{"x", "New#1", 0, 5}, {"y", "Two", 1, 4}, {"z", "Three", 2, 3}};
+    refill();
+    EXPECT_EQ(rk().ranking_i, 3);
+    EXPECT_EQ(cell("nome", 1), "New");
+    EXPECT_EQ(cell("pontos", 3), "00003");
+    for (int r = 4; r <= 10; ++r)
+        EXPECT_EQ(cell("nome", r) + "|" + cell("pontos", r), before[static_cast<std::size_t>(r - 1)]) << r;
+}
+
+TEST_F(board_world, without_a_posted_score_only_the_top_list_is_fetched) {
+    board.own = leaderboard_entry{"me", "Ace", 4, 10};
+    open_ranking();
+    EXPECT_EQ(w.store.get_int("gravou"), 0);
+    EXPECT_EQ(calls("get_scores ranking 10"), 1);
+    EXPECT_EQ(calls("get_player_score"), 0);
+    EXPECT_EQ(text("posicaoatual"), "-");
+}
+
+TEST_F(board_world, a_failed_top_list_leaves_loading_up_and_the_rows_as_they_were) {
+    board.top = table(10);
+    open_ranking();
+    ASSERT_FALSE(loading());
+    std::string first = cell("nome", 1);
+    board.top = table(2);
+    board.fail_next_scores("timeout");
+    board.hold = true;
+    rk().atualizar_perfil();
+    frames(1);
+    EXPECT_TRUE(loading()) << "while the answer is on its way";
+    board.hold = false;
+    frames(2);
+    EXPECT_TRUE(loading());
+    EXPECT_EQ(cell("nome", 1), first);
+    EXPECT_TRUE(w.log.contains("unhandled error: leaderboard top list: timeout"));
+}
+
+TEST_F(board_world, a_failed_own_entry_read_keeps_the_rank) {
+    w.store.set_int("gravou", 1);
+    board.own = leaderboard_entry{"me", "Ace", 6, 10};
+    open_ranking();
+    EXPECT_EQ(text("posicaoatual"), "7");
+    board.fail_next_player_score("gone");
+    refill();
+    EXPECT_EQ(text("posicaoatual"), "7");
+    EXPECT_TRUE(w.log.contains("unhandled error: leaderboard own entry: gone"));
+}
+
+TEST_F(board_world, not_signed_in_the_pop_up_shows_only_the_nickname_and_high_score) {
+    w.store.set_string("nome", "Ace");
+    w.store.set_int("highscore", 42);
+    w.store.set_int("gravou", 1);
+    open();
+    board.calls.clear();
+    press("bt_ranking");
+    frames(2);
+    EXPECT_TRUE(board.calls.empty());
+    EXPECT_EQ(text("nomeatual"), "Ace");
+    EXPECT_EQ(text("melhor_ponto"), "00042");
+    EXPECT_EQ(cell("nome", 1), "-");
+}
+
+TEST_F(board_world, closing_the_leaderboard_frees_the_menu_buttons) {
+    open_ranking();
+    EXPECT_TRUE(tela_nick::pop_nick);
+    press("bt_fechar_ranking");
+    EXPECT_FALSE(tela_nick::pop_nick);
+    eng::scene_object& pop = named("pop_ranking");
+    EXPECT_FALSE(pop.get<eng::canvas_group>()->pointer_input);
+    EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_sair");
+}
+
+// ---- the nickname pop-up ------------------------------------------------------------
+
+class nick_world : public board_world {
+protected:
+    void open_nick() {
+        sign_in();
+        open();
+        press("bt_ranking");
+        frames(1);
+    }
+    void type(const std::string& t) {
+        eng::input_event e;
+        e.type = eng::input_event::kind::text;
+        e.text = t;
+        w.push_event(e);
+        frames(1);
+    }
+    eng::button& confirm() { return *named("bt_confirmar").get<eng::button>(); }
+    eng::input_field& field() { return *named("nome").get<eng::input_field>(); }
+};
+
+TEST_F(nick_world, confirm_works_from_the_first_character_typed) {
+    open_nick();
+    EXPECT_TRUE(field().focused) << "the open pop-up takes the keyboard";
+    EXPECT_FALSE(confirm().interactable);
+    press("bt_confirmar");
+    EXPECT_EQ(w.store.get_string("nome"), "") << "a press while empty does nothing";
+    type("A");
+    EXPECT_TRUE(confirm().interactable);
+    eng::input_event back;
+    back.type = eng::input_event::kind::key_down;
+    back.k = eng::key::backspace;
+    w.push_event(back);
+    frames(1);
+    EXPECT_FALSE(confirm().interactable);
+}
+
+TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_leaderboard) {
+    board.top = table(3);
+    open_nick();
+    type(" Zé  Ás 🚀 ");
+    press("bt_confirmar");
+    EXPECT_EQ(w.store.get_string("nome"), " Zé  Ás 🚀 ");
+    EXPECT_EQ(games.calls.back(), "set_display_name  Zé  Ás 🚀 ");
+    EXPECT_FALSE(tela_nick::pop_nick) << "the menu's buttons work while the leaderboard shows";
+    eng::scene_object& nick = named("pop_nick");
+    EXPECT_FALSE(nick.get<eng::canvas_group>()->pointer_input);
+    EXPECT_EQ(nick.get<eng::animator>()->current_state(), "scale_sair");
+    EXPECT_FALSE(field().focused);
+
+    eng::scene_object& pop = named("pop_ranking");
+    frames(menu_test::dt > 0 ? static_cast<int>(0.45f / menu_test::dt) : 0);
+    EXPECT_FALSE(pop.get<eng::canvas_group>()->pointer_input) << "not before half a second";
+    frames(static_cast<int>(0.1f / menu_test::dt));
+    EXPECT_TRUE(pop.get<eng::canvas_group>()->pointer_input);
+    EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_aparecer");
+    frames(2);
+    EXPECT_EQ(text("nomeatual"), " Zé  Ás 🚀 ");
+    EXPECT_EQ(cell("nome", 1), "P0");
+}
+
+TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_confirms) {
+    open_nick();
+    type("ÀÉÎÕÜàéîõü雷電🚀🛸ab");  // 16 characters, 34 bytes
+    type("overflow");
+    EXPECT_EQ(field().length(), 16);
+    eng::input_event enter;
+    enter.type = eng::input_event::kind::key_down;
+    enter.k = eng::key::enter;
+    w.push_event(enter);
+    frames(1);
+    EXPECT_EQ(w.store.get_string("nome"), "ÀÉÎÕÜàéîõü雷電🚀🛸ab");
+    EXPECT_FALSE(tela_nick::pop_nick);
+}
+
+TEST_F(nick_world, closing_without_confirming_stores_nothing) {
+    open_nick();
+    type("Ace");
+    press("bt_fechar_nick");
+    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_EQ(w.store.get_string("nome"), "");
+    EXPECT_FALSE(field().focused);
+    type("more");
+    EXPECT_EQ(field().text, "Ace") << "a closed pop-up takes no keys";
+}
+
+} // namespace

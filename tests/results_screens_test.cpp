@@ -1,0 +1,158 @@
+// The screens after a game, "gameover" and "fimjogo": the falling logo and
+// its picture by colour mode, the high-score line and scenery, the
+// extra-life button's state from "pegouvida", the buttons that rise into
+// place and where they lead.
+#include <gtest/gtest.h>
+
+#include "game/core/game_statics.hpp"
+#include "game/hud/continuar.hpp"
+#include "game/results/extralife.hpp"
+#include "game/results/gameover.hpp"
+#include "game/results/score.hpp"
+#include "game/results/zerou.hpp"
+#include "hud_test_world.hpp"
+#include "platform/camera.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "scenes/results_scenes.hpp"
+
+namespace {
+
+using hud_test::dt;
+
+class screens_world : public ::testing::Test {
+protected:
+    eng::world w;
+
+    void SetUp() override {
+        reset_game_statics();
+        hud_test::load_art(w);
+        w.register_scene("gameover", build_gameover_scene);
+        w.register_scene("fimjogo", build_fimjogo_scene);
+        w.register_scene("fase1", [](eng::world& sw) { sw.create("fase1_marker"); });
+        w.register_scene("menu", [](eng::world& sw) { sw.create("menu_marker"); });
+    }
+    void TearDown() override { reset_game_statics(); }
+
+    void open(const char* scene) {
+        w.load_scene_now(scene);
+        frames(1);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) w.run_frame(dt);
+    }
+    void press(const char* name) {
+        eng::input_event e;
+        e.type = eng::input_event::kind::press_button;
+        e.text = name;
+        w.push_event(e);
+        frames(1);
+    }
+    eng::scene_object& named(const char* name) {
+        eng::scene_object* o = w.find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    bool active(const char* name) { return w.find(name) != nullptr; }
+};
+
+TEST_F(screens_world, the_extra_life_button_is_dead_once_the_player_went_back_to_the_menu) {
+    const struct { int pegouvida; bool interactable; } cases[] = {{0, true}, {1, false}, {2, true}};
+    for (const auto& c : cases) {
+        w.store.set_int("pegouvida", c.pegouvida);
+        w.store.set_int("fasetemp", 7);
+        open("gameover");
+        eng::button* b = named("bt_extra").get<eng::button>();
+        EXPECT_EQ(b->interactable, c.interactable) << c.pegouvida;
+        const extralife* e = w.find_component<extralife>();
+        EXPECT_EQ(e->pegouvida, c.pegouvida);
+        EXPECT_EQ(e->fase, 7);
+        press("bt_extra");
+        EXPECT_EQ(w.scene_name(), "gameover") << "pressing it does nothing";
+        EXPECT_EQ(b->interactable, c.interactable);
+    }
+}
+
+TEST_F(screens_world, the_logo_falls_in_and_stops_with_the_picture_of_the_colour_mode) {
+    open("gameover");
+    eng::scene_object& logo = named("gameover");
+    const gameover* g = logo.get<gameover>();
+    EXPECT_GT(logo.position().y, 5) << "starts above the screen";
+    EXPECT_EQ(logo.get<eng::sprite_renderer>()->image, g->colorido);
+    frames(128);
+    EXPECT_EQ(g->speedY, 0);
+    EXPECT_LE(logo.position().y, 2.5f);
+    EXPECT_GT(logo.position().y, 2.5f - 4 * dt - 1e-4f) << "stops on the first frame at or below 2.5";
+    w.store.set_int("visual_retro", 1);
+    frames(1);
+    EXPECT_EQ(logo.get<eng::sprite_renderer>()->image, g->retro);
+    EXPECT_NE(g->retro, nullptr);
+    EXPECT_NE(g->retro, g->colorido);
+}
+
+TEST_F(screens_world, the_high_score_line_and_scenery_follow_the_stored_values) {
+    w.store.set_int("highscore", 4321);
+    open("gameover");
+    EXPECT_EQ(named("scoretxt").get<eng::ui_text>()->text, "HIGHSCORE: 04321");
+    const struct { int retro; eng::color background; bool normal_fields; } cases[] = {
+        {0, eng::colors::menu_background, true}, {1, eng::colors::retro_green, false}, {2, eng::colors::menu_background, true}};
+    for (const auto& c : cases) {
+        w.store.set_int("visual_retro", c.retro);
+        w.store.set_int("highscore", 1234567);
+        frames(1);
+        const eng::color bg = w.main_camera()->background;
+        EXPECT_EQ(bg.r, c.background.r) << c.retro;
+        EXPECT_EQ(bg.g, c.background.g) << c.retro;
+        EXPECT_EQ(bg.b, c.background.b) << c.retro;
+        const score* s = w.find_component<score>();
+        EXPECT_EQ(s->particula_fase1.get()->active_self(), c.normal_fields) << c.retro;
+        EXPECT_EQ(s->particula_fase1_2.get()->active_self(), c.normal_fields) << c.retro;
+        EXPECT_EQ(s->particula_fase1b.get()->active_self(), !c.normal_fields) << c.retro;
+        EXPECT_EQ(s->particula_fase1_2b.get()->active_self(), !c.normal_fields) << c.retro;
+        EXPECT_EQ(named("scoretxt").get<eng::ui_text>()->text, "HIGHSCORE: 1234567");
+    }
+}
+
+TEST_F(screens_world, the_buttons_rise_into_the_lower_half_where_thumbs_reach) {
+    for (const char* scene : {"gameover", "fimjogo"}) {
+        open(scene);
+        eng::scene_object& panel = named("painel_botoes");
+        EXPECT_LT(panel.position().y, -180) << scene << ": below the screen at first";
+        frames(64);
+        EXPECT_EQ(panel.get<continuar>()->speedY, 0) << scene;
+        for (const char* bt : {"bt_retry", "bt_menu"}) {
+            const eng::ui_box b = named(bt).get<eng::ui_rect>()->box();
+            EXPECT_LT(b.max.y, 180) << scene << " " << bt << ": in the lower half";
+            EXPECT_GT(b.min.y, 20) << scene << " " << bt << ": on screen";
+            EXPECT_GE(b.size().y, 44) << scene << " " << bt;
+        }
+    }
+}
+
+TEST_F(screens_world, retry_plays_from_level_one_and_menu_marks_the_extra_life_taken) {
+    open("gameover");
+    press("bt_retry");
+    EXPECT_TRUE(active("fase1_marker"));
+    EXPECT_TRUE(w.log.contains("carregafases: no interstitial manager; no ad requested"));
+    w.store.set_int("pegouvida", 0);
+    open("fimjogo");
+    press("bt_menu");
+    EXPECT_TRUE(active("menu_marker"));
+    EXPECT_EQ(w.store.get_int("pegouvida"), 1);
+}
+
+TEST_F(screens_world, the_end_scene_shows_its_victory_picture_in_the_colour_mode) {
+    open("fimjogo");
+    EXPECT_NE(w.find_component<zerou>(), nullptr);
+    eng::scene_object& pic = named("ganhou");
+    EXPECT_EQ(pic.get<eng::sprite_renderer>()->image, w.res.sprite_at("ganhou"));
+    w.store.set_int("visual_retro", 1);
+    frames(1);
+    EXPECT_EQ(pic.get<eng::sprite_renderer>()->image, w.res.sprite_at("ganhoub"));
+    frames(128);
+    EXPECT_LT(pic.position().y, 3) << "dropped into the upper part of the screen";
+    EXPECT_GT(pic.position().y, 2);
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// The browser build in a real headless Chromium: it loads cleanly, plays
+// the same frames as the native build, takes touches (and only as
+// touches), starts sound on the first tap, keeps settings across reloads,
+// survives damaged or missing storage, and shows the portrait picture.
+//
+// Needs build-web/ (scripts/build_web.sh) and the native game for the
+// screenshot comparison (PP_NATIVE_EXE, default build/parsec-patrol).
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  colour_count, compare_pictures, frames_until, launch_browser, load_game, open_page,
+  png_from_data_url, read_png, run_native, start_server, touch,
+} from './harness.mjs';
+
+const DT = 1 / 60;
+let server, browser, scratch;
+
+before(async () => {
+  server = await start_server();
+  browser = await launch_browser();
+  scratch = await mkdtemp(path.join(tmpdir(), 'pp-web-test-'));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+// Opens a page, runs fn(page) and checks the page reported no problems.
+async function with_page(options, fn) {
+  const page = await open_page(browser, options);
+  try {
+    await fn(page);
+    assert.deepEqual(page.problems, [], 'the page reported problems');
+  } finally {
+    await page.context_close();
+  }
+}
+
+const step = (page, frames) => page.evaluate((n, dt) => pp_test.step(n, dt), frames, DT);
+
+describe('loading', () => {
+  test('the player page loads without errors and has no test hooks', async () => {
+    await with_page({}, async (page) => {
+      const started = Date.now();
+      await page.goto(`${server.url}/`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('message'), { timeout: 20_000 });
+      console.log(`# player page ready in ${Date.now() - started} ms`);
+      assert.equal(await page.evaluate(() => typeof window.pp_test), 'undefined');
+      const style = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).imageRendering);
+      assert.equal(style, 'pixelated');
+    });
+  });
+
+  test('a browser without wasm SIMD gets the build without it', async () => {
+    await with_page({}, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        const validate = WebAssembly.validate;
+        // The host's probe is the only module this small.
+        WebAssembly.validate = (bytes) => (bytes.byteLength < 64 ? false : validate(bytes));
+      });
+      const fetched = [];
+      page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
+      await page.goto(`${server.url}/`, { waitUntil: 'load' });
+      await page.waitForFunction(() => !document.getElementById('message'), { timeout: 20_000 });
+      assert.ok(fetched.includes('/parsec_patrol_nosimd.wasm'), fetched.join(' '));
+      assert.ok(!fetched.includes('/parsec_patrol.wasm'), fetched.join(' '));
+    });
+  });
+
+  test('the start scene leads onward', async (t) => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url);
+      const { start, names } = await page.evaluate(() => ({ start: pp_test.start_scene(), names: pp_test.scene_names() }));
+      assert.equal(await page.evaluate(() => pp_test.scene()), start);
+      if (!names.includes('menu')) {
+        t.skip(`the game has no "menu" scene yet (start scene "${start}")`);
+        return;
+      }
+      // Real animation frames: the page paces itself.
+      await page.waitForFunction((s) => pp_test.scene() !== s, { timeout: 30_000, polling: 100 }, start);
+      const now = await page.evaluate(() => pp_test.scene());
+      assert.ok(names.includes(now), `moved on to "${now}"`);
+    });
+  });
+});
+
+describe('pictures', () => {
+  // The same scene and frame as the native headless runner's screenshot.
+  const cases = [
+    { scene: 'fase1', at: 2.0 },
+    { scene: 'fase1', at: 5.5 },
+    { scene: 'start', at: 1.0 },
+  ];
+  for (const c of cases) {
+    test(`canvas matches the native screenshot: ${c.scene} at ${c.at} s`, async () => {
+      await with_page({}, async (page) => {
+        let scene = c.scene;
+        if (scene === 'start') {
+          await load_game(page, server.url, 'manual');
+          scene = await page.evaluate(() => pp_test.start_scene());
+        }
+        await load_game(page, server.url, `manual&seed=1&scene=${encodeURIComponent(scene)}`);
+        assert.equal(await page.evaluate(() => pp_test.scene()), scene);
+        await step(page, frames_until(c.at, DT));
+        const web = png_from_data_url(await page.evaluate(() => pp_test.canvas_png()));
+        const file = path.join(scratch, `${scene}-${c.at}.png`);
+        await run_native(['--headless', '--scene', scene, '--screenshot', file, '--at', String(c.at)]);
+        const native = read_png(file);
+        assert.ok(colour_count(web) > 8, 'the canvas is not blank');
+        const d = compare_pictures(web, native);
+        console.log(`# ${scene} at ${c.at} s: ${d.differing} pixels differ, mean ${d.mean.toFixed(3)}`);
+        assert.ok(d.same_size, `sizes ${web.width}x${web.height} and ${native.width}x${native.height}`);
+        assert.ok(d.fraction <= 0.002, `${(d.fraction * 100).toFixed(2)}% of pixels differ`);
+        assert.ok(d.mean <= 0.5, `mean difference ${d.mean}`);
+      });
+    });
+  }
+
+  test('portrait shows the turn-your-phone picture and holds the game', async () => {
+    await with_page({ width: 360, height: 640, mobile: true }, async (page) => {
+      await page.goto(`${server.url}/test/?scene=fase1`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.pp_test && pp_test.portrait(), { timeout: 20_000 });
+      const held = await page.evaluate(() => pp_test.game_time());
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await page.evaluate(() => pp_test.active()), false);
+      assert.equal(await page.evaluate(() => pp_test.game_time()), held, 'the game waits while upright');
+      const picture = png_from_data_url(await page.evaluate(() => pp_test.canvas_png()));
+      assert.ok(picture.height > picture.width, `picture ${picture.width}x${picture.height}`);
+      assert.ok(colour_count(picture) >= 3, 'the picture has a drawing on it');
+      await page.setViewport({ width: 640, height: 360, hasTouch: true, isMobile: true });
+      await page.waitForFunction(() => pp_test.active() && pp_test.game_time() > 0.1, { timeout: 10_000 });
+    });
+  });
+});
+
+describe('touch', () => {
+  test('a touch drag moves the ship, and a second finger does not take over', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual&scene=fase1');
+      await step(page, 60);
+      const p0 = await page.evaluate(() => pp_test.ship());
+      assert.ok(Number.isFinite(p0.x), 'the level has a ship');
+      const at = await page.evaluate((x, y) => pp_test.client_of(x, y), p0.x, p0.y);
+      await touch(page, 'touchStart', [{ id: 1, ...at }]);
+      await step(page, 3);
+      // Right and up by 160 x 80 page pixels (80 x 40 framebuffer pixels).
+      for (let i = 1; i <= 10; ++i) {
+        await touch(page, 'touchMove', [{ id: 1, x: at.x + 16 * i, y: at.y - 8 * i }]);
+        await step(page, 2);
+      }
+      await step(page, 30);
+      const p1 = await page.evaluate(() => pp_test.ship());
+      assert.ok(p1.x - p0.x > 1.2, `moved right: ${p0.x} -> ${p1.x}`);
+      assert.ok(p1.y - p0.y > 0.6, `moved up: ${p0.y} -> ${p1.y}`);
+      // A second finger far away, moving about; the first one stays still.
+      const first = { id: 1, x: at.x + 160, y: at.y - 80 };
+      await touch(page, 'touchStart', [first, { id: 2, x: 1100, y: 600 }]);
+      await step(page, 3);
+      for (let i = 1; i <= 5; ++i) {
+        await touch(page, 'touchMove', [first, { id: 2, x: 1100 - 60 * i, y: 600 - 40 * i }]);
+        await step(page, 3);
+      }
+      const p2 = await page.evaluate(() => pp_test.ship());
+      assert.ok(Math.abs(p2.x - p1.x) < 0.3 && Math.abs(p2.y - p1.y) < 0.3,
+        `the ship stayed with the first finger: ${JSON.stringify(p1)} -> ${JSON.stringify(p2)}`);
+      await touch(page, 'touchEnd', []);
+    });
+  });
+
+  test('a tap arrives as a touch only: no mouse events, no scrolling', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual&scene=fase1');
+      await page.evaluate(() => {
+        window.mouse_seen = 0;
+        for (const t of ['mousedown', 'mouseup', 'click']) window.addEventListener(t, () => ++window.mouse_seen, true);
+      });
+      await touch(page, 'touchStart', [{ id: 3, x: 600, y: 400 }]);
+      await touch(page, 'touchMove', [{ id: 3, x: 600, y: 200 }]);
+      await touch(page, 'touchEnd', []);
+      await step(page, 2);
+      assert.equal(await page.evaluate(() => window.mouse_seen), 0);
+      assert.equal(await page.evaluate(() => window.scrollY + document.scrollingElement.scrollTop), 0);
+    });
+  });
+});
+
+describe('sound', () => {
+  test('the audio context starts on the first tap and is fed', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url);
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal((await page.evaluate(() => pp_test.audio())).state, 'none', 'no sound before a tap');
+      await touch(page, 'touchStart', [{ id: 1, x: 640, y: 360 }]);
+      await touch(page, 'touchEnd', []);
+      await page.waitForFunction(() => pp_test.audio().state === 'running' && pp_test.audio().mode !== 'none',
+        { timeout: 10_000 });
+      const a = await page.evaluate(() => pp_test.audio());
+      assert.equal(a.mode, 'worklet', 'a secure page plays through the AudioWorklet');
+    });
+  });
+});
+
+describe('storage', () => {
+  test('a setting written in one page load is there after a reload', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual');
+      assert.equal(await page.evaluate(() => pp_test.get_int('web_test_value', -1)), -1);
+      await page.evaluate(() => pp_test.set_int('web_test_value', 4242));
+      await step(page, 1);  // written at the end of the frame
+      const stored = await page.evaluate(() => localStorage.getItem(pp_test.storage_key));
+      assert.match(stored, /^parsec-patrol settings 1\n/);
+      assert.match(stored, /"web_test_value" 4242/);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.pp_test && pp_test.active(), { timeout: 20_000 });
+      assert.equal(await page.evaluate(() => pp_test.get_int('web_test_value', -1)), 4242);
+    });
+  });
+
+  test('damaged stored settings are logged, kept where readable, and replaced on the next save', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual');
+      await page.evaluate(() => pp_test.set_int('kept', 7));
+      await step(page, 1);
+      const key = await page.evaluate(() => pp_test.storage_key);
+      // Leave the game (a hidden page saves), then break every line but one
+      // good record from another page of the same origin.
+      await page.goto(`${server.url}/test/audio_ring.js`, { waitUntil: 'load' });
+      await page.evaluate((k) => {
+        const good = localStorage.getItem(k).split('\n').find((l) => l.includes('"kept"'));
+        localStorage.setItem(k, `not our header\n${good}\ni "torn" 3 0000\n\u0000\u00ff`);
+      }, key);
+      await load_game(page, server.url, 'manual');
+      assert.equal(await page.evaluate(() => pp_test.get_int('kept', -1)), 7);
+      assert.equal(await page.evaluate(() => pp_test.get_int('torn', -1)), -1);
+      const logs = await page.evaluate(() => pp_test.logs.filter((l) => /settings/i.test(l)));
+      assert.ok(logs.length >= 1, 'the damage is logged');
+      await page.evaluate(() => pp_test.set_int('after', 1));
+      await step(page, 1);
+      const stored = await page.evaluate(() => localStorage.getItem(pp_test.storage_key));
+      assert.match(stored, /^parsec-patrol settings 1\n/);
+      assert.doesNotMatch(stored, /torn|not our header/);
+    });
+  });
+
+  test('without local storage the game still plays, with one log line', async () => {
+    await with_page({}, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'localStorage', {
+          get() { throw new DOMException('storage is off', 'SecurityError'); },
+        });
+      });
+      await load_game(page, server.url, 'manual&scene=fase1');
+      await page.evaluate(() => pp_test.set_int('web_test_value', 5));
+      await step(page, 30);
+      assert.equal(await page.evaluate(() => pp_test.get_int('web_test_value', -1)), 5);
+      const lines = await page.evaluate(() => pp_test.logs.filter((l) => /storage/i.test(l)));
+      assert.equal(lines.length, 1, JSON.stringify(lines));
+    });
+  });
+});
+
+describe('page state and pacing', () => {
+  // Stands in for the browser hiding or showing the tab.
+  const set_hidden = (page, hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  test('a hidden page holds the game and silences the sound; shown again, both go on', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'scene=fase1');
+      await touch(page, 'touchStart', [{ id: 1, x: 640, y: 360 }]);
+      await touch(page, 'touchEnd', []);
+      await page.waitForFunction(() => pp_test.audio().state === 'running', { timeout: 10_000 });
+      await set_hidden(page, true);
+      const held = await page.evaluate(() => ({ t: pp_test.game_time(), active: pp_test.active() }));
+      assert.equal(held.active, false);
+      await page.waitForFunction(() => pp_test.audio().state === 'suspended', { timeout: 5_000 });
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await page.evaluate(() => pp_test.game_time()), held.t, 'no game time passes while hidden');
+      await set_hidden(page, false);
+      await page.waitForFunction((t) => pp_test.active() && pp_test.game_time() > t, { timeout: 5_000 }, held.t);
+      await page.waitForFunction(() => pp_test.audio().state === 'running', { timeout: 5_000 });
+    });
+  });
+
+  test('a long stall of the page comes back as one capped frame', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'scene=fase1');
+      await page.waitForFunction(() => pp_test.frames() > 5, { timeout: 10_000 });
+      const r = await page.evaluate(async () => {
+        const t0 = pp_test.game_time(), f0 = pp_test.frames();
+        const until = performance.now() + 1500;
+        while (performance.now() < until) { /* the tab is busy, or asleep */ }
+        await new Promise((resolve) => requestAnimationFrame(resolve));  // after the host's frame
+        return { dt: pp_test.game_time() - t0, frames: pp_test.frames() - f0 };
+      });
+      assert.ok(r.frames >= 1, 'a frame ran after the stall');
+      assert.ok(r.dt <= r.frames / 3 + 1e-3, `${r.dt} s of game time in ${r.frames} frame(s)`);
+    });
+  });
+});
+
+describe('device services', () => {
+  test('links open in a new tab without an opener; other addresses are refused', async () => {
+    await with_page({}, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.opened = [];
+        window.open = (...args) => { window.opened.push(args); return null; };
+      });
+      await load_game(page, server.url, 'manual');
+      await page.evaluate(() => {
+        pp_test.open_url('https://example.org/privacy');
+        pp_test.open_url('market://details?id=x');
+        pp_test.open_url('javascript:alert(1)');
+      });
+      const opened = await page.evaluate(() => window.opened);
+      assert.equal(opened.length, 1, JSON.stringify(opened));
+      assert.equal(opened[0][0], 'https://example.org/privacy');
+      assert.equal(opened[0][1], '_blank');
+      assert.match(opened[0][2], /\bnoopener\b/);
+      const refused = await page.evaluate(() => pp_test.logs.filter((l) => /not opening/.test(l)));
+      assert.equal(refused.length, 2, JSON.stringify(refused));
+    });
+  });
+
+  test('vibration goes through the Vibration API', async () => {
+    await with_page({}, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.vibrations = [];
+        Object.defineProperty(Navigator.prototype, 'vibrate', {
+          value: (ms) => { window.vibrations.push(ms); return true; }, configurable: true,
+        });
+      });
+      await load_game(page, server.url, 'manual');
+      await page.evaluate(() => pp_test.vibrate());
+      const v = await page.evaluate(() => window.vibrations);
+      assert.equal(v.length, 1);
+      assert.ok(v[0] > 0);
+    });
+  });
+});
