@@ -2,25 +2,16 @@
 
 #include <utility>
 
+#include "platform/services/scripted_outcomes.hpp"
+
 namespace eng {
 
-namespace {
-
-std::optional<std::string> next_outcome(std::deque<std::optional<std::string>>& script) {
-    if (script.empty()) return std::nullopt;
-    std::optional<std::string> e = std::move(script.front());
-    script.pop_front();
-    return e;
-}
-
-} // namespace
-
 void scripted_game_services::fail_next_init(std::string message) {
-    init_script_.push_back(message.empty() ? std::string("failed") : std::move(message));
+    init_script_.push_back(failure_text(std::move(message)));
 }
 
 void scripted_game_services::fail_next_sign_in(std::string message) {
-    sign_in_script_.push_back(message.empty() ? std::string("failed") : std::move(message));
+    sign_in_script_.push_back(failure_text(std::move(message)));
 }
 
 void scripted_game_services::initialize(done_fn done) {

@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/services/scripted_outcomes.hpp"
+
 namespace eng {
 
 namespace {
-
-std::optional<std::string> next_outcome(std::deque<std::optional<std::string>>& script) {
-    if (script.empty()) return std::nullopt;
-    std::optional<std::string> e = std::move(script.front());
-    script.pop_front();
-    return e;
-}
-
-std::string failure(std::string message) { return message.empty() ? std::string("failed") : std::move(message); }
 
 // Scores as a player would read them: no trailing ".000000".
 std::string score_word(double score) {
@@ -26,13 +19,13 @@ std::string score_word(double score) {
 
 } // namespace
 
-void scripted_leaderboard::fail_next_add_score(std::string message) { add_script_.push_back(failure(std::move(message))); }
+void scripted_leaderboard::fail_next_add_score(std::string message) { add_script_.push_back(failure_text(std::move(message))); }
 
 void scripted_leaderboard::fail_next_player_score(std::string message) {
-    own_script_.push_back(failure(std::move(message)));
+    own_script_.push_back(failure_text(std::move(message)));
 }
 
-void scripted_leaderboard::fail_next_scores(std::string message) { top_script_.push_back(failure(std::move(message))); }
+void scripted_leaderboard::fail_next_scores(std::string message) { top_script_.push_back(failure_text(std::move(message))); }
 
 void scripted_leaderboard::add_score(std::string_view leaderboard_id, double score, entry_fn done) {
     calls.push_back("add_score " + std::string(leaderboard_id) + " " + score_word(score));

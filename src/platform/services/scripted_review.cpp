@@ -2,25 +2,16 @@
 
 #include <utility>
 
+#include "platform/services/scripted_outcomes.hpp"
+
 namespace eng {
 
-namespace {
-
-std::optional<std::string> next_outcome(std::deque<std::optional<std::string>>& script) {
-    if (script.empty()) return std::nullopt;
-    std::optional<std::string> e = std::move(script.front());
-    script.pop_front();
-    return e;
-}
-
-} // namespace
-
 void scripted_review::fail_next_request(std::string message) {
-    request_script_.push_back(message.empty() ? std::string("failed") : std::move(message));
+    request_script_.push_back(failure_text(std::move(message)));
 }
 
 void scripted_review::fail_next_launch(std::string message) {
-    launch_script_.push_back(message.empty() ? std::string("failed") : std::move(message));
+    launch_script_.push_back(failure_text(std::move(message)));
 }
 
 void scripted_review::request_review(request_fn done) {
