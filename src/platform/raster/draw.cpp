@@ -6,6 +6,8 @@
 //   [sprites]  axis-aligned and rotated sprite drawing
 #include "platform/raster/draw.hpp"
 
+#include "platform/raster/blend.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -17,28 +19,10 @@ namespace {
 
 // ---- [helpers] -----------------------------------------------------------
 
-// Largest coordinate we bother with; keeps float-to-int casts defined.
-constexpr float coord_limit = 1 << 20;
-
-// round(x / 255) for 0 <= x <= 65535, without a division.
-inline int div255(int x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-inline std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
-
-inline void blend(rgba8& dst, int r, int g, int b, int a) {
-    if (a >= 255) {
-        dst = {u8(r), u8(g), u8(b), 255};
-        return;
-    }
-    int ia = 255 - a;
-    dst.r = u8(div255(r * a + dst.r * ia));
-    dst.g = u8(div255(g * a + dst.g * ia));
-    dst.b = u8(div255(b * a + dst.b * ia));
-    dst.a = u8(a + div255(dst.a * ia));
-}
+using raster::blend;
+using raster::coord_limit;
+using raster::div255;
+using raster::u8;
 
 bool finite_all(float a, float b, float c = 0, float d = 0) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);

@@ -1,5 +1,7 @@
 #include "platform/raster/tiled_draw.hpp"
 
+#include "platform/raster/blend.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,27 +11,12 @@ namespace eng {
 
 namespace {
 
-constexpr float coord_limit = 1 << 20;
+using raster::blend;
+using raster::coord_limit;
+using raster::div255;
+using raster::u8;
+
 constexpr float region_limit = 1 << 16;  // texels; wider regions are damaged data
-
-inline int div255(int x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-inline std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
-
-inline void blend(rgba8& dst, int r, int g, int b, int a) {
-    if (a >= 255) {
-        dst = {u8(r), u8(g), u8(b), 255};
-        return;
-    }
-    int ia = 255 - a;
-    dst.r = u8(div255(r * a + dst.r * ia));
-    dst.g = u8(div255(g * a + dst.g * ia));
-    dst.b = u8(div255(b * a + dst.b * ia));
-    dst.a = u8(a + div255(dst.a * ia));
-}
 
 enum class shade { plain, tinted, flash, solid };
 
