@@ -210,34 +210,44 @@ std::optional<eng::key> key_for(std::string_view dom) {
 // [SECTION] turn picture
 // ============================================================================
 
-// A phone on its side with a turning arrow and a line of text, drawn with
-// the game's font on the menu's colours, for a portrait screen.
+// A stroke of round dabs, thick enough to read at any screen size.
+void thick_line(eng::framebuffer& fb, eng::vec2 a, eng::vec2 b, float radius, eng::color c) {
+    float len = std::hypot(b.x - a.x, b.y - a.y);
+    int steps = std::max(1, static_cast<int>(len * 2));
+    for (int i = 0; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        eng::fill_circle(fb, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, radius, c);
+    }
+}
+
+// A phone on its side under a turning arrow, and a line of text, drawn
+// with the game's font on the menu's colours, for a portrait screen.
 void draw_turn_picture(eng::framebuffer& fb, const eng::font& f) {
     const eng::color ink{0.85f, 0.9f, 1.0f, 1};
     const eng::color dim{0.45f, 0.5f, 0.6f, 1};
     eng::clear(fb, eng::colors::menu_background);
     float cx = static_cast<float>(fb.width) / 2, cy = static_cast<float>(fb.height) * 0.4f;
     float unit = static_cast<float>(std::min(fb.width, fb.height)) / 12;
+    float pen = std::max(1.0f, unit / 7);
     // The phone, landscape: a body, a screen and a button.
     eng::pixel_rect body{cx - 2.6f * unit, cy - 1.4f * unit, 5.2f * unit, 2.8f * unit};
     eng::draw_rect_outline(fb, body, ink, std::max(1.0f, unit / 5));
     eng::fill_rect(fb, {body.x + 0.5f * unit, body.y + 0.45f * unit, body.w - 1.4f * unit, body.h - 0.9f * unit}, dim);
     eng::fill_circle(fb, {body.x + body.w - 0.45f * unit, cy}, unit / 5, ink);
-    // A quarter-turn arrow above it.
-    float r = 3.4f * unit;
-    eng::vec2 last{cx + r * std::cos(2.3f), cy - r * std::sin(2.3f)};
-    for (int i = 1; i <= 24; ++i) {
-        float a = 2.3f - 1.1f * static_cast<float>(i) / 24;
-        eng::vec2 p{cx + r * std::cos(a), cy - r * std::sin(a)};
-        eng::fill_circle(fb, p, unit / 8, ink);
-        last = p;
+    // A clockwise quarter-turn arrow above it, its head along the arc.
+    const float r = 3.4f * unit, from = 2.4f, to = 0.9f;
+    auto on_arc = [&](float a) { return eng::vec2{cx + r * std::cos(a), cy - r * std::sin(a)}; };
+    for (int i = 0; i < 32; ++i)
+        thick_line(fb, on_arc(from + (to - from) * static_cast<float>(i) / 32),
+                   on_arc(from + (to - from) * static_cast<float>(i + 1) / 32), pen, ink);
+    eng::vec2 tip = on_arc(to);
+    eng::vec2 back{-std::sin(to), -std::cos(to)};  // against the direction of travel
+    for (float turn : {0.6f, -0.6f}) {
+        eng::vec2 d{back.x * std::cos(turn) - back.y * std::sin(turn), back.x * std::sin(turn) + back.y * std::cos(turn)};
+        thick_line(fb, tip, {tip.x + d.x * unit, tip.y + d.y * unit}, pen, ink);
     }
-    eng::draw_line(fb, last, {last.x - unit * 0.7f, last.y - unit * 0.1f}, ink);
-    eng::draw_line(fb, last, {last.x - unit * 0.2f, last.y - unit * 0.7f}, ink);
     int scale = std::max(1, fb.width / 160);
-    std::string_view text = "Turn your phone\nto play";
-    float text_y = cy + 2.6f * unit;
-    f.draw_aligned(fb, text, {cx, text_y}, eng::text_align::center, scale, ink);
+    f.draw_aligned(fb, "Turn your phone\nto play", {cx, cy + 2.6f * unit}, eng::text_align::center, scale, ink);
 }
 
 web_session* live() { return session().get(); }
