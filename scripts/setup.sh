@@ -9,11 +9,30 @@ packages=(
   libsdl2-dev libpng-dev nlohmann-json3-dev
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc
+  chromium
 )
 # Any node with WASI preview1 will do; keep one that is already installed.
 if ! command -v node >/dev/null 2>&1; then
   packages+=(nodejs)
 fi
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
+
+# The browser tests' node packages, from the committed lock file; skipped
+# when what is installed came from the same lock file.
+web_test_packages() {
+  local dir stamp
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  stamp="$dir/node_modules/.installed-from-lock"
+  [[ -f "$dir/package-lock.json" ]] || return 0
+  if [[ -f "$stamp" ]] && cmp -s "$dir/package-lock.json" "$stamp"; then
+    return 0
+  fi
+  echo "setup: installing the browser tests' node packages"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$dir/package-lock.json" "$stamp"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +44,7 @@ done
 
 if ((${#missing[@]} == 0)); then
   echo "setup: all packages present"
+  web_test_packages
   exit 0
 fi
 
@@ -41,3 +61,4 @@ echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+web_test_packages

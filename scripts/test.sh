@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the native build and its test suite,
 # then the portable core built for wasm32-wasi, run under node's WASI and
-# compared with the native build's run of the same program.
-# PP_BUILD_DIR and PP_WASM_BUILD_DIR choose other build directories.
+# compared with the native build's run of the same program; last the
+# browser build, driven in headless Chromium.
+# PP_BUILD_DIR, PP_WASM_BUILD_DIR and PP_WEB_BUILD_DIR choose other build
+# directories.
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 build=${PP_BUILD_DIR:-build}
 wasm_build=${PP_WASM_BUILD_DIR:-build-wasm}
+web_build=${PP_WEB_BUILD_DIR:-build-web}
 jobs=$(nproc)
 
 stage="start"
@@ -51,6 +54,14 @@ begin "native/wasm core check"
 "$build/core_check_native" >"$build/core_check.txt"
 node --no-warnings scripts/run_wasi.mjs "$wasm_build/core_check.wasm" >"$wasm_build/core_check.txt"
 node --no-warnings scripts/compare_dumps.mjs "$build/core_check.txt" "$wasm_build/core_check.txt"
+
+begin "web build ($web_build)"
+PP_WEB_BUILD_DIR="$web_build" bash scripts/build_web.sh
+
+begin "browser tests (headless Chromium)"
+# Bounded: every step inside has its own time-out, and this stops the lot.
+PP_WEB_BUILD_DIR="$web_build" PP_NATIVE_EXE="$build/parsec-patrol" \
+  timeout --kill-after=15 900 node --test tests/web/frame_pacer.test.mjs tests/web/browser.test.mjs
 
 trap - ERR
 echo
