@@ -1,9 +1,11 @@
 // A level won from the start of "fase1" with the whole game, headless and
 // at a fixed frame time: the waves, the boss, the level-won panel with its
-// stars and bonus, the next-level button, and level 2 starting. Nothing
-// hurts the ship here (its layer touches no enemy), so the run is about the
-// win, not the dodging. The checks read dumps of the statics by their
-// public names and of named objects, as the headless runner writes them.
+// stars and bonus, the next-level button, and level 2 starting.
+//
+// First in this process, where nothing hurts the ship (its layer touches no
+// enemy), so the run is about the win, not the dodging; its checks read
+// dumps of the statics by their public names and of named objects. Then the
+// real executable with the autopilot flying, read from the runner's dumps.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +18,7 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/audio_source.hpp"
+#include "runner_fixture.hpp"
 
 namespace {
 
@@ -146,6 +149,76 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     ASSERT_TRUE(run_until([&] { return director->onda == 2; }, 6)) << "level 2's first wave";
     EXPECT_EQ(respawinimigos::fase, 2);
     EXPECT_EQ(w->store.get_int("estrelas2"), 0) << "level 2 not won yet";
+}
+
+// ---- the executable ---------------------------------------------------------------
+
+using flow_runner = runner_fixture;
+
+std::string times(double from, double to, double step) {
+    std::string out;
+    for (double t = from; t <= to + 1e-9; t += step) out += (out.empty() ? "" : ",") + std::to_string(t);
+    return out;
+}
+
+// The autopilot wins level 1 and presses the next-level button as a player
+// would. A first run finds when the level is won (every 4 s is enough: the
+// panel shows for over 4 s); a second, the same run frame for frame, dumps
+// that stretch every tenth of a second.
+TEST_F(flow_runner, the_autopilot_wins_level_one_and_the_next_level_button_starts_level_two) {
+    const std::string base = "--headless --scene fase1 --bot --log " + path("log.txt") + " --dump " + path("d.json");
+    ASSERT_EQ(run(base + " --seconds 200 --dump-at " + times(20, 200, 4)).exit_code, 0);
+    double won_before = -1;
+    for (const auto& d : read_json_lines("d.json"))
+        if (d["statics"]["respawinimigos.ganhoub"] == true || d["statics"]["respawinimigos.fase"] != 1) {
+            won_before = d["t"].get<double>();
+            break;
+        }
+    ASSERT_GT(won_before, 0) << "the autopilot did not win level 1 in 200 s";
+
+    const double from = won_before - 4;
+    ASSERT_EQ(run(base + " --seconds " + std::to_string(from + 20) + " --dump-at " + times(from, from + 10, 0.1) + "," +
+                  std::to_string(from + 19))
+                  .exit_code,
+              0);
+    const auto dumps = read_json_lines("d.json");
+    auto active = [&](const nlohmann::json& d, const char* name) {
+        const auto* o = object_named(d, name);
+        return o && (*o)["active"].get<bool>();
+    };
+    std::size_t shown = dumps.size(), button = dumps.size(), next = dumps.size();
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        if (shown == dumps.size() && active(dumps[i], "ganhou")) shown = i;
+        if (button == dumps.size() && active(dumps[i], "proximafase")) button = i;
+        if (next == dumps.size() && dumps[i]["statics"]["respawinimigos.fase"] == 2) next = i;
+    }
+    ASSERT_LT(shown, dumps.size()) << "no level-won panel";
+    ASSERT_LT(button, dumps.size()) << "no next-level button";
+    ASSERT_LT(next, dumps.size()) << "level 2 never began";
+    const auto& at_show = dumps[shown];
+    EXPECT_EQ(at_show["statics"]["respawinimigos.ganhoub"], true);
+    EXPECT_FALSE(active(at_show, "ui"));
+    EXPECT_FALSE(active(at_show, "bt_pause"));
+    const double panel_t = dumps[button]["t"].get<double>() - at_show["t"].get<double>();
+    EXPECT_NEAR(panel_t, 4, 0.15) << "the button comes 4 s after the panel";
+
+    // Stars by the lives the ship kept; the bonus is in the score.
+    const auto& at_button = dumps[button];
+    const int lives = at_button["statics"]["personagem.vida"].get<int>();
+    const int stars = active(at_button, "estrela1") + active(at_button, "estrela2") + active(at_button, "estrela3");
+    EXPECT_EQ(stars, lives >= 3 ? 3 : lives >= 2 ? 2 : 1) << lives << " lives";
+    EXPECT_EQ(at_button["statics"]["respawinimigos.pontos"].get<int>(),
+              dumps[shown]["statics"]["respawinimigos.pontos"].get<int>() + 500 * stars);
+
+    const auto& level2 = dumps.back();
+    EXPECT_EQ(level2["scene"], "fase1");
+    EXPECT_EQ(level2["statics"]["respawinimigos.fase"], 2);
+    EXPECT_EQ(level2["statics"]["respawinimigos.ganhoub"], false);
+    EXPECT_FALSE(active(level2, "ganhou"));
+    EXPECT_TRUE(active(level2, "ui"));
+    EXPECT_TRUE(active(level2, "bt_pause"));
+    EXPECT_TRUE(active(level2, "botoes"));
+    EXPECT_EQ(level2["statics"]["personagem.vida"], 3);
 }
 
 } // namespace

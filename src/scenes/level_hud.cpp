@@ -111,7 +111,7 @@ scene_object& painel_pausa(world& w, scene_object& canvas, botoes& b, level_scen
     p.add<eng::ui_rect>().stretch = true;
     fundo_escuro(w, "pausa_fundo", p);
     scene_object& c = caixa(w, "pausa_painel", p, {0, 8});
-    s.txtPause = rotulo(w, "txtPause", c, topo, {0, -15}, {240, 18}, "PAUSED", 2).object().handle();
+    s.txtPause = rotulo(w, "txtPause", c, topo, {0, -20}, {240, 18}, "PAUSED", 2).object().handle();
     botao(w, "bt_resume", c, centro, {0, 16}, true, "hud_play", "RESUME",
           eng::make_action(b, [](botoes& t) { t.resume(); }));
     botao(w, "bt_retry", c, centro, {-60, -44}, false, "hud_retry", "RETRY",
@@ -142,7 +142,7 @@ scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
     scene_object& p = caixa(w, "ganhou", canvas, {0, 0});
     auto& pf = p.add<pontosfase>();
     pf.unidade = canvas_por_unidade;
-    pf.legenda = rotulo(w, "legenda", p, topo, {0, -15}, {240, 18}, "LEVEL 1 CLEAR", 2).self_ref<eng::ui_text>();
+    pf.legenda = rotulo(w, "legenda", p, topo, {0, -20}, {240, 18}, "LEVEL 1 CLEAR", 2).self_ref<eng::ui_text>();
     pf.estrela1 = estrela_do_painel(w, p, 0);
     pf.estrela2 = estrela_do_painel(w, p, 1);
     pf.estrela3 = estrela_do_painel(w, p, 2);
