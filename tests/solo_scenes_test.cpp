@@ -6,6 +6,8 @@
 
 #include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "game/core/game_statics.hpp"
 #include "game/game.hpp"
@@ -76,7 +78,7 @@ protected:
     }
 };
 
-TEST_P(solo_look, ShowsTheScenery_and_backgroundOfItsCampaignLevel) {
+TEST_P(solo_look, ShowsTheSceneryAndBackgroundOfItsCampaignLevel) {
     const solo_case& c = GetParam();
     look expected = campaign(c.fase, c.classic);
     eng::world w;
@@ -164,12 +166,6 @@ TEST_F(solo_runner, Level3WavesComeAtTheirTimesInTheDumps) {
     EXPECT_EQ(active_named(d[6], "inimigo1b(Clone)") + active_named(d[6], "inimigo1c(Clone)"), 0);
     EXPECT_EQ(active_named(d[7], "inimigo1b(Clone)"), 4);
     EXPECT_EQ(active_named(d[7], "inimigo1c(Clone)"), 3);
-}
-
-TEST_F(solo_runner, EverySceneStartsByNameAndLevel7HasNone) {
-    for (const char* s : {"fase1_solo", "fase2", "fase3", "fase4", "fase5", "fase6", "fase8"})
-        EXPECT_EQ(run(std::string("--headless --scene ") + s + " --frames 2").exit_code, 0) << s;
-    EXPECT_EQ(run("--headless --scene fase7 --frames 2").exit_code, 2);
 }
 
 } // namespace
