@@ -720,6 +720,14 @@ function install_test_hooks(params) {
       const r = canvas.getBoundingClientRect();
       return { x: r.left + (fx * r.width) / fb_width, y: r.top + (fy * r.height) / fb_height };
     },
+    // Page coordinates of the middle of a named interface element.
+    ui_client_of(name) {
+      to_inbox(name);
+      const fx = core.pp_test_ui_x(), fy = core.pp_test_ui_y();
+      if (!Number.isFinite(fx)) return null;
+      const r = canvas.getBoundingClientRect();
+      return { x: r.left + (fx * r.width) / fb_width, y: r.top + (fy * r.height) / fb_height };
+    },
     game_time: () => core.pp_test_game_time(),
     frames: () => frames_run,
     // Back to (or away from) frames paced by the page itself.
@@ -739,6 +747,11 @@ function install_test_hooks(params) {
       to_inbox(key);
       return core.pp_test_get_int(fallback);
     },
+    get_string(key) {
+      to_inbox(key);
+      return c_string(core.pp_test_get_string());
+    },
+    typing_focused: () => document.activeElement === typing,
     audio: () => sound.describe(),
     open_url(address) {
       to_inbox(address);

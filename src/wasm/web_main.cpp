@@ -32,6 +32,7 @@
 #include "platform/services/services.hpp"
 #include "platform/settings_store.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "platform/world.hpp"
 
 #define PP_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -427,6 +428,24 @@ PP_EXPORT(pp_test_ship_y) float pp_test_ship_y() {
     eng::scene_object* p = live() ? live()->w.find("Player") : nullptr;
     return p ? p->position().y : NAN;
 }
+
+PP_EXPORT(pp_test_get_string) const char* pp_test_get_string() {
+    return copy_out(live() ? live()->w.store.get_string(inbox_text()) : std::string());
+}
+
+// The framebuffer pixel at the middle of the active interface element named
+// in the inbox (canvas units are framebuffer pixels, y up); NaN without one.
+namespace {
+eng::vec2 ui_centre() {
+    eng::scene_object* o = live() ? live()->w.find(inbox_text()) : nullptr;
+    eng::ui_rect* r = o ? o->get<eng::ui_rect>() : nullptr;
+    if (!r) return {NAN, NAN};
+    eng::ui_box b = r->box();
+    return {(b.min.x + b.max.x) / 2, static_cast<float>(live()->fb.height) - (b.min.y + b.max.y) / 2};
+}
+} // namespace
+PP_EXPORT(pp_test_ui_x) float pp_test_ui_x() { return ui_centre().x; }
+PP_EXPORT(pp_test_ui_y) float pp_test_ui_y() { return ui_centre().y; }
 
 // The game's own way out to an address (in the inbox) and to the vibrator.
 PP_EXPORT(pp_test_open_url) void pp_test_open_url() {

@@ -347,3 +347,69 @@ describe('device services', () => {
     });
   });
 });
+
+describe('menu', () => {
+  // Taps a named interface element with one finger.
+  async function tap(page, name) {
+    const at = await page.evaluate((n) => pp_test.ui_client_of(n), name);
+    assert.ok(at, `the menu has "${name}"`);
+    await touch(page, 'touchStart', [{ id: 5, ...at }]);
+    await step(page, 2);
+    await touch(page, 'touchEnd', []);
+    await step(page, 2);
+  }
+
+  async function open_menu(page, t) {
+    await load_game(page, server.url, 'manual&scene=menu');
+    if (await page.evaluate(() => pp_test.scene()) !== 'menu') {
+      t.skip('the game has no "menu" scene yet');
+      return false;
+    }
+    await step(page, 90);  // the menu's entrance
+    return true;
+  }
+
+  test('a touch on the level button starts level 1', async (t) => {
+    await with_page({}, async (page) => {
+      if (!(await open_menu(page, t))) return;
+      await tap(page, 'fase1');
+      for (let i = 0; i < 20 && (await page.evaluate(() => pp_test.scene())) !== 'fase1'; ++i) await step(page, 30);
+      assert.equal(await page.evaluate(() => pp_test.scene()), 'fase1');
+      await step(page, 5);
+      assert.ok(Number.isFinite((await page.evaluate(() => pp_test.ship())).x), 'level 1 has its ship');
+    });
+  });
+
+  test('the nickname field takes the keyboard: keys, backspace, text from an input method', async (t) => {
+    await with_page({}, async (page) => {
+      if (!(await open_menu(page, t))) return;
+      await tap(page, 'bt_ranking');
+      await step(page, 30);
+      assert.equal(await page.evaluate(() => pp_test.typing_focused()), true, 'the on-screen keyboard field is focused');
+      await page.keyboard.type('Acex');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.sendCharacter('é');  // as a virtual keyboard or input method sends it
+      await step(page, 2);
+      await page.keyboard.press('Enter');
+      await step(page, 30);
+      assert.equal(await page.evaluate(() => pp_test.get_string('nome')), 'Aceé');
+      assert.equal(await page.evaluate(() => pp_test.typing_focused()), false, 'the keyboard goes away');
+    });
+  });
+
+  test('a link button opens its page in a new tab without an opener', async (t) => {
+    await with_page({}, async (page) => {
+      await page.evaluateOnNewDocument(() => {
+        window.opened = [];
+        window.open = (...args) => { window.opened.push(args); return null; };
+      });
+      if (!(await open_menu(page, t))) return;
+      await tap(page, 'bt_politica');
+      await step(page, 10);
+      const opened = await page.evaluate(() => window.opened);
+      assert.equal(opened.length, 1, JSON.stringify(opened));
+      assert.match(opened[0][0], /^https:\/\//);
+      assert.match(opened[0][2], /\bnoopener\b/);
+    });
+  });
+});
