@@ -53,6 +53,13 @@ TEST_F(hud_world, both_special_icons_show_the_kind_fired_next) {
         EXPECT_EQ(hud().sprite_especial1.get()->image, want) << kind;
         EXPECT_EQ(hud().sprite_especial2.get()->image, want) << kind;
     }
+    // Kind 1 is the missile, 3 the beam: the set is ordered so that they match.
+    botoes::especial_i = 1;
+    frames(1);
+    EXPECT_EQ(hud().sprite_especial1.get()->image, w.res.sprite_at("especial_missel"));
+    botoes::especial_i = 3;
+    frames(1);
+    EXPECT_EQ(hud().sprite_especial1.get()->image, w.res.sprite_at("especial_raio"));
     botoes::especial_i = 0;  // not a kind: the icons stay as they were
     frames(1);
     EXPECT_EQ(hud().sprite_especial1.get()->image, set->sprites[0]);
