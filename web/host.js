@@ -302,7 +302,6 @@ function send_touch(kind, finger, client_x, client_y) {
 function on_touch(e) {
   e.preventDefault();  // no mouse events, scrolling, zooming or callouts
   last_touch_at = performance.now();
-  if (e.type === 'touchstart') first_gesture(true);
   for (const t of e.changedTouches) {
     if (e.type === 'touchstart') {
       if (!fingers.has(t.identifier)) send_touch(0, finger_number(t.identifier), t.clientX, t.clientY);
@@ -316,7 +315,12 @@ function on_touch(e) {
       }
     }
   }
-  if (e.type === 'touchend') raise_keyboard_if_wanted();
+  // The end of a touch, not its start, is what lets a page start sound
+  // or go full screen.
+  if (e.type === 'touchend') {
+    first_gesture(true);
+    raise_keyboard_if_wanted();
+  }
 }
 
 // A mouse is a finger; the mouse events a browser makes up after a touch
@@ -501,7 +505,7 @@ class sound_output {
       this.report = { queued: e.data.queued, received: e.data.received, at: performance.now() };
     };
     this.node.connect(this.ctx.destination);
-    this.target = Math.round(AUDIO_RATE * 0.06);
+    this.target = Math.round(AUDIO_RATE * 0.08);  // a janky frame or two
     this.mode = 'worklet';
   }
 

@@ -197,6 +197,8 @@ describe('sound', () => {
       await new Promise((r) => setTimeout(r, 300));
       assert.equal((await page.evaluate(() => pp_test.audio())).state, 'none', 'no sound before a tap');
       await touch(page, 'touchStart', [{ id: 1, x: 640, y: 360 }]);
+      await new Promise((r) => setTimeout(r, 100));
+      assert.equal((await page.evaluate(() => pp_test.audio())).state, 'none', 'a finger down is not yet a tap');
       await touch(page, 'touchEnd', []);
       await page.waitForFunction(() => pp_test.audio().state === 'running' && pp_test.audio().mode !== 'none',
         { timeout: 10_000 });

@@ -65,7 +65,9 @@ export async function launch_browser() {
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-default-browser-check', '--mute-audio', '--disable-dev-shm-usage', `--user-data-dir=${profile}`,
+    '--no-default-browser-check', '--mute-audio', '--disable-dev-shm-usage',
+    '--autoplay-policy=user-gesture-required',  // as on phones
+    `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
