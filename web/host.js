@@ -272,7 +272,6 @@ const fingers = new Map();  // Touch.identifier -> the core's finger number
 let mouse_down = false;
 let last_touch_at = -1e9;
 const held_keys = new Set();
-let backspace_by_key = false;
 
 // Page coordinates to framebuffer pixels; the bars pull to the nearest edge.
 function to_framebuffer(client_x, client_y) {
@@ -362,7 +361,6 @@ function on_key(e) {
   const down = e.type === 'keydown';
   if (down) first_gesture(false);
   if (!active) return;
-  if (down && e.key === 'Backspace') backspace_by_key = true;
   const known = send_key(e.key, down);
   // Printable keys still reach a focused text field as typed text.
   const typed_here = document.activeElement === typing && e.key.length === 1;
@@ -399,15 +397,14 @@ function send_text(text) {
 
 function on_typing_input(e) {
   if (e.isComposing) return;
+  // A Backspace key the game knows never gets here (its default is
+  // prevented); this is a keyboard that sends no key codes.
   if (e.inputType === 'deleteContentBackward') {
-    if (!backspace_by_key) {
-      send_key('Backspace', true);
-      send_key('Backspace', false);
-    }
+    send_key('Backspace', true);
+    send_key('Backspace', false);
   } else if (e.data) {
     send_text(e.data);
   }
-  backspace_by_key = false;
   reset_typing();
 }
 

@@ -388,8 +388,11 @@ describe('menu', () => {
       await tap(page, 'bt_ranking');
       await step(page, 30);
       assert.equal(await page.evaluate(() => pp_test.typing_focused()), true, 'the on-screen keyboard field is focused');
-      await page.keyboard.type('Acex');
+      await page.keyboard.type('Acexy');
       await page.keyboard.press('Backspace');
+      // A virtual keyboard that sends no key codes, only the edit.
+      await page.evaluate(() => document.getElementById('typing').dispatchEvent(
+        new InputEvent('input', { inputType: 'deleteContentBackward' })));
       await page.keyboard.sendCharacter('é');  // as a virtual keyboard or input method sends it
       await step(page, 2);
       await page.keyboard.press('Enter');
