@@ -5,6 +5,15 @@
 //
 // Needs build-web/ (scripts/build_web.sh) and the native game for the
 // screenshot comparison (PP_NATIVE_EXE, default build/parsec-patrol).
+//
+// [SECTION] loading                 player page, SIMD fallback, start scene onward
+// [SECTION] pictures                native-matching frames, the portrait picture
+// [SECTION] touch                   drag and second finger, no mouse events
+// [SECTION] sound                   started by the first tap
+// [SECTION] storage                 reload, damaged text, no storage at all
+// [SECTION] page state and pacing   hidden page, a long stall
+// [SECTION] device services         links, vibration
+// [SECTION] menu                    level button, nickname keyboard, link button
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
