@@ -252,7 +252,7 @@ TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_le
     EXPECT_FALSE(field().focused);
 
     eng::scene_object& pop = named("pop_ranking");
-    frames(menu_test::dt > 0 ? static_cast<int>(0.45f / menu_test::dt) : 0);
+    frames(static_cast<int>(0.45f / menu_test::dt));
     EXPECT_FALSE(pop.get<eng::canvas_group>()->pointer_input) << "not before half a second";
     frames(static_cast<int>(0.1f / menu_test::dt));
     EXPECT_TRUE(pop.get<eng::canvas_group>()->pointer_input);

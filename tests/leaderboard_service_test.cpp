@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/game_session.hpp"
 #include "game/services/local_leaderboard.hpp"
 #include "platform/services/scripted_game_services.hpp"
 #include "platform/services/scripted_leaderboard.hpp"
@@ -303,6 +309,72 @@ TEST_F(scripted_board, holds_answers_while_asked) {
     board.hold = false;
     board.tick(w, 0);
     EXPECT_EQ(got.order.size(), 1u);
+}
+
+// ---- in a session on the player's data directory -------------------------------
+
+struct board_file : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "pp_board_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::unique_ptr<eng::game_session> open() {
+        std::string error;
+        auto s = eng::game_session::open({.data_dir = dir, .load_assets = false}, &error);
+        EXPECT_NE(s, nullptr) << error;
+        return s;
+    }
+    // Signs in and posts, answered on the session's own frame loop.
+    static void post(eng::game_session& s, double score) {
+        s.svc.games->initialize(nullptr);
+        s.svc.games->sign_in_anonymously(nullptr);
+        s.svc.leaderboard->add_score("ranking", score, nullptr);
+        for (int i = 0; i < 60; ++i) s.w.run_frame(1.0f / 60);
+        if (s.w.storage) s.w.store.flush(*s.w.storage, s.w.log);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream f(dir + "/" + name, std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(board_file, the_table_lives_next_to_the_settings_and_comes_back_with_the_next_run) {
+    {
+        auto s = open();
+        ASSERT_NE(s->svc.leaderboard, nullptr);
+        post(*s, 20000);
+    }
+    auto rows = local_leaderboard::parse(read("leaderboard.txt"), nullptr, nullptr);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 11u);
+    EXPECT_EQ((*rows)[1].score, 20000);
+    auto again = open();
+    EXPECT_EQ(again->local.leaderboard.rows(), *rows);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/leaderboard.txt.tmp"));
+}
+
+TEST_F(board_file, a_damaged_table_file_is_logged_and_replaced_by_the_default_table) {
+    std::ofstream(dir + "/leaderboard.txt", std::ios::binary) << "{\"entries\": [{\"id\": \"x\", \"sc";
+    auto s = open();
+    EXPECT_TRUE(s->w.log.contains("leaderboard: the stored table is damaged"));
+    EXPECT_EQ(s->local.leaderboard.rows(), local_leaderboard::default_table());
+}
+
+TEST_F(board_file, a_table_that_cannot_be_read_is_left_as_it_is) {
+    std::filesystem::create_directory(dir + "/leaderboard.txt");  // not a file: reading fails
+    auto s = open();
+    EXPECT_TRUE(s->w.log.contains("leaderboard: could not read"));
+    post(*s, 500);
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/leaderboard.txt"));
 }
 
 } // namespace

@@ -87,36 +87,51 @@ TEST_F(volume_rows, the_first_start_writes_the_first_run_volumes_and_a_later_one
     EXPECT_EQ(txtfundo->text, "0");
 }
 
+enum class botao { mais_tiro, menos_tiro, mais_fundo, menos_fundo };
+
+struct press_case {
+    const char* key;
+    int from;
+    botao press;
+    int to;
+    bool preview;  // the shot sample plays
+};
+
+const press_case press_cases[] = {
+    {"volumetiro", 10, botao::mais_tiro, 10, false},
+    {"volumetiro", 0, botao::menos_tiro, 0, false},
+    {"volumetiro", 9, botao::mais_tiro, 10, true},
+    {"volumetiro", 1, botao::menos_tiro, 0, true},
+    {"volumefundo", 10, botao::mais_fundo, 10, false},
+    {"volumefundo", 0, botao::menos_fundo, 0, false},
+    {"volumefundo", 3, botao::mais_fundo, 4, false},  // the music row never plays the sample
+    {"volumefundo", 3, botao::menos_fundo, 2, false},
+};
+
+void apertar(opcoessom& op, botao b) {
+    switch (b) {
+        case botao::mais_tiro: op.aumentartiro(); break;
+        case botao::menos_tiro: op.diminuirtiro(); break;
+        case botao::mais_fundo: op.aumentarfundo(); break;
+        case botao::menos_fundo: op.diminuirfundo(); break;
+    }
+}
+
 TEST_F(volume_rows, a_press_steps_within_0_to_10_and_previews_only_a_real_change) {
-    const struct {
-        const char* key;
-        int from;
-        void (opcoessom::*press)();
-        int to;
-        bool preview;  // the shot sample plays
-    } cases[] = {
-        {"volumetiro", 10, &opcoessom::aumentartiro, 10, false},
-        {"volumetiro", 0, &opcoessom::diminuirtiro, 0, false},
-        {"volumetiro", 9, &opcoessom::aumentartiro, 10, true},
-        {"volumetiro", 1, &opcoessom::diminuirtiro, 0, true},
-        {"volumefundo", 10, &opcoessom::aumentarfundo, 10, false},
-        {"volumefundo", 0, &opcoessom::diminuirfundo, 0, false},
-        {"volumefundo", 3, &opcoessom::aumentarfundo, 4, false},  // the music row never plays the sample
-        {"volumefundo", 3, &opcoessom::diminuirfundo, 2, false},
-    };
     make();
-    for (const auto& c : cases) {
+    for (const press_case& c : press_cases) {
+        const std::string key = c.key;
         tiro->stop();
         fundo->volume = 0.77f;
-        w.store.set_int(c.key, c.from);
+        w.store.set_int(key, c.from);
         frames(1);
-        (op->*c.press)();
-        EXPECT_EQ(w.store.get_int(c.key), c.to) << c.key << " from " << c.from;
-        EXPECT_EQ(tiro->is_playing(), c.preview) << c.key << " from " << c.from;
-        bool fundo_changed = std::string(c.key) == "volumefundo" && c.from != c.to;
-        EXPECT_FLOAT_EQ(fundo->volume, fundo_changed ? static_cast<float>(c.to) / 10 : 0.77f) << c.key;
+        apertar(*op, c.press);
+        EXPECT_EQ(w.store.get_int(key), c.to) << key << " from " << c.from;
+        EXPECT_EQ(tiro->is_playing(), c.preview) << key << " from " << c.from;
+        bool fundo_changed = key == "volumefundo" && c.from != c.to;
+        EXPECT_FLOAT_EQ(fundo->volume, fundo_changed ? static_cast<float>(c.to) / 10 : 0.77f) << key;
         frames(1);
-        EXPECT_EQ((std::string(c.key) == "volumetiro" ? txttiro : txtfundo)->text, std::to_string(c.to));
+        EXPECT_EQ((key == "volumetiro" ? txttiro : txtfundo)->text, std::to_string(c.to));
     }
 }
 

@@ -40,7 +40,9 @@ protected:
         return b.find_child("nave")->active_self() && !icon->active_self() &&
                b.get<eng::ui_image>()->tint == btskins::cor_destravada;
     }
-    int calls(const std::string& c) const { return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), c)); }
+    int calls(const std::string& c) const {
+        return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), c));
+    }
 };
 
 TEST_F(skins_world, a_fresh_store_lights_no_button_and_locks_skins_2_to_6) {
@@ -120,8 +122,8 @@ TEST_F(skins_world, a_skin_button_shows_its_own_ship) {
     ASSERT_NE(naves, nullptr);
     for (int n = 1; n <= 6; ++n) {
         EXPECT_TRUE(n == 1 || unlocked_look(n)) << n;
-        EXPECT_EQ(button(n).find_child("nave")->get<eng::ui_image>()->image, naves->sprites[static_cast<std::size_t>(n)])
-            << n;
+        const eng::sprite* own = naves->sprites[static_cast<std::size_t>(n)];
+        EXPECT_EQ(button(n).find_child("nave")->get<eng::ui_image>()->image, own) << n;
     }
 }
 

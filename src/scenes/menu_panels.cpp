@@ -144,8 +144,10 @@ eng::ref<eng::animator> animator_of(scene_object& o) {
 constexpr float row_caption_x = -180;  // left edge of the row captions
 constexpr float minus_x = 70, value_x = 118, plus_x = 166;
 
+using press_fn = void (opcoessom::*)();
+
 void volume_row(world& w, scene_object& box, opcoessom& op, const char* key, const char* caption, float y,
-                void (opcoessom::*less)(), void (opcoessom::*more)(), eng::ref<eng::ui_text> opcoessom::*caption_field) {
+                press_fn less, press_fn more, eng::ref<eng::ui_text> opcoessom::*caption_field) {
     label(w, std::string("txt_") + key, box, row_caption_x, y, 200, caption, 2, ink_caption, eng::text_align::left);
     scene_object& minus = element(w, std::string("bt_menos_") + key, box, {minus_x, y}, {32, 32});
     minus.add<eng::ui_image>().image = w.res.sprite_at("painel_menos");
@@ -304,11 +306,11 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     rk.nomeatual = label(w, "nomeatual", *box, -190, me, 170, "", 2, eng::colors::white, eng::text_align::left)
                        .self_ref<eng::ui_text>();
     label(w, "txt_melhor", *box, -4, me - 2, 40, "BEST", 1, ink_caption, eng::text_align::left);
-    rk.melhor_ponto =
-        label(w, "melhor_ponto", *box, 30, me, 70, "00000", 2, ink_score, eng::text_align::left).self_ref<eng::ui_text>();
+    rk.melhor_ponto = label(w, "melhor_ponto", *box, 30, me, 70, "00000", 2, ink_score, eng::text_align::left)
+                          .self_ref<eng::ui_text>();
     label(w, "txt_posicao", *box, 112, me - 2, 40, "RANK", 1, ink_caption, eng::text_align::left);
-    rk.posicaoatual =
-        label(w, "posicaoatual", *box, 146, me, 48, "-", 2, eng::colors::white, eng::text_align::left).self_ref<eng::ui_text>();
+    rk.posicaoatual = label(w, "posicaoatual", *box, 146, me, 48, "-", 2, eng::colors::white, eng::text_align::left)
+                          .self_ref<eng::ui_text>();
     scene_object& line = element(w, "divisoria", *box, {0, 63}, {380, 1});
     picture(line, nullptr, ink_dim);
     line.add<particula_visual>();

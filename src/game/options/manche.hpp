@@ -9,7 +9,7 @@
 class manche : public eng::behaviour_of<manche> {
 public:
     eng::object_ref botao;   // the knob, a child of the stick
-    float raio = 1.1f;       // world units the knob may travel
+    float raio = 0.65f;      // world units the knob may travel (the base is 1 in radius)
     float velocidade = 7;    // ship speed at full tilt, units per second
     float zona_morta = 0.12f;  // tilt below this (0..1) moves nothing
 

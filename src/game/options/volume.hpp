@@ -14,8 +14,8 @@ inline int passo_volume(eng::world& w, std::string_view key, int primeiro, bool&
     int passo = std::clamp(v, 0, 10);
     if (passo != v && !avisado) {
         avisado = true;
-        w.log.write("volume: stored \"" + std::string(key) + "\" of " + std::to_string(v) + " is not a step of 0 to 10; using " +
-                    std::to_string(passo));
+        w.log.write("volume: stored \"" + std::string(key) + "\" of " + std::to_string(v) +
+                    " is not a step of 0 to 10; using " + std::to_string(passo));
     }
     return passo;
 }

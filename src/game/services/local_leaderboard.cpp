@@ -1,3 +1,7 @@
+// The local leaderboard: its table and file, then the calls and their late
+// answers.
+//
+// [SECTION] table   [SECTION] calls and answers
 #include "game/services/local_leaderboard.hpp"
 
 #include <algorithm>
@@ -52,7 +56,7 @@ std::optional<local_leaderboard::row> read_row(const json& j) {
 } // namespace
 
 // ============================================================================
-// table
+// [SECTION] table
 // ============================================================================
 
 local_leaderboard::local_leaderboard() : rows_(default_table()) {}
@@ -148,6 +152,11 @@ eng::leaderboard_entry local_leaderboard::entry_at(std::size_t i) const {
     return {r.id, r.name, static_cast<int>(i), static_cast<double>(r.score)};
 }
 
+std::optional<eng::leaderboard_entry> local_leaderboard::entry_of(int i) const {
+    if (i < 0) return std::nullopt;
+    return entry_at(static_cast<std::size_t>(i));
+}
+
 void local_leaderboard::rename_player() {
     // The row shows the player's name as it is now, as a service's would.
     int i = find_row(players_->player_id());
@@ -173,7 +182,7 @@ void local_leaderboard::post(long long score) {
 }
 
 // ============================================================================
-// calls and answers
+// [SECTION] calls and answers
 // ============================================================================
 
 void local_leaderboard::queue(call c) {
@@ -227,14 +236,14 @@ void local_leaderboard::answer(call& c, eng::debug_log& log) {
             // A post that fell off the bottom of a full table has no row.
             if (error.empty() && i < 0) error = "score is below the table";
             save(log);
-            if (c.entry_done) c.entry_done(i >= 0 ? std::optional(entry_at(static_cast<std::size_t>(i))) : std::nullopt, error);
+            if (c.entry_done) c.entry_done(entry_of(i), error);
             return;
         }
         case kind::own: {
             int i = error.empty() ? find_row(players_->player_id()) : -1;
             if (error.empty() && i < 0) error = "player has no entry";
             save(log);
-            if (c.entry_done) c.entry_done(i >= 0 ? std::optional(entry_at(static_cast<std::size_t>(i))) : std::nullopt, error);
+            if (c.entry_done) c.entry_done(entry_of(i), error);
             return;
         }
         case kind::top: {

@@ -84,6 +84,7 @@ private:
     std::string refusal(const call& c) const;  // empty when the call can be served
     int find_row(std::string_view id) const;
     eng::leaderboard_entry entry_at(std::size_t i) const;
+    std::optional<eng::leaderboard_entry> entry_of(int i) const;  // none for -1
     void post(long long score);
     void rename_player();
     void save(eng::debug_log& log);

@@ -19,13 +19,17 @@ std::string score_word(double score) {
 
 } // namespace
 
-void scripted_leaderboard::fail_next_add_score(std::string message) { add_script_.push_back(failure_text(std::move(message))); }
+void scripted_leaderboard::fail_next_add_score(std::string message) {
+    add_script_.push_back(failure_text(std::move(message)));
+}
 
 void scripted_leaderboard::fail_next_player_score(std::string message) {
     own_script_.push_back(failure_text(std::move(message)));
 }
 
-void scripted_leaderboard::fail_next_scores(std::string message) { top_script_.push_back(failure_text(std::move(message))); }
+void scripted_leaderboard::fail_next_scores(std::string message) {
+    top_script_.push_back(failure_text(std::move(message)));
+}
 
 void scripted_leaderboard::add_score(std::string_view leaderboard_id, double score, entry_fn done) {
     calls.push_back("add_score " + std::string(leaderboard_id) + " " + score_word(score));
