@@ -8,6 +8,8 @@
 #include "game/core/game_statics.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/options/musicafundo.hpp"
+#include "game/options/opcoessom.hpp"
+#include "menu_test_world.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
@@ -115,6 +117,27 @@ TEST_F(music_world, the_music_follows_the_stored_step_but_a_paused_mute_stays) {
     w.store.set_int("volumefundo", 2);
     frames(1);
     EXPECT_FLOAT_EQ(a.volume, 0.2f) << "a change of step always applies";
+}
+
+// ---- in the menu itself ----------------------------------------------------------
+
+class menu_music : public menu_test::menu_world {};
+
+TEST_F(menu_music, a_later_menus_music_row_sets_the_music_that_plays_on) {
+    open();
+    eng::object_id kept = named("musica").id();
+    w.load_scene("menu");
+    frames(2);
+    ASSERT_EQ(named("musica").id(), kept);
+    EXPECT_EQ(MusicPlayer::_instance, w.get(kept)->get<MusicPlayer>());
+    int keepers = 0;
+    w.for_each_object([&](eng::scene_object& o) { keepers += o.get<MusicPlayer>() != nullptr && o.active_in_hierarchy(); });
+    EXPECT_EQ(keepers, 1);
+    press("bt_opcoes");
+    press("bt_mais_fundo");
+    EXPECT_EQ(w.store.get_int("volumefundo"), 5);
+    EXPECT_EQ(named("opcoessom").get<opcoessom>()->somfundo.get(), w.get(kept)->get<eng::audio_source>());
+    EXPECT_FLOAT_EQ(w.get(kept)->get<eng::audio_source>()->volume, 0.5f);
 }
 
 } // namespace

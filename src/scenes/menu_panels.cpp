@@ -219,7 +219,9 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     preview.clip = w.res.clip_at("tiro");
     auto& op = o.add<opcoessom>();
     op.somtiro = preview.self_ref<eng::audio_source>();
-    if (scene_object* m = w.find("musica")) op.somfundo = m->get_ref<eng::audio_source>();
+    // The music that plays: the keeper from an earlier menu, else this menu's own.
+    if (MusicPlayer* kept = MusicPlayer::_instance) op.somfundo = kept->object().get_ref<eng::audio_source>();
+    else if (scene_object* m = w.find("musica")) op.somfundo = m->get_ref<eng::audio_source>();
 
     volume_row(w, *box, op, "tiro", "EFFECTS", 72, &opcoessom::diminuirtiro, &opcoessom::aumentartiro,
                &opcoessom::txttiro);
@@ -360,7 +362,12 @@ void add_music_keeper(eng::scene_object& music) {
 // ============================================================================
 
 void fill_menu_panels(eng::world& w) {
-    if (scene_object* m = w.find("musica")) add_music_keeper(*m);
+    // This menu's own music: a "musica" kept from an earlier menu has its keeper already.
+    scene_object* music = nullptr;
+    w.for_each_object([&](scene_object& o) {
+        if (o.name == "musica" && !o.get<MusicPlayer>()) music = &o;
+    });
+    if (music) add_music_keeper(*music);
     else w.log.write("menu panels: no \"musica\" to keep playing");
     scene_object* canvas = w.find("Canvas");
     if (!canvas) {
