@@ -587,6 +587,7 @@ int run_window(world& w, const window_options& opt) {
         if (!running) break;
         double dt = seconds_between(last, frame_start);
         last = frame_start;
+        if (opt.before_frame) opt.before_frame();
         w.run_frame(static_cast<float>(dt));  // the world caps long frames itself
         sound.feed(w.audio(), dt);
         win.present(fb);

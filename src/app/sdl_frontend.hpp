@@ -26,6 +26,7 @@ struct window_options {
     bool fullscreen = false;    // start full screen (desktop resolution)
     std::string report_path;    // on close, JSON {frames, cpu_seconds, peak_rss_mb}
     std::function<bool()> classic_mode;  // the game's colour mode, asked every frame
+    std::function<void()> before_frame;  // after the window's input, before each frame (the demo's autopilot)
 };
 
 // Runs frames until the window is closed. While it runs the world's

@@ -4,6 +4,7 @@
 
 #include "app/data_dir.hpp"
 #include "app/game_session.hpp"
+#include "game/bot/autopilot.hpp"
 #include "game/game.hpp"
 
 #if PP_HAVE_SDL2
@@ -38,6 +39,9 @@ int run_window_main(const command_line& cl) {
     wo.fullscreen = cl.fullscreen;
     wo.report_path = cl.report_file;
     wo.classic_mode = [&w] { return w.store.get_int("visual_retro") == 1; };
+    // Attract mode: the autopilot plays, from the end screens back to the menu.
+    autopilot demo(autopilot_options{.loop = true});
+    if (cl.demo) wo.before_frame = [&] { demo.play(w); };
     int rc = run_window(w, wo);
     // A change made in the last frame is on disk before we go.
     if (w.storage) w.store.flush(*w.storage, w.log);

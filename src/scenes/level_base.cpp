@@ -44,6 +44,12 @@ constexpr eng::vec3 inicio_nave{-5, 0, 0};
 constexpr float borda_x = 8.9f, borda_y = 5;
 constexpr float limite_tiro_x = 11.5f;     // shots of either side go here
 constexpr float limite_inimigo_x = -13;    // enemies that got past the ship
+// The limits that remove shots and enemies reach far beyond the field, so
+// that nothing crosses one in a single frame: the longest frame the world
+// runs (a third of a second) carries a player shot almost seven units, and
+// a shot past its limit would fly on for ever, out of the pool.
+constexpr float fundo_limite = 10;
+constexpr float alem = (fundo_limite - 1) / 2;  // the box's centre from the object, outward
 constexpr float marcador_centro_x = 20, marcador_largura = 72;
 
 // Drawing order of the ship's parts.
@@ -68,12 +74,14 @@ eng::object_ref marca(eng::world& w, const char* name, eng::vec3 at) {
     return o.handle();
 }
 
-void limite(eng::world& w, const char* name, const char* tag, eng::vec3 at, eng::vec2 size) {
+void limite(eng::world& w, const char* name, const char* tag, eng::vec3 at, eng::vec2 size, eng::vec2 offset = {}) {
     eng::scene_object& o = w.create(name);
     o.tag = tag;
     o.layer = layers::limites;
     o.local_position = at;
-    o.add<eng::box_collider>().size = size;
+    auto& b = o.add<eng::box_collider>();
+    b.size = size;
+    b.offset = offset;
 }
 
 void limites(eng::world& w, level_scene& s) {
@@ -81,9 +89,9 @@ void limites(eng::world& w, level_scene& s) {
     s.limite_baixo = marca(w, "limite_baixo", {0, -borda_y, 0});
     s.limite_esquerda = marca(w, "limite_esquerda", {-borda_x, 0, 0});
     s.limite_direita = marca(w, "limite_direita", {borda_x, 0, 0});
-    limite(w, "limitetiro_direita", "limitetiro", {limite_tiro_x, 0, 0}, {1, 30});
-    limite(w, "limitetiro_esquerda", "limitetiro", {-limite_tiro_x, 0, 0}, {1, 30});
-    limite(w, "limiteinimigo", "limiteinimigo", {limite_inimigo_x, 0, 0}, {1, 30});
+    limite(w, "limitetiro_direita", "limitetiro", {limite_tiro_x, 0, 0}, {fundo_limite, 30}, {alem, 0});
+    limite(w, "limitetiro_esquerda", "limitetiro", {-limite_tiro_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
+    limite(w, "limiteinimigo", "limiteinimigo", {limite_inimigo_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
     limite(w, "limitetelabaixo", "limitetelabaixo", {0, -borda_y - 0.6f, 0}, {30, 1});
     limite(w, "inimigoabaixa", "inimigoabaixa", {marcador_centro_x, borda_y + 0.5f, 0}, {marcador_largura, 1});
     limite(w, "inimigosobe", "inimigosobe", {marcador_centro_x, -borda_y - 0.5f, 0}, {marcador_largura, 1});

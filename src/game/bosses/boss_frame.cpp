@@ -76,7 +76,13 @@ void boss_frame::relogio_avanco(float dt) {
 // whole band does not stop it there.
 void boss_frame::chegada() {
     const boss_kind& k = kind();
-    if (between(x, arrival_min, arrival_max)) {
+    // A long frame can carry a dashing boss over a band, which at the usual
+    // frame rates it always meets: it still settles on its way back, and
+    // still turns, instead of flying off the field for good (into
+    // "limiteinimigo", leaving a level that never ends).
+    const bool back_past_band = k.charges() && speedX < 0 && x >= arrival_max;
+    const bool dash_past_band = k.charges() && speedX > 0 && x <= turn_min;
+    if (between(x, arrival_min, arrival_max) || back_past_band) {
         speedY = drift_speed;
         speedX = 0;
         perder_vida = true;
@@ -86,7 +92,7 @@ void boss_frame::chegada() {
             speedX = k.charge.dash;
         }
     }
-    if (k.charges() && between(x, turn_min, turn_max)) {
+    if ((k.charges() && between(x, turn_min, turn_max)) || dash_past_band) {
         speedY = 0;
         speedX = k.charge.back;
     }

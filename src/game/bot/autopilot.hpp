@@ -1,19 +1,20 @@
 #pragma once
-// An autopilot that plays the game through the ordinary input only: it looks
+// An autopilot that plays the game through the ordinary input only. It looks
 // at what the last frame showed (the ship, enemies, shots, pickups, buttons,
 // panels and the HUD's numbers) and answers with touches and presses of the
-// buttons on screen, after a player's moment of reaction. It never writes
-// the game's state.
+// buttons on screen, after a player's moment of reaction. It sees the world
+// read-only: all it can do is hand input events to the next frame.
 //
 // It flies the ship with one finger (finger.hpp) to where the flight plan
-// (flight_plan.hpp) says, fires specials at bosses, collects pickups,
-// presses the next-level button, takes the extra life when it is offered,
-// closes ads and the pause panel, and starts level 1 from the menu.
+// (flight_plan.hpp) says, fires specials at bosses, collects pickups, presses
+// the next-level button, takes the extra life when it is offered, closes ads
+// and the pause panel, and starts level 1 from the menu.
 //
-// Call play() once before every frame.
+// Call play() (or decide() and push the events yourself) before every frame.
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/bot/field_view.hpp"
 #include "game/bot/finger.hpp"
@@ -28,6 +29,9 @@ class autopilot {
 public:
     explicit autopilot(autopilot_options opt = {}) : opt_(opt) {}
 
+    // The input the player gives before the next frame, appended to `out`.
+    void decide(const eng::world& w, std::vector<eng::input_event>& out);
+    // decide(), handed to the world.
     void play(eng::world& w);
 
     // The campaign is over: "fimjogo" or "gameover" shows (never in loop mode).
@@ -36,25 +40,26 @@ public:
     int specials_pressed() const { return specials_; }
     int levels_passed() const { return levels_passed_; }
 
+    // What it saw and chose at its last look, for tests and tuning.
     const field_view& view() const { return view_; }
     const flight_choice& last_choice() const { return choice_; }
     const finger& hand() const { return finger_; }
 
 private:
-    // Objects of the scene the autopilot looks for, found once per scene.
-    eng::scene_object* named(const eng::world& w, std::string_view name);
+    // Objects of the scene it looks for, found once per scene.
+    const eng::scene_object* named(const eng::world& w, std::string_view name);
     void new_scene(const eng::world& w);
     bool visible(const eng::scene_object* o) const;
     // Presses the button once it has been on screen for `after` seconds.
-    bool press_when_seen(eng::world& w, std::string_view name, float after);
-    void press(eng::world& w, std::string_view name);
+    bool press_when_seen(const eng::world& w, std::string_view name, float after);
+    void press(std::string_view name);
 
-    bool handle_ad(eng::world& w);
-    bool handle_panels(eng::world& w);
-    void fly(eng::world& w);
-    void specials(eng::world& w, const flight_choice& c);
-    void in_menu(eng::world& w);
-    void on_end_screen(eng::world& w);
+    bool handle_ad(const eng::world& w);
+    bool handle_panels(const eng::world& w);
+    void fly(const eng::world& w);
+    void specials(const eng::world& w);
+    void in_menu(const eng::world& w);
+    void on_end_screen(const eng::world& w);
     int charges(const eng::world& w);
 
     autopilot_options opt_;
@@ -62,14 +67,16 @@ private:
     flight_plan plan_;
     finger finger_;
     flight_choice choice_;
+    std::vector<eng::input_event>* out_ = nullptr;  // where decide() puts its events
+    std::vector<eng::input_event> queued_;          // play()'s own list
 
     eng::object_ref scene_mark_;  // the scene's camera: gone when the scene goes
     std::string scene_;
     std::unordered_map<std::string, eng::object_ref> named_;
     std::unordered_map<std::string, double> seen_since_;  // buttons on screen, since when
-    double now_ = 0;           // unscaled seconds
-    double scene_since_ = 0;
+    double now_ = 0;  // unscaled seconds
     double last_special_ = -10;
+    double last_look_ = -10;
     double last_press_ = -10;
     double ad_since_ = -1;
     bool video_asked_ = false;  // the extra-life video was asked for on this showing

@@ -1,12 +1,17 @@
 #include "game/bot/field_view.hpp"
 
 #include <algorithm>
+#include <string_view>
 
+#include "platform/camera.hpp"
 #include "platform/sprite_renderer.hpp"
 
 namespace {
 
 std::uint64_t key(eng::object_id id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+// The speeds a player expects of what just came into view.
+constexpr float enemy_speed = 2.5f, shot_speed = 6;
 
 // The box of the first drawn picture on the object (or below it).
 bool picture_box(const eng::scene_object& o, bool whole_tree, eng::vec2& at, eng::vec2& half) {
@@ -24,28 +29,44 @@ void field_view::look(const eng::world& w) {
     ++looks_;
     last_clock_ = clock_;
     clock_ = w.time.game_time;
+    // Only what the screen shows: nothing waiting beyond its edges.
+    if (const eng::camera* cam = w.main_camera()) {
+        const eng::vec3 c = cam->object().position();
+        const float hh = cam->half_height, hw = hh * eng::screen_width / eng::screen_height;
+        screen_ = {{c.x - hw, c.y - hh}, {c.x + hw, c.y + hh}};
+    }
     enemies.clear();
     bosses.clear();
     shots.clear();
     pickups.clear();
+    using namespace std::literals;
     w.for_each_object([&](const eng::scene_object& o) {
-        const std::string& tag = o.tag;
-        if (tag == "Untagged" || !o.active_in_hierarchy()) return;
-        if (tag == "inimigo") see(o, enemies, false);
-        else if (tag == "tiroinimigo") see(o, shots, false);
-        else if (tag == "boss") see(o, bosses, false);
-        else if (tag == "item") see(o, pickups, true);
+        if (!o.active_self()) return;  // most of the pool waits here, unseen
+        const std::string_view tag = o.tag;
+        std::vector<seen_box>* into = nullptr;
+        eng::vec2 guess{};
+        if (tag == "inimigo"sv) into = &enemies, guess = {-enemy_speed, 0};
+        else if (tag == "tiroinimigo"sv) into = &shots, guess = {-shot_speed, 0};
+        else if (tag == "boss"sv) into = &bosses, guess = {-enemy_speed, 0};
+        else if (tag == "item"sv) into = &pickups, guess = {-enemy_speed, 0};
+        if (into && o.active_in_hierarchy()) see(o, *into, into == &pickups, guess);
     });
     std::erase_if(tracks_, [this](const auto& t) { return t.second.look != looks_; });
     find_ship(w);
 }
 
-void field_view::see(const eng::scene_object& o, std::vector<seen_box>& into, bool whole_tree) {
+void field_view::see(const eng::scene_object& o, std::vector<seen_box>& into, bool whole_tree, eng::vec2 first_guess) {
     seen_box b;
     if (!picture_box(o, whole_tree, b.at, b.half)) return;
+    if (b.at.x + b.half.x < screen_.min.x || b.at.x - b.half.x > screen_.max.x || b.at.y + b.half.y < screen_.min.y ||
+        b.at.y - b.half.y > screen_.max.y)
+        return;
     b.id = o.id();
     auto [it, fresh] = tracks_.try_emplace(key(b.id));
     track& t = it->second;
+    // Seen for the first time: it is taken to come from the right, as
+    // everything in this game does, until a second look tells its speed.
+    if (fresh) t.vel = first_guess;
     const double dt = clock_ - last_clock_;
     if (!fresh && t.look + 1 == looks_ && dt > 0) {
         eng::vec2 v = (b.at - t.at) * static_cast<float>(1 / dt);

@@ -6,6 +6,7 @@
 // Among the safe points the plan prefers lining up with the enemy to shoot,
 // picking up pickups, staying on the left where there is time to see shots
 // coming, and not moving for nothing.
+#include <array>
 #include <vector>
 
 #include "game/bot/field_view.hpp"
@@ -27,22 +28,30 @@ public:
     flight_choice choose(const field_view& v, float follow);
 
     flight_limits limits;
-    float home_x = -6;  // where it waits when nothing calls it elsewhere
+    float home_x = -5;  // where it waits when nothing calls it elsewhere
+
+    // How far ahead the plan looks, in steps of `step` seconds.
+    static constexpr float step = 0.05f;
+    static constexpr int steps = 12;
 
 private:
     struct threat {
         eng::vec2 at, half, vel;
+        std::array<eng::vec2, steps + 1> path;  // where it will be at each step
+        eng::vec2 lo, hi;                       // the box it sweeps while the plan looks
     };
     struct aim {
         bool on = false;
+        bool boss = false;
         const seen_box* box = nullptr;
     };
     void gather(const field_view& v);
     aim pick_aim(const field_view& v) const;
-    float cost(eng::vec2 t, const field_view& v, const aim& a, float follow, float& danger) const;
-    float danger_of(eng::vec2 from, eng::vec2 to, eng::vec2 half, float follow) const;
+    float cost(eng::vec2 t, const field_view& v, const aim& a, float& danger) const;
+    float danger_of(eng::vec2 from, eng::vec2 to, eng::vec2 half) const;
     eng::vec2 clamp(eng::vec2 p) const;
 
     std::vector<threat> near_;
     std::vector<eng::vec2> candidates_;
+    std::array<float, steps + 1> decay_{};  // what is left of the way to the finger at each step
 };

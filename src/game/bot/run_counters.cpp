@@ -1,6 +1,7 @@
 #include "game/bot/run_counters.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "game/bosses/bosses.hpp"
 #include "game/level/ondas.hpp"
@@ -26,37 +27,38 @@ bool collider_on(const eng::scene_object& o) {
 } // namespace
 
 void run_counters::observe(const eng::world& w) {
+    using namespace std::literals;
     const std::uint64_t frame = w.time.frame;
     w.for_each_object([&](const eng::scene_object& o) {
-        if (o.tag == "inimigo") count_enemy(o, frame);
-        else if (o.tag == "especial" && !o.parent()) {
+        if (!o.active_self()) return;  // the pool's idle hundreds
+        const std::string_view tag = o.tag;
+        if (tag == "inimigo"sv) {
+            if (o.active_in_hierarchy()) count_enemy(o, frame);
+        } else if (tag == "especial"sv && !o.parent()) {
             auto [it, fresh] = specials_.try_emplace(key(o.id()), frame);
             it->second = frame;
             if (fresh) ++totals_.specials_fired;
         }
     });
-    forget_enemies(frame);
+    forget_enemies(w, frame);
     std::erase_if(specials_, [frame](const auto& e) { return e.second != frame; });
     read_statics(w);
 }
 
+// An enemy on the field: new, still flying, dying (its collider goes off in
+// the frame it dies), or handed out again by the pool in the frame it left.
 void run_counters::count_enemy(const eng::scene_object& o, std::uint64_t frame) {
-    const std::uint64_t k = key(o.id());
-    auto it = alive_.find(k);
-    // Pooled enemies wait inactive in their hundreds: look closer only at
-    // the ones on the field and the ones that were there a frame ago.
-    if (it == alive_.end() && !o.active_in_hierarchy()) return;
-    const bool alive = o.active_in_hierarchy() && collider_on(o);
+    const bool alive = collider_on(o);
     const eng::vec3 at = o.position();
+    auto it = alive_.find(key(o.id()));
     if (it == alive_.end()) {
         if (!alive) return;
-        alive_.emplace(k, enemy_seen{at, frame});
+        alive_.emplace(key(o.id()), enemy_seen{o.id(), at, frame});
         ++totals_.enemies_spawned;
         return;
     }
     if (!alive) {
-        // Death switches the collider off; leaving by the limit does not.
-        if (!collider_on(o)) ++totals_.enemies_killed;
+        ++totals_.enemies_killed;
         alive_.erase(it);
         return;
     }
@@ -65,12 +67,20 @@ void run_counters::count_enemy(const eng::scene_object& o, std::uint64_t frame) 
         if (before.x > saida_x) ++totals_.enemies_killed;
         ++totals_.enemies_spawned;
     }
-    it->second = {at, frame};
+    it->second.at = at;
+    it->second.frame = frame;
 }
 
-void run_counters::forget_enemies(std::uint64_t frame) {
-    // Gone without being seen to die: destroyed at the limit or with the scene.
-    std::erase_if(alive_, [frame](const auto& e) { return e.second.frame != frame; });
+// Enemies not on the field any more: a pooled one that died is back in the
+// pool with its collider off; one that left by the limit, or went with the
+// scene, kept it on or is gone.
+void run_counters::forget_enemies(const eng::world& w, std::uint64_t frame) {
+    std::erase_if(alive_, [&](const auto& e) {
+        if (e.second.frame == frame) return false;
+        const eng::scene_object* o = w.get(e.second.id);
+        if (o && !collider_on(*o)) ++totals_.enemies_killed;
+        return true;
+    });
 }
 
 void run_counters::read_statics(const eng::world& w) {

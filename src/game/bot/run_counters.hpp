@@ -29,12 +29,13 @@ public:
 
 private:
     struct enemy_seen {
+        eng::object_id id;
         eng::vec3 at;
         std::uint64_t frame = 0;  // last frame it was seen alive
     };
     static std::uint64_t key(eng::object_id id) { return (std::uint64_t{id.index} << 32) | id.generation; }
     void count_enemy(const eng::scene_object& o, std::uint64_t frame);
-    void forget_enemies(std::uint64_t frame);
+    void forget_enemies(const eng::world& w, std::uint64_t frame);
     void read_statics(const eng::world& w);
 
     run_totals totals_;
