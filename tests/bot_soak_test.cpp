@@ -44,6 +44,18 @@ std::size_t pool_size() {
     return n;
 }
 
+// Objects of the level: all but a full-screen ad that may be showing as the
+// level starts (it is kept across scene loads while it shows).
+std::size_t level_objects(const eng::world& w) {
+    std::size_t ad = 0;
+    w.for_each_object([&](const eng::scene_object& o) {
+        const eng::scene_object* root = &o;
+        while (root->parent()) root = root->parent();
+        if (root->name == "ad_overlay") ++ad;
+    });
+    return w.object_count() - ad;
+}
+
 // A second finger that now and then taps somewhere on the screen.
 class stray_finger {
 public:
@@ -106,10 +118,10 @@ TEST(bot_soak, campaigns_back_to_back_leave_the_world_as_they_found_it) {
             level_starting = false;
             EXPECT_EQ(pool_size(), 380u) << "campaign " << started;
             if (started == 1) {
-                objects_at_level_start = w.object_count();
+                objects_at_level_start = level_objects(w);
                 routines_at_level_start = w.routine_count();
             } else {
-                EXPECT_EQ(w.object_count(), objects_at_level_start) << "campaign " << started;
+                EXPECT_EQ(level_objects(w), objects_at_level_start) << "campaign " << started;
                 EXPECT_EQ(w.routine_count(), routines_at_level_start) << "campaign " << started;
             }
         }
