@@ -1,5 +1,5 @@
 #pragma once
-// The beam and the sweep, the energy specials. A copy whose name contains
+// The beam and the sweep, the two energy weapons. A copy whose name contains
 // "especial2" is a sweep: a tall wave that lives half a second and is only
 // switched off (never removed) by what stops it. Anything else is a beam,
 // removed by the first limit, boss or heavy enemy it meets. Both fly right
