@@ -238,7 +238,7 @@ TEST_F(ad_fixture, without_an_ad_network_the_calls_are_logged_and_skipped) {
 
 // ---- rewarded videos --------------------------------------------------------------
 
-struct reward_owner : eng::behaviour_of<reward_owner>, rewarded_owner {
+struct reward_owner final : eng::behaviour_of<reward_owner>, rewarded_owner {
     rewarded_video video;
     int rewards = 0;
     int* paid = nullptr;  // outlives the owner

@@ -70,7 +70,7 @@ TEST_F(counting, kills_are_told_from_enemies_that_leave_by_the_limit) {
 
 // Hands a pooled enemy out again as soon as it is back in the pool, in the
 // same frame, as a wave step may (it updates after the enemies).
-struct hand_out_again : eng::behaviour_of<hand_out_again> {
+struct hand_out_again final : eng::behaviour_of<hand_out_again> {
     eng::object_ref enemy;
     void update() override {
         if (eng::scene_object* e = enemy.get(); e && !e->active_self()) {

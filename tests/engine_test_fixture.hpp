@@ -16,7 +16,7 @@ namespace eng_test {
 
 using trace_t = std::vector<std::string>;
 
-struct tracer : eng::behaviour_of<tracer> {
+struct tracer final : eng::behaviour_of<tracer> {
     trace_t* trace = nullptr;
     std::string label;
     bool quiet_frames = false;  // leave update and fixed_update out of the trace

@@ -78,6 +78,28 @@ TEST_F(frame_loop, start_runs_once_even_across_deactivation) {
     EXPECT_EQ(without(take(), "fixed_update"), (trace_t{"a.update"})) << "no second start";
 }
 
+TEST_F(frame_loop, a_parked_object_starts_when_handed_out_and_a_freed_one_never_starts) {
+    // The pool's way: made, parked inactive at once, handed out frames later.
+    eng::scene_object& parked = traced("parked");
+    parked.set_active(false);
+    frames(3);
+    EXPECT_EQ(take(), (trace_t{"parked.awake", "parked.on_enable", "parked.on_disable"}));
+    parked.set_active(true);
+    frames(1);
+    EXPECT_EQ(without(take(), "fixed_update"), (trace_t{"parked.on_enable", "parked.start", "parked.update"}));
+
+    // Destroyed before its first frame, its slot taken by a newcomer: only
+    // the newcomer starts.
+    eng::scene_object& doomed = traced("doomed");
+    w.destroy(doomed);
+    w.run_frame(0);
+    take();
+    traced("newcomer");
+    frames(1);
+    EXPECT_EQ(without(take(), "fixed_update"),
+              (trace_t{"newcomer.awake", "newcomer.on_enable", "newcomer.start", "parked.update", "newcomer.update"}));
+}
+
 TEST_F(frame_loop, disabled_behaviour_gets_no_update_and_starts_when_enabled) {
     tracer& a = *traced("a").get<tracer>();
     a.set_enabled(false);
@@ -120,7 +142,7 @@ TEST_F(frame_loop, every_active_object_is_updated_every_frame_even_when_paused) 
 }
 
 // A behaviour that adds components from awake, as a game class may do.
-struct adds_in_awake : eng::behaviour_of<adds_in_awake> {
+struct adds_in_awake final : eng::behaviour_of<adds_in_awake> {
     int marker = 42;
     int enables = 0;
     void awake() override {

@@ -16,7 +16,7 @@ using eng_test::tracer;
 class objects : public engine_test {};
 
 // Plain fields and handles, as a game class holds them.
-struct holder : eng::behaviour_of<holder> {
+struct holder final : eng::behaviour_of<holder> {
     int hp = 3;
     std::string kind = "plain";
     eng::object_ref self_obj;

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct marker : eng::behaviour_of<marker> {
+struct marker final : eng::behaviour_of<marker> {
     int enables = 0;
     void on_enable() override { ++enables; }
 };

@@ -260,7 +260,7 @@ TEST_F(damage_world, giving_up_loads_gameover) {
 }
 
 // Stands for the HUD's level-won flight.
-struct voo : eng::behaviour_of<voo> {};
+struct voo final : eng::behaviour_of<voo> {};
 
 TEST_F(damage_world, a_won_level_puts_the_ship_on_layer_15_and_flies_it_off) {
     auto& f = player().add<voo>();

@@ -62,7 +62,7 @@ TEST_F(ship_world, layers_keep_apart_what_must_never_touch) {
 }
 
 // A box that flies from a start in a straight line; counts the tags it meets.
-struct sonda : eng::behaviour_of<sonda> {
+struct sonda final : eng::behaviour_of<sonda> {
     eng::vec2 v;
     std::vector<std::string> tocou;
     void update() override {

@@ -22,7 +22,7 @@ using eng_test::trace_t;
 using eng_test::tracer;
 
 // Counts presses per widget name.
-struct clicker : eng::behaviour_of<clicker> {
+struct clicker final : eng::behaviour_of<clicker> {
     std::vector<std::string> clicks;
 };
 

@@ -50,7 +50,7 @@ struct animator_controller {
     const anim_clip* state(std::string_view name) const;
 };
 
-struct animator : component_of<animator> {
+struct animator final : component_of<animator> {
     std::shared_ptr<const animator_controller> controller;  // shared, never changed
     float speed = 1;
     bool unscaled_time = false;

@@ -10,7 +10,7 @@
 
 namespace eng {
 
-struct audio_source : component_of<audio_source> {
+struct audio_source final : component_of<audio_source> {
     const audio_clip* clip = nullptr;
     float volume = 1;
     float pitch = 1;

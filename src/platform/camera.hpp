@@ -9,7 +9,7 @@ namespace eng {
 constexpr int screen_width = 640;
 constexpr int screen_height = 360;
 
-struct camera : component_of<camera> {
+struct camera final : component_of<camera> {
     color background = colors::black;
     float half_height = 5;
 

@@ -3,12 +3,20 @@
 // renderer, collider, audio source, UI widgets) and the game's behaviours.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "platform/handle.hpp"
 
 namespace eng {
 
 class behaviour;
+
+// One address per component type: lets a lookup by type compare a pointer
+// instead of walking the class hierarchy.
+template <class T>
+struct component_type_key {
+    static constexpr char key = 0;
+};
 
 class component {
 public:
@@ -30,7 +38,12 @@ public:
     template <class T>
     ref<T> self_ref() const;
 
+protected:
+    const void* type_key_ = nullptr;  // of the most derived component_of type
+
 private:
+    template <class T>
+    friend T* component_cast(component* c);
     friend class world;
     friend class scene_object;
     // What the frame loop steps it as; found once when it is attached, so
@@ -47,9 +60,25 @@ private:
 template <class T, class Base = component>
 class component_of : public Base {
 public:
+    component_of() { this->type_key_ = &component_type_key<T>::key; }
     std::unique_ptr<component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }
 };
+
+// The component as a T, or null. Exact types match by key; a final type
+// needs nothing more, other types fall back to the hierarchy walk.
+template <class T>
+T* component_cast(component* c) {
+    if (!c) return nullptr;
+    if (c->type_key_ == &component_type_key<T>::key) return static_cast<T*>(c);
+    if constexpr (std::is_final_v<T>) return nullptr;
+    else return dynamic_cast<T*>(c);
+}
+
+template <class T>
+const T* component_cast(const component* c) {
+    return component_cast<T>(const_cast<component*>(c));
+}
 
 } // namespace eng

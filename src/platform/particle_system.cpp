@@ -1,5 +1,7 @@
 #include "platform/particle_system.hpp"
 
+#include <algorithm>
+
 #include "platform/random_source.hpp"
 #include "platform/scene_object.hpp"
 
@@ -17,7 +19,14 @@ void particle_system::stop(bool clear) {
     if (clear) particles_.clear();
 }
 
-void particle_system::emit(int count, random_source& rng) {
+void particle_system::advance(particle& p, float dt) const {
+    // Exact under constant gravity, whatever the step.
+    p.age += dt;
+    p.position = p.position + p.velocity * dt + def.gravity * (0.5f * dt * dt);
+    p.velocity = p.velocity + def.gravity * dt;
+}
+
+void particle_system::emit(int count, random_source& rng, float spread_over) {
     vec3 o = object().position();
     vec3 s = object().lossy_scale();
     float scale = std::fabs(s.x);
@@ -26,7 +35,11 @@ void particle_system::emit(int count, random_source& rng) {
         float sp = rng.range_float(def.speed_min, def.speed_max) * scale;
         vec2 at{o.x + rng.range_float(-0.5f, 0.5f) * def.area.x * scale,
                 o.y + rng.range_float(-0.5f, 0.5f) * def.area.y * scale};
-        particles_.push_back({at, {std::cos(ang) * sp, std::sin(ang) * sp}, 0, def.lifetime});
+        particle p{at, {std::cos(ang) * sp, std::sin(ang) * sp}, 0, def.lifetime};
+        // A steady stream leaves evenly through the step rather than in one
+        // clump at its end.
+        if (spread_over > 0) advance(p, spread_over * (static_cast<float>(count - i) - 0.5f) / static_cast<float>(count));
+        if (p.age < p.life) particles_.push_back(p);
     }
 }
 
@@ -35,15 +48,14 @@ void particle_system::simulate(float dt, random_source& rng) {
         started_ = true;
         if (def.play_on_awake) play();
         if (playing_ && def.prewarm > 0) {
-            for (float t = 0; t < def.prewarm; t += 0.05f) simulate(0.05f, rng);
+            // Steps are exact for any length (see advance), so a long
+            // prewarm takes few of them.
+            const float step = std::min(prewarm_step, def.duration > 0 ? def.duration : prewarm_step);
+            for (float t = 0; t < def.prewarm; t += step) simulate(step, rng);
         }
     }
     if (dt <= 0) return;
-    for (particle& p : particles_) {
-        p.age += dt;
-        p.velocity = p.velocity + def.gravity * dt;
-        p.position = p.position + p.velocity * dt;
-    }
+    for (particle& p : particles_) advance(p, dt);
     std::erase_if(particles_, [](const particle& p) { return p.age >= p.life; });
     if (!playing_) return;
     if (cycle_time_ < 0) {
@@ -54,7 +66,7 @@ void particle_system::simulate(float dt, random_source& rng) {
     emit_carry_ += def.rate * dt;
     int n = static_cast<int>(emit_carry_);
     emit_carry_ -= static_cast<float>(n);
-    emit(n, rng);
+    emit(n, rng, dt);
     if (cycle_time_ >= def.duration) {
         if (def.loop) {
             cycle_time_ = 0;

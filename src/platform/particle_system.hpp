@@ -37,7 +37,7 @@ struct particle {
     float life;
 };
 
-struct particle_system : component_of<particle_system> {
+struct particle_system final : component_of<particle_system> {
     emitter_def def;
     color start_color = colors::white;  // tints def colours; set by the game
     // Drawn with the sprites by this order; effects default in front of
@@ -55,7 +55,11 @@ struct particle_system : component_of<particle_system> {
     float size_of(const particle& p) const;
 
 private:
-    void emit(int count, random_source& rng);
+    // Emits count particles; with spread_over > 0 they left evenly over
+    // that many seconds before now, the first the oldest.
+    void emit(int count, random_source& rng, float spread_over = 0);
+    void advance(particle& p, float dt) const;
+    static constexpr float prewarm_step = 0.5f;
     std::vector<particle> particles_;
     bool playing_ = false;
     bool started_ = false;

@@ -44,24 +44,24 @@ private:
     std::uint32_t key_ = 0;
 };
 
-struct circle_collider : component_of<circle_collider, collider> {
+struct circle_collider final : component_of<circle_collider, collider> {
     float radius = 0.5f;
     int primitives(std::array<primitive, 3>& out) const override;
 };
 
-struct box_collider : component_of<box_collider, collider> {
+struct box_collider final : component_of<box_collider, collider> {
     vec2 size{1, 1};
     int primitives(std::array<primitive, 3>& out) const override;
 };
 
-struct capsule_collider : component_of<capsule_collider, collider> {
+struct capsule_collider final : component_of<capsule_collider, collider> {
     vec2 size{0.5f, 1};
     bool vertical = true;
     int primitives(std::array<primitive, 3>& out) const override;
 };
 
 // Moves its object by its velocity every fixed step.
-struct rigid_body : component_of<rigid_body> {
+struct rigid_body final : component_of<rigid_body> {
     vec2 velocity{};
     bool sleeping = false;
     bool simulated = true;

@@ -84,7 +84,7 @@ T& scene_object::add(Args&&... args) {
 template <class T>
 T* scene_object::get() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = component_cast<T>(c.get())) return t;
     return nullptr;
 }
 

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct sprite_renderer : component_of<sprite_renderer> {
+struct sprite_renderer final : component_of<sprite_renderer> {
     const sprite* image = nullptr;
     color tint = colors::white;
     material mat = material::normal;

@@ -239,12 +239,15 @@ void world::end_building() {
 void world::component_added(component& c) {
     colliders_dirty_ = true;
     using role = component::role;
-    c.role_ = dynamic_cast<collider*>(&c)          ? role::collider
-              : dynamic_cast<rigid_body*>(&c)      ? role::body
-              : dynamic_cast<animator*>(&c)        ? role::animator
-              : dynamic_cast<particle_system*>(&c) ? role::particles
-              : dynamic_cast<audio_source*>(&c)    ? role::sound
-                                                   : role::plain;
+    // Behaviours are never stepped; the stepped kinds are final, so only
+    // the collider test walks the hierarchy.
+    c.role_ = c.as_behaviour()                       ? role::plain
+              : component_cast<rigid_body>(&c)      ? role::body
+              : component_cast<animator>(&c)        ? role::animator
+              : component_cast<particle_system>(&c) ? role::particles
+              : component_cast<audio_source>(&c)    ? role::sound
+              : component_cast<collider>(&c)        ? role::collider
+                                                    : role::plain;
     if (c.role_ == role::collider) static_cast<collider&>(c).key_ = next_collider_key_++;
     scene_object* o = c.owner_;
     behaviour* b = c.as_behaviour();
@@ -261,7 +264,7 @@ void world::enable_behaviour(behaviour& b) {
     b.on_enable();
     if (!b.started_ && !b.start_pending_) {
         b.start_pending_ = true;
-        pending_starts_.push_back(&b);
+        pending_starts_.push_back({b.owner_->id_, b.index_});
     }
 }
 
@@ -282,7 +285,7 @@ void world::activation_changed(scene_object& obj, bool now_active) {
         // An animator starts over from its default state, as a pooled
         // object coming back must not keep the look it died with.
         for (const auto& c : obj.components_)
-            if (auto* a = dynamic_cast<animator*>(c.get())) a->rewind();
+            if (c->role_ == component::role::animator) static_cast<animator&>(*c).rewind();
         // Components that these calls add wake as they are added.
         std::size_t n = obj.components_.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -372,11 +375,11 @@ const std::vector<collider*>& world::live_colliders() {
 
 // ---- removal ----------------------------------------------------------------
 
-void world::free_object(scene_object& obj) {
+void world::free_object(scene_object& obj, bool parent_going) {
     // Children first, so that a parent outlives the calls of its children.
     std::vector<object_id> kids = obj.children_;
     for (object_id k : kids)
-        if (scene_object* c = get(k)) free_object(*c);
+        if (scene_object* c = get(k)) free_object(*c, true);
     kill_routines_of(obj);
     if (!obj.template_) {
         bool active = obj.active_in_hierarchy();
@@ -396,9 +399,9 @@ void world::free_object(scene_object& obj) {
         behaviour* b = c->as_behaviour();
         if (!b) continue;
         std::erase_if(invokes_, [b](const invoke_entry& e) { return e.owner == b; });
-        std::erase(pending_starts_, b);
     }
-    if (scene_object* p = obj.parent()) std::erase(p->children_, obj.id_);
+    // A parent on its way out drops its whole list at once.
+    if (scene_object* p = obj.parent(); p && !parent_going) std::erase(p->children_, obj.id_);
     if (!obj.template_) --live_count_;
     slot& s = slots_[obj.id_.index];
     ++s.generation;
@@ -491,18 +494,23 @@ void world::run_frame(float real_dt) {
 }
 
 void world::run_starts() {
+    // By handle: an entry whose object was freed since is simply skipped.
     std::vector<behaviour*> due;
-    due.swap(pending_starts_);
-    for (behaviour* b : due) b->start_pending_ = false;
+    due.reserve(pending_starts_.size());
+    for (const pending_start& p : pending_starts_) {
+        scene_object* o = get(p.id);
+        if (!o || p.index >= static_cast<int>(o->components_.size())) continue;
+        if (behaviour* b = o->components_[static_cast<std::size_t>(p.index)]->as_behaviour()) {
+            b->start_pending_ = false;
+            due.push_back(b);
+        }
+    }
+    pending_starts_.clear();
     for (std::size_t i = 0; i < due.size(); ++i) {
         behaviour* b = due[i];
-        if (b->started_ || !b->enabled() || !b->owner_->active_in_hierarchy()) {
-            if (!b->started_) {
-                b->start_pending_ = true;  // starts once it is enabled again
-                pending_starts_.push_back(b);
-            }
-            continue;
-        }
+        // One switched off before its start is queued again by
+        // enable_behaviour when it comes back.
+        if (b->started_ || !b->enabled() || !b->owner_->active_in_hierarchy()) continue;
         b->started_ = true;
         b->start();
     }

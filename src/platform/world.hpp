@@ -162,7 +162,7 @@ private:
     void disable_behaviour(behaviour& b);
     void kill_routines_of(const scene_object& obj);
     bool is_running(routine::handle_type h) const;
-    void free_object(scene_object& obj);
+    void free_object(scene_object& obj, bool parent_going = false);
     void apply_events();
     void run_starts();
     void press_pointer(vec2 screen);
@@ -199,7 +199,11 @@ private:
     std::vector<routine_entry> routines_;
     std::vector<routine::handle_type> running_stack_;  // routines being resumed now
     std::vector<invoke_entry> invokes_;
-    std::vector<behaviour*> pending_starts_;
+    struct pending_start {
+        object_id id;
+        std::int16_t index;  // of the behaviour among its object's components
+    };
+    std::vector<pending_start> pending_starts_;
 
     std::vector<collider*> colliders_;
     std::vector<rigid_body*> bodies_;  // first body of each live object

@@ -7,7 +7,7 @@
 namespace {
 
 // Bounces inside the play field.
-struct sandbox_mover : eng::behaviour_of<sandbox_mover> {
+struct sandbox_mover final : eng::behaviour_of<sandbox_mover> {
     eng::vec2 velocity{1, 0.5f};
     int hits = 0;
     void update() override {
@@ -26,7 +26,7 @@ struct sandbox_mover : eng::behaviour_of<sandbox_mover> {
 
 // Flies right until it touches a target or leaves the field, then goes
 // back to the pool by deactivating itself.
-struct sandbox_shot : eng::behaviour_of<sandbox_shot> {
+struct sandbox_shot final : eng::behaviour_of<sandbox_shot> {
     float speed = 12;
     void update() override {
         eng::scene_object& o = object();
@@ -39,7 +39,7 @@ struct sandbox_shot : eng::behaviour_of<sandbox_shot> {
 };
 
 // Fires a pooled shot every tenth of a second and sways on a routine.
-struct sandbox_turret : eng::behaviour_of<sandbox_turret> {
+struct sandbox_turret final : eng::behaviour_of<sandbox_turret> {
     float tempotiro = 0;
     void start() override { start_routine(sway()); }
     void update() override {

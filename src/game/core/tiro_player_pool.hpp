@@ -7,7 +7,7 @@
 
 #include "platform/world.hpp"
 
-class tiro_player_pool : public eng::behaviour_of<tiro_player_pool> {
+class tiro_player_pool final : public eng::behaviour_of<tiro_player_pool> {
 public:
     static tiro_player_pool* SharedInstance;
     static void reset_statics() { SharedInstance = nullptr; }

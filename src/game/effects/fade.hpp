@@ -2,7 +2,7 @@
 // Has no actions; its fields are not used.
 #include "platform/world.hpp"
 
-class fade : public eng::behaviour_of<fade> {
+class fade final : public eng::behaviour_of<fade> {
 public:
     float z = 0;
     eng::object_ref logo;

@@ -2,7 +2,7 @@
 // A menu backdrop that sways slowly between about x 0 and 1.
 #include "platform/world.hpp"
 
-class fundomenu : public eng::behaviour_of<fundomenu> {
+class fundomenu final : public eng::behaviour_of<fundomenu> {
 public:
     float speedX = 0.1f, speedY = 0;  // world units per second; only speedX is used
     float x = 0;                      // x of the last frame

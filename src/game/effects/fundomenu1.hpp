@@ -5,7 +5,7 @@
 // scene its picture is "ganhoub" or "ganhou" the same way.
 #include "platform/world.hpp"
 
-class fundomenu1 : public eng::behaviour_of<fundomenu1> {
+class fundomenu1 final : public eng::behaviour_of<fundomenu1> {
 public:
     float speedX = 0.1f, speedY = 0;
     float x = 0, y = 0;           // position of the last frame

@@ -4,7 +4,7 @@
 // width past it, so a row of copies never runs out.
 #include "platform/world.hpp"
 
-class paralax : public eng::behaviour_of<paralax> {
+class paralax final : public eng::behaviour_of<paralax> {
 public:
     float length = 0;          // code: width of the layer's picture, world units
     float startpos = 0;        // code: x of the current tile origin

@@ -10,7 +10,7 @@
 #include "platform/sprite.hpp"
 #include "platform/world.hpp"
 
-class particula_visual : public eng::behaviour_of<particula_visual> {
+class particula_visual final : public eng::behaviour_of<particula_visual> {
 public:
     bool desativar = false;
     bool trocar_sprite = false;

@@ -4,7 +4,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/world.hpp"
 
-class piscarextra : public eng::behaviour_of<piscarextra> {
+class piscarextra final : public eng::behaviour_of<piscarextra> {
 public:
     eng::ref<eng::ui_image> btimg;  // the blinking image
     float tempo = 0;                // code: seconds into the current cycle

@@ -4,7 +4,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/world.hpp"
 
-class piscarfase : public eng::behaviour_of<piscarfase> {
+class piscarfase final : public eng::behaviour_of<piscarfase> {
 public:
     eng::ref<eng::ui_image> btimg;  // the blinking image
     float tempo = 0;                // code: seconds into the current cycle

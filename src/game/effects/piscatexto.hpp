@@ -5,7 +5,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class piscatexto : public eng::behaviour_of<piscatexto> {
+class piscatexto final : public eng::behaviour_of<piscatexto> {
 public:
     eng::ref<eng::ui_text> texto;  // the blinking text
     float tempo = 0;               // seconds since the last blink started

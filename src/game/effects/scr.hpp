@@ -2,7 +2,7 @@
 // Has no actions.
 #include "platform/world.hpp"
 
-class scr : public eng::behaviour_of<scr> {
+class scr final : public eng::behaviour_of<scr> {
 public:
     static void reset_statics() {}
 };

@@ -9,7 +9,7 @@
 #include "platform/services/review_service.hpp"
 #include "platform/world.hpp"
 
-class AppRating : public eng::behaviour_of<AppRating> {
+class AppRating final : public eng::behaviour_of<AppRating> {
 public:
     // A running preparation; stopping it makes it drop its answer.
     struct preparacao {

@@ -12,7 +12,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/world.hpp"
 
-class carregafases : public eng::behaviour_of<carregafases> {
+class carregafases final : public eng::behaviour_of<carregafases> {
 public:
     std::string _adUnitId;                 // not used
     int cliquemutar = 0;                   // mute: 0 sound on, 1 muted, 2 folds back to 0

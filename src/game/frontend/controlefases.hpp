@@ -9,7 +9,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class controlefases : public eng::behaviour_of<controlefases> {
+class controlefases final : public eng::behaviour_of<controlefases> {
 public:
     eng::ref<eng::ui_image> fundobt;                      // background of the button
     eng::ref<eng::ui_image> estrela1, estrela2, estrela3;  // the three stars

@@ -9,7 +9,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class controlemenu : public eng::behaviour_of<controlemenu> {
+class controlemenu final : public eng::behaviour_of<controlemenu> {
 public:
     std::string _adUnitId, _gameId;           // not used
     eng::ref<eng::audio_source> somespecial;  // not used

@@ -4,7 +4,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/world.hpp"
 
-class estrela : public eng::behaviour_of<estrela> {
+class estrela final : public eng::behaviour_of<estrela> {
 public:
     eng::ref<eng::ui_image> estrelaimg;
     float velocidadefade = 2;   // alpha gained per second

@@ -4,7 +4,7 @@
 // the pop-ups' own behaviours until they fill them.
 #include "platform/world.hpp"
 
-class fechar_popup : public eng::behaviour_of<fechar_popup> {
+class fechar_popup final : public eng::behaviour_of<fechar_popup> {
 public:
     static void reset_statics() {}
     void fechar();

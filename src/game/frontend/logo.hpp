@@ -3,7 +3,7 @@
 #include "platform/animator.hpp"
 #include "platform/world.hpp"
 
-class logo : public eng::behaviour_of<logo> {
+class logo final : public eng::behaviour_of<logo> {
 public:
     float tempo = 0;                  // code: seconds since the last replay
     eng::ref<eng::animator> animator;

@@ -10,7 +10,7 @@
 #include "platform/animator.hpp"
 #include "platform/world.hpp"
 
-class splash : public eng::behaviour_of<splash> {
+class splash final : public eng::behaviour_of<splash> {
 public:
     bool isPaused = false;  // code: focus lost or app paused; nothing reads it
     bool inter = false;     // not used

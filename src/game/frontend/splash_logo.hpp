@@ -12,7 +12,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-class splash_logo : public eng::behaviour_of<splash_logo> {
+class splash_logo final : public eng::behaviour_of<splash_logo> {
 public:
     std::string _androidGameId = "parsecpatrol-android";
     std::string _iOSGameId = "parsecpatrol-ios";

@@ -18,7 +18,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class botoes : public eng::behaviour_of<botoes> {
+class botoes final : public eng::behaviour_of<botoes> {
 public:
     static int especialint;  // special charges left; not capped
     static int especial_i;   // the special fired next: 1 missile, 2 sweep, 3 beam

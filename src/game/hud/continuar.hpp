@@ -5,7 +5,7 @@
 // the canvas units of one world unit.
 #include "platform/world.hpp"
 
-class continuar : public eng::behaviour_of<continuar> {
+class continuar final : public eng::behaviour_of<continuar> {
 public:
     float speedX = 0, speedY = 0;  // world units per second
     float x = 0, y = 0;            // code: the position this frame, world units

@@ -7,7 +7,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-class controlersom : public eng::behaviour_of<controlersom> {
+class controlersom final : public eng::behaviour_of<controlersom> {
 public:
     eng::ref<eng::audio_source> explosao;  // the boss explosion sound
     eng::object_ref somexplosao;           // template: an explosion sound object

@@ -5,7 +5,7 @@
 // trail behind as the field scrolls.
 #include "platform/world.hpp"
 
-class destroiobj : public eng::behaviour_of<destroiobj> {
+class destroiobj final : public eng::behaviour_of<destroiobj> {
 public:
     float tempo = 1;         // seconds until the object switches off
     float velocidade_x = 0;  // leftward drift of ship explosion particles, units per second

@@ -3,7 +3,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-class destroisim : public eng::behaviour_of<destroisim> {
+class destroisim final : public eng::behaviour_of<destroisim> {
 public:
     eng::ref<eng::audio_source> som;  // code: its own, taken before the first frame
 

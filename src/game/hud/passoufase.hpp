@@ -4,7 +4,7 @@
 // hides the control group `botoes`; the next level shows it again.
 #include "platform/world.hpp"
 
-class passoufase : public eng::behaviour_of<passoufase> {
+class passoufase final : public eng::behaviour_of<passoufase> {
 public:
     float speedX = 0, speedY = 0;  // units per second, subtracted: a negative speedX flies right
     float x = 0, y = 0;            // code: the position this frame

@@ -7,7 +7,7 @@
 
 #include "platform/world.hpp"
 
-class MusicPlayer : public eng::behaviour_of<MusicPlayer> {
+class MusicPlayer final : public eng::behaviour_of<MusicPlayer> {
 public:
     static MusicPlayer* _instance;  // the live keeper
     static void reset_statics() { _instance = nullptr; }

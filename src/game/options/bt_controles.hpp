@@ -7,7 +7,7 @@
 
 #include "platform/world.hpp"
 
-class bt_controles : public eng::behaviour_of<bt_controles> {
+class bt_controles final : public eng::behaviour_of<bt_controles> {
 public:
     eng::object_ref controle;  // a panel closed after a choice; may be absent
 

@@ -9,7 +9,7 @@
 #include "game/ship/personagem.hpp"
 #include "platform/world.hpp"
 
-class esquema_controle : public eng::behaviour_of<esquema_controle> {
+class esquema_controle final : public eng::behaviour_of<esquema_controle> {
 public:
     eng::ref<personagem> nave;
     eng::object_ref joystick;  // the stick (manche)

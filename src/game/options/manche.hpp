@@ -6,7 +6,7 @@
 // knob and stops the ship. The ship is moved by esquema_controle.
 #include "platform/world.hpp"
 
-class manche : public eng::behaviour_of<manche> {
+class manche final : public eng::behaviour_of<manche> {
 public:
     eng::object_ref botao;   // the knob, a child of the stick
     float raio = 0.65f;      // world units the knob may travel (the base is 1 in radius)

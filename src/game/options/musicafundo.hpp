@@ -7,7 +7,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-class musicafundo : public eng::behaviour_of<musicafundo> {
+class musicafundo final : public eng::behaviour_of<musicafundo> {
 public:
     eng::ref<eng::audio_source> musica;  // code: the source on the same object
     int volume = 0;                      // code: the step applied

@@ -5,7 +5,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-class musicatiro : public eng::behaviour_of<musicatiro> {
+class musicatiro final : public eng::behaviour_of<musicatiro> {
 public:
     // The source on the same object, unless the scene names one (an object
     // with two sources, such as the ship's click and shot).

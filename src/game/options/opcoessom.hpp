@@ -9,7 +9,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class opcoessom : public eng::behaviour_of<opcoessom> {
+class opcoessom final : public eng::behaviour_of<opcoessom> {
 public:
     eng::ref<eng::audio_source> somtiro;  // sample of the shot sound
     int tiroint = 0;                      // code: "volumetiro", every frame

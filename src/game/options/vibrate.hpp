@@ -6,7 +6,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class vibrate : public eng::behaviour_of<vibrate> {
+class vibrate final : public eng::behaviour_of<vibrate> {
 public:
     eng::ref<eng::toggle> m_Toggle;  // code: the toggle on the same object
     eng::ref<eng::ui_text> m_Text;   // not used

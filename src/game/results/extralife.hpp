@@ -5,7 +5,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/world.hpp"
 
-class extralife : public eng::behaviour_of<extralife> {
+class extralife final : public eng::behaviour_of<extralife> {
 public:
     eng::ref<eng::button> extra;  // the extra-life button
     int pegouvida = 0;            // code: "pegouvida", before the first frame

@@ -5,7 +5,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 
-class gameover : public eng::behaviour_of<gameover> {
+class gameover final : public eng::behaviour_of<gameover> {
 public:
     float speedX = 0, speedY = 0;  // world units per second
     float x = 0, y = 0;            // code: the position this frame

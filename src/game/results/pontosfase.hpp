@@ -12,7 +12,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class pontosfase : public eng::behaviour_of<pontosfase> {
+class pontosfase final : public eng::behaviour_of<pontosfase> {
 public:
     eng::ref<eng::ui_image> estrela1, estrela2, estrela3;  // the panel's stars
     int estrelas = 0;                    // code: the stored star count at each star step

@@ -9,7 +9,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class score : public eng::behaviour_of<score> {
+class score final : public eng::behaviour_of<score> {
 public:
     eng::ref<eng::audio_source> somespecial;  // not used
     eng::ref<eng::ui_text> scoretxt;          // the high-score line

@@ -2,7 +2,7 @@
 // On the end scene "fimjogo"; it has no actions.
 #include "platform/world.hpp"
 
-class zerou : public eng::behaviour_of<zerou> {
+class zerou final : public eng::behaviour_of<zerou> {
 public:
     static void reset_statics() {}
 };

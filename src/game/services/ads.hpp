@@ -13,7 +13,7 @@
 #include "platform/services/ad_network.hpp"
 #include "platform/world.hpp"
 
-class ads : public eng::behaviour_of<ads>,
+class ads final : public eng::behaviour_of<ads>,
             public eng::ad_init_listener,
             public eng::ad_load_listener,
             public eng::ad_show_listener {

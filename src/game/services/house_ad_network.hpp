@@ -30,7 +30,7 @@
 
 // The overlay's own behaviour: it only records presses; the network reads
 // them on its next tick.
-class house_ad_panel : public eng::behaviour_of<house_ad_panel> {
+class house_ad_panel final : public eng::behaviour_of<house_ad_panel> {
 public:
     bool close_pressed = false;
     int clicks = 0;

@@ -17,7 +17,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
-class raking_nuvem : public eng::behaviour_of<raking_nuvem> {
+class raking_nuvem final : public eng::behaviour_of<raking_nuvem> {
 public:
     eng::object_ref loading;  // shown while the top list is fetched
     eng::ref<eng::ui_text> posicaoatual, nomeatual, melhor_ponto;

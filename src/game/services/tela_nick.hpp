@@ -14,7 +14,7 @@
 #include "platform/ui/input_field.hpp"
 #include "platform/world.hpp"
 
-class tela_nick : public eng::behaviour_of<tela_nick> {
+class tela_nick final : public eng::behaviour_of<tela_nick> {
 public:
     eng::ref<eng::button> bt_confirmar;
     eng::ref<eng::animator> pop_up;       // this pop-up's animator

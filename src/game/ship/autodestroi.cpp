@@ -8,7 +8,7 @@ namespace {
 
 void alfa(eng::scene_object& o, float a) {
     for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<eng::sprite_renderer*>(c.get())) r->tint.a = a;
+        if (auto* r = eng::component_cast<eng::sprite_renderer>(c.get())) r->tint.a = a;
     for (int i = 0; i < o.child_count(); ++i)
         if (eng::scene_object* k = o.child(i)) alfa(*k, a);
 }

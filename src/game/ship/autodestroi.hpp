@@ -5,7 +5,7 @@
 // effect's pictures fade out and grow a little on the way.
 #include "platform/world.hpp"
 
-class autodestroi : public eng::behaviour_of<autodestroi> {
+class autodestroi final : public eng::behaviour_of<autodestroi> {
 public:
     float tempo = 0.3f;       // seconds the effect lives
     bool desativar = false;   // pooled: deactivate instead of removing

@@ -9,7 +9,7 @@
 // raises it quickly, so it reaches the boss after the ordinary enemies.
 #include "platform/world.hpp"
 
-class especial : public eng::behaviour_of<especial> {
+class especial final : public eng::behaviour_of<especial> {
 public:
     float speed = 12;        // template: units per second along x
     float x = 0;             // working copy of the position's x

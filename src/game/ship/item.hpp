@@ -5,7 +5,7 @@
 // plays the pickup sound on "botoes" and leaves a spark.
 #include "platform/world.hpp"
 
-class item : public eng::behaviour_of<item> {
+class item final : public eng::behaviour_of<item> {
 public:
     float velocidade = 2.5f;  // template: leftward speed, units per second
 

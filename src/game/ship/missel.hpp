@@ -10,7 +10,7 @@
 
 #include "platform/world.hpp"
 
-class missel : public eng::behaviour_of<missel> {
+class missel final : public eng::behaviour_of<missel> {
 public:
     std::vector<eng::object_ref> inimigos;  // candidate targets
     eng::object_ref mais_proximo;           // the current target, or none

@@ -4,7 +4,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 
-class offset : public eng::behaviour_of<offset> {
+class offset final : public eng::behaviour_of<offset> {
 public:
     float scrollSpeed2 = 0.005f;
     eng::ref<eng::sprite_renderer> image;  // scene

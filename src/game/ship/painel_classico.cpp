@@ -12,9 +12,9 @@ void painel_classico::awake() {
 
 void painel_classico::guardar(eng::scene_object& o) {
     for (const auto& c : o.components()) {
-        if (auto* i = dynamic_cast<eng::ui_image*>(c.get())) cores_.push_back({i->self_ref<eng::component>(), i->tint});
-        else if (auto* t = dynamic_cast<eng::ui_text*>(c.get())) cores_.push_back({t->self_ref<eng::component>(), t->tint});
-        else if (auto* l = dynamic_cast<eng::outline*>(c.get())) cores_.push_back({l->self_ref<eng::component>(), l->tint});
+        if (auto* i = eng::component_cast<eng::ui_image>(c.get())) cores_.push_back({i->self_ref<eng::component>(), i->tint});
+        else if (auto* t = eng::component_cast<eng::ui_text>(c.get())) cores_.push_back({t->self_ref<eng::component>(), t->tint});
+        else if (auto* l = eng::component_cast<eng::outline>(c.get())) cores_.push_back({l->self_ref<eng::component>(), l->tint});
     }
     for (int i = 0; i < o.child_count(); ++i)
         if (eng::scene_object* k = o.child(i)) guardar(*k);
@@ -25,13 +25,13 @@ void painel_classico::update() {
     for (const cor_guardada& g : cores_) {
         eng::color cor = g.cor;
         eng::component* parte = g.parte.get();
-        if (auto* i = dynamic_cast<eng::ui_image*>(parte)) {
+        if (auto* i = eng::component_cast<eng::ui_image>(parte)) {
             if (classico && g.cor.a >= 1) cor = i->image ? eng::colors::black : eng::colors::retro_green;
             i->tint = cor;
-        } else if (auto* t = dynamic_cast<eng::ui_text*>(parte)) {
+        } else if (auto* t = eng::component_cast<eng::ui_text>(parte)) {
             t->tint = classico ? eng::colors::black : cor;
             t->shadow = !classico;
-        } else if (auto* l = dynamic_cast<eng::outline*>(parte)) {
+        } else if (auto* l = eng::component_cast<eng::outline>(parte)) {
             l->tint = classico ? eng::colors::black : cor;
         }
     }

@@ -9,7 +9,7 @@
 #include "platform/math.hpp"
 #include "platform/world.hpp"
 
-class painel_classico : public eng::behaviour_of<painel_classico> {
+class painel_classico final : public eng::behaviour_of<painel_classico> {
 public:
     void awake() override;
     void update() override;

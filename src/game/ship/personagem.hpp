@@ -22,7 +22,7 @@
 
 class piscarpesonagem;
 
-class personagem : public eng::behaviour_of<personagem>, public rewarded_owner {
+class personagem final : public eng::behaviour_of<personagem>, public rewarded_owner {
 public:
     // ---- statics, shared by every behaviour and kept across scene loads ----
     static int vida;            // lives left

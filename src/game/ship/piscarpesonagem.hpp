@@ -5,7 +5,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 
-class piscarpesonagem : public eng::behaviour_of<piscarpesonagem> {
+class piscarpesonagem final : public eng::behaviour_of<piscarpesonagem> {
 public:
     eng::ref<eng::sprite_renderer> personagem;  // scene: the renderer it blinks
     float tempo = 0;                            // seconds since the last blink began

@@ -5,7 +5,7 @@
 // not read them: the pads are a stored control scheme that moves nothing.
 #include "platform/world.hpp"
 
-class setas : public eng::behaviour_of<setas> {
+class setas final : public eng::behaviour_of<setas> {
 public:
     void start() override;
     void on_pointer_drag() override;

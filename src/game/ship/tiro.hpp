@@ -4,7 +4,7 @@
 // pool by making itself inactive; a shot limit sends it back silently.
 #include "platform/world.hpp"
 
-class tiro : public eng::behaviour_of<tiro> {
+class tiro final : public eng::behaviour_of<tiro> {
 public:
     float speed = 20;     // template: units per second along x
     float x = 0;          // working copy of the position's x

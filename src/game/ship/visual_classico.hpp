@@ -11,9 +11,9 @@
 inline void tingir_classico(eng::scene_object& o, bool classico) {
     const eng::color cor = classico ? eng::colors::black : eng::colors::white;
     for (const auto& c : o.components()) {
-        if (auto* r = dynamic_cast<eng::sprite_renderer*>(c.get())) r->tint = cor;
-        else if (auto* i = dynamic_cast<eng::ui_image*>(c.get()); i && i->image) i->tint = cor;
-        else if (auto* p = dynamic_cast<eng::particle_system*>(c.get())) p->start_color = cor;
+        if (auto* r = eng::component_cast<eng::sprite_renderer>(c.get())) r->tint = cor;
+        else if (auto* i = eng::component_cast<eng::ui_image>(c.get()); i && i->image) i->tint = cor;
+        else if (auto* p = eng::component_cast<eng::particle_system>(c.get())) p->start_color = cor;
     }
     for (int i = 0; i < o.child_count(); ++i)
         if (eng::scene_object* k = o.child(i)) tingir_classico(*k, classico);

@@ -10,7 +10,7 @@
 #include "game/services/rewarded_video.hpp"
 #include "platform/world.hpp"
 
-class btskins : public eng::behaviour_of<btskins>, public rewarded_owner {
+class btskins final : public eng::behaviour_of<btskins>, public rewarded_owner {
 public:
     rewarded_video video;        // _androidAdUnitId3, _iOSAdUnitId3, _adUnitId3
     eng::object_ref nave;        // the skin's ship picture, shown once unlocked

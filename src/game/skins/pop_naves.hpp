@@ -7,7 +7,7 @@
 #include "platform/animator.hpp"
 #include "platform/world.hpp"
 
-class pop_naves : public eng::behaviour_of<pop_naves> {
+class pop_naves final : public eng::behaviour_of<pop_naves> {
 public:
     eng::ref<eng::animator> pop_up;              // the pop-up's own animator
     std::vector<eng::ref<eng::animator>> botoes;  // one per skin button, in skin order

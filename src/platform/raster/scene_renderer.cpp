@@ -127,9 +127,9 @@ void draw_world(const world& w, framebuffer& fb) {
         if (!o.active_in_hierarchy()) return;
         for (const auto& c : o.components()) {
             if (!c->enabled()) continue;
-            if (auto* r = dynamic_cast<const sprite_renderer*>(c.get())) {
+            if (auto* r = component_cast<sprite_renderer>(c.get())) {
                 if (r->image) items.push_back({r->sorting_order, r, nullptr});
-            } else if (auto* p = dynamic_cast<const particle_system*>(c.get())) {
+            } else if (auto* p = component_cast<particle_system>(c.get())) {
                 if (!p->particles().empty()) items.push_back({p->sorting_order, nullptr, p});
             }
         }

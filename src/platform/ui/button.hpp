@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct button : component_of<button> {
+struct button final : component_of<button> {
     std::vector<ui_action> on_click;
     bool interactable = true;
     bool pressed = false;  // a finger is down on it (drawn darker)

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-struct canvas : component_of<canvas> {
+struct canvas final : component_of<canvas> {
     int sorting_order = 0;
     bool pointer_input = true;  // off: touches pass through this canvas
 };

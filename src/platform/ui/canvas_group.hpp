@@ -5,7 +5,7 @@
 
 namespace eng {
 
-struct canvas_group : component_of<canvas_group> {
+struct canvas_group final : component_of<canvas_group> {
     float alpha = 1;
     bool interactable = true;
     bool pointer_input = true;

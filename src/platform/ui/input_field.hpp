@@ -9,7 +9,7 @@
 
 namespace eng {
 
-struct input_field : component_of<input_field> {
+struct input_field final : component_of<input_field> {
     std::string text;
     std::string placeholder;
     int char_limit = 16;  // characters, not bytes; 0 means no limit

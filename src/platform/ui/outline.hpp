@@ -5,7 +5,7 @@
 
 namespace eng {
 
-struct outline : component_of<outline> {
+struct outline final : component_of<outline> {
     color tint = colors::white;
     int thickness = 2;  // canvas units
 };

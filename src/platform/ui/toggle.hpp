@@ -8,7 +8,7 @@
 
 namespace eng {
 
-struct toggle : component_of<toggle> {
+struct toggle final : component_of<toggle> {
     bool is_on = false;
     bool interactable = true;
     std::vector<ui_action> on_changed;  // read is_on from the toggle

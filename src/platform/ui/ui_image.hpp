@@ -6,7 +6,7 @@
 
 namespace eng {
 
-struct ui_image : component_of<ui_image> {
+struct ui_image final : component_of<ui_image> {
     const sprite* image = nullptr;  // none: a plain rectangle of `tint`
     color tint = colors::white;
     bool pointer_target = true;     // takes touches (blocks those below)

@@ -14,7 +14,7 @@ struct ui_box {
     vec2 size() const { return max - min; }
 };
 
-struct ui_rect : component_of<ui_rect> {
+struct ui_rect final : component_of<ui_rect> {
     vec2 anchor{0.5f, 0.5f};
     vec2 pivot{0.5f, 0.5f};
     vec2 size{100, 30};

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-struct ui_text : component_of<ui_text> {
+struct ui_text final : component_of<ui_text> {
     std::string text;
     color tint = colors::white;
     int scale = 1;           // whole multiples of the font's pixels
