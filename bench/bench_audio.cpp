@@ -12,7 +12,9 @@ namespace {
 eng::audio_clip test_tone() {
     eng::audio_clip c;
     c.name = "tone";
-    for (int i = 0; i < eng::audio_sample_rate; ++i) c.samples.push_back((i / 40) % 2 ? 0.3f : -0.3f);
+    std::vector<float> s;
+    for (int i = 0; i < eng::audio_sample_rate; ++i) s.push_back((i / 40) % 2 ? 0.3f : -0.3f);
+    c.set_samples(s);
     return c;
 }
 

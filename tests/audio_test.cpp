@@ -24,7 +24,9 @@ using eng::voice_id;
 audio_clip square_clip(std::size_t n, float amp = 1.0f) {
     audio_clip c;
     c.name = "square";
-    for (std::size_t i = 0; i < n; ++i) c.samples.push_back((i / 50) % 2 ? amp : -amp);
+    std::vector<float> s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back((i / 50) % 2 ? amp : -amp);
+    c.set_samples(s);
     return c;
 }
 
@@ -32,7 +34,9 @@ audio_clip square_clip(std::size_t n, float amp = 1.0f) {
 audio_clip ramp_clip(std::size_t n) {
     audio_clip c;
     c.name = "ramp";
-    for (std::size_t i = 0; i < n; ++i) c.samples.push_back(0.5f * static_cast<float>(i) / static_cast<float>(n));
+    std::vector<float> s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(0.5f * static_cast<float>(i) / static_cast<float>(n));
+    c.set_samples(s);
     return c;
 }
 
@@ -149,7 +153,7 @@ TEST(Mixer, LowerPitchPlaysSlower) {
     mixer m;
     voice_id v = m.play(&c, 1.0f, 0.6f, false);
     std::vector<float> out = mix(m, 1001);
-    EXPECT_NEAR(out[2000], c.samples[600], 1e-5f);  // frame 1000 reads sample 600
+    EXPECT_NEAR(out[2000], c.sample(600), 1e-5f);  // frame 1000 reads sample 600
     m.set_pitch(v, 2.0f);
     out = mix(m, 11);
     EXPECT_NEAR(out[20], 0.5f * 620.6f / 10000.0f, 1e-5f);  // 600.6 + 10 frames at 2
@@ -161,9 +165,9 @@ TEST(Mixer, LoopKeepsPlayingAndComesBackToItsLoopStart) {
     mixer m;
     voice_id v = m.play(&c, 1.0f, 1.0f, true);
     std::vector<float> out = mix(m, 1600);
-    EXPECT_NEAR(out[2 * 999], c.samples[999], 1e-6f);
-    EXPECT_NEAR(out[2 * 1000], c.samples[400], 1e-6f);
-    EXPECT_NEAR(out[2 * 1599], c.samples[999], 1e-6f);
+    EXPECT_NEAR(out[2 * 999], c.sample(999), 1e-6f);
+    EXPECT_NEAR(out[2 * 1000], c.sample(400), 1e-6f);
+    EXPECT_NEAR(out[2 * 1599], c.sample(999), 1e-6f);
     mix(m, 100000);
     EXPECT_TRUE(m.is_playing(v));
     EXPECT_GT(peak(mix(m, 600)), 0.1f);
@@ -215,7 +219,7 @@ TEST(VoiceClock, FollowsGameTime) {
         {"zero pitch counts as one", 0.0f, false, 0.6, 2, false},
     };
     audio_clip c;
-    c.samples.assign(eng::audio_sample_rate, 0.1f);  // one second
+    c.set_samples(std::vector<float>(eng::audio_sample_rate, 0.1f));  // one second
     for (const clock_case& k : cases) {
         eng::voice_clock clock;
         clock.start(c, k.pitch, k.loop);
@@ -228,7 +232,7 @@ TEST(VoiceClock, FollowsGameTime) {
 
 TEST(VoiceClock, StopAndEmptyClip) {
     audio_clip one;
-    one.samples.assign(100, 0.0f);
+    one.pcm.assign(100, 0);
     eng::voice_clock clock;
     clock.start(one, 1.0f, true);
     EXPECT_TRUE(clock.is_playing());

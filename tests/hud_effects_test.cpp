@@ -24,7 +24,7 @@ constexpr float dt = 1.0f / 64;
 std::unique_ptr<eng::audio_clip> silence(const char* name, float seconds) {
     auto c = std::make_unique<eng::audio_clip>();
     c->name = name;
-    c->samples.assign(static_cast<std::size_t>(seconds * eng::audio_sample_rate), 0.0f);
+    c->pcm.assign(static_cast<std::size_t>(seconds * eng::audio_sample_rate), 0);
     return c;
 }
 

@@ -49,7 +49,7 @@ protected:
     const eng::audio_clip* clip(const std::string& name, float seconds) {
         auto c = std::make_unique<eng::audio_clip>();
         c->name = name;
-        c->samples.assign(static_cast<std::size_t>(seconds * eng::audio_sample_rate), 0.0f);
+        c->pcm.assign(static_cast<std::size_t>(seconds * eng::audio_sample_rate), 0);
         w.res.add_clip(std::move(c));
         return w.res.clip_at(name);
     }

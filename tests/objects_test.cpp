@@ -435,7 +435,7 @@ TEST_F(scenes, a_kept_object_keeps_its_delayed_destroy_across_a_load) {
 
 TEST_F(scenes, destroying_an_object_stops_its_sounds) {
     eng::audio_clip clip;
-    clip.samples.assign(eng::audio_sample_rate, 0.25f);
+    clip.set_samples(std::vector<float>(eng::audio_sample_rate, 0.25f));
     eng::scene_object& a = w.create("speaker");
     auto& src = a.add<eng::audio_source>();
     src.clip = &clip;

@@ -19,7 +19,7 @@ constexpr float dt = 1.0f / 64;
 
 struct music_world : ::testing::Test {
     eng::world w;
-    eng::audio_clip song{"menu", std::vector<float>(44100, 0.1f), 0};
+    eng::audio_clip song = eng::audio_clip::from_samples("menu", std::vector<float>(44100, 0.1f));
 
     void SetUp() override {
         reset_game_statics();

@@ -25,7 +25,7 @@ constexpr float dt = 1.0f / 64;
 
 struct options_world : ::testing::Test {
     eng::world w;
-    eng::audio_clip sample{"tiro", std::vector<float>(4410, 0.25f), 0};
+    eng::audio_clip sample = eng::audio_clip::from_samples("tiro", std::vector<float>(4410, 0.25f));
 
     void SetUp() override { reset_game_statics(); }
     void TearDown() override { reset_game_statics(); }

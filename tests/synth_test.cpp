@@ -48,16 +48,15 @@ TEST(Synth, EveryCatalogSoundIsMadeAudibleAndDistinct) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.name, eng::sound_catalog()[i].name);
         EXPECT_GE(c.length(), 0.05f);
-        float p = peak_of(c.samples);
+        float p = peak_of(c.samples());
         EXPECT_GT(p, 0.1f);
         EXPECT_LE(p, 1.0f);
-        EXPECT_LT(c.loop_start, c.samples.size());
-        for (float x : c.samples) ASSERT_TRUE(std::isfinite(x));
+        EXPECT_LT(c.loop_start, c.size());
         if (is_level_loop(c.name)) {
             EXPECT_GE(c.length(), 20.0f);
             EXPECT_LE(c.length(), 75.0f);
         }
-        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(clips[j].samples == c.samples) << "same as " << clips[j].name;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(clips[j].pcm == c.pcm) << "same as " << clips[j].name;
     }
 }
 
@@ -88,7 +87,7 @@ TEST(SoundBank, FindsClipsByName) {
 TEST(Synth, SameTextSameSamples) {
     debug_log log;
     const eng::sound_asset& a = eng::sound_catalog()[0];
-    EXPECT_EQ(eng::synthesize(a, log).samples, eng::synthesize(a, log).samples);
+    EXPECT_EQ(eng::synthesize(a, log).pcm, eng::synthesize(a, log).pcm);
 }
 
 struct bad_case {
@@ -139,7 +138,7 @@ TEST(Synth, MalformedTextLogsALineAndGivesSilence) {
         EXPECT_NE(line.find("silent"), std::string::npos) << line;
         EXPECT_EQ(c.name, "x");
         EXPECT_FLOAT_EQ(c.length(), eng::silent_clip_seconds) << k.what;
-        EXPECT_EQ(peak_of(c.samples), 0.0f) << k.what;
+        EXPECT_EQ(peak_of(c.samples()), 0.0f) << k.what;
     }
 }
 
@@ -148,7 +147,7 @@ TEST(Synth, MissingAssetLogsAndGivesSilence) {
     audio_clip c = eng::synthesize({"ghost", "audio/sfx/ghost.txt", eng::sound_format::effect}, log);
     EXPECT_TRUE(log.contains("audio/sfx/ghost.txt is missing"));
     EXPECT_EQ(c.name, "ghost");
-    EXPECT_EQ(peak_of(c.samples), 0.0f);
+    EXPECT_EQ(peak_of(c.samples()), 0.0f);
 }
 
 const char* const fixture_song = R"(# two channels, two patterns

@@ -1,7 +1,14 @@
 #pragma once
-// A sound made by the synthesizer: mono float samples in -1..1.
+// A sound made by the synthesizer, kept as 16-bit mono samples: half the
+// memory of floats for the eight minutes of music the game holds, and no
+// difference anyone can hear.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -9,12 +16,39 @@ namespace eng {
 constexpr int audio_sample_rate = 44100;
 
 struct audio_clip {
+    static constexpr float full_scale = 32767.0f;
+
     std::string name;
-    std::vector<float> samples;  // mono, audio_sample_rate per second
+    std::vector<std::int16_t> pcm;  // mono, audio_sample_rate per second
     // Where a looping voice jumps back to on reaching the end, so a song can
     // play its intro once and then loop the rest.
     std::size_t loop_start = 0;
-    float length() const { return static_cast<float>(samples.size()) / audio_sample_rate; }
+
+    std::size_t size() const { return pcm.size(); }
+    bool empty() const { return pcm.empty(); }
+    float sample(std::size_t i) const { return static_cast<float>(pcm[i]) * (1.0f / full_scale); }
+    float length() const { return static_cast<float>(pcm.size()) / audio_sample_rate; }
+
+    // Stores float samples, clipped to -1..1 (anything not a number is silence).
+    void set_samples(std::span<const float> samples) {
+        pcm.resize(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float x = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+            pcm[i] = static_cast<std::int16_t>(std::lrint(x * full_scale));
+        }
+    }
+    static audio_clip from_samples(std::string name, std::span<const float> samples, std::size_t loop_start = 0) {
+        audio_clip c;
+        c.name = std::move(name);
+        c.set_samples(samples);
+        c.loop_start = loop_start;
+        return c;
+    }
+    std::vector<float> samples() const {
+        std::vector<float> out(pcm.size());
+        for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = sample(i);
+        return out;
+    }
 };
 
 } // namespace eng

@@ -25,7 +25,7 @@ float slide(float now, float target) {
 } // namespace
 
 voice_id mixer::play(const audio_clip* clip, float volume, float pitch, bool loop) {
-    if (!clip || clip->samples.empty()) return {};
+    if (!clip || clip->empty()) return {};
     int slot = free_slot();
     voice& v = voices_[static_cast<std::size_t>(slot)];
     std::uint32_t generation = v.generation + 1;
@@ -109,9 +109,9 @@ void mixer::mix(float* out, int frames) {
 }
 
 void mixer::mix_voice(voice& v, float* out, int frames) {
-    const std::vector<float>& s = v.clip->samples;
+    const audio_clip& s = *v.clip;
     const double size = static_cast<double>(s.size());
-    const double loop_from = static_cast<double>(std::min(v.clip->loop_start, s.size() - 1));
+    const double loop_from = static_cast<double>(std::min(s.loop_start, s.size() - 1));
     const double step = v.pitch;
     for (int f = 0; f < frames; ++f) {
         if (v.position >= size) {
@@ -124,8 +124,9 @@ void mixer::mix_voice(voice& v, float* out, int frames) {
         auto i = static_cast<std::size_t>(v.position);
         float frac = static_cast<float>(v.position - static_cast<double>(i));
         std::size_t j = i + 1;
-        float next = j < s.size() ? s[j] : (v.loop ? s[static_cast<std::size_t>(loop_from)] : 0.0f);
-        float x = s[i] + (next - s[i]) * frac;
+        const float here = s.sample(i);
+        const float next = j < s.size() ? s.sample(j) : (v.loop ? s.sample(static_cast<std::size_t>(loop_from)) : 0.0f);
+        float x = here + (next - here) * frac;
         v.gain = slide(v.gain, v.volume);
         x *= v.gain;
         out[2 * f] += x;

@@ -1,5 +1,8 @@
 #include "platform/audio/synth.hpp"
 
+#include <algorithm>
+#include <array>
+#include <numeric>
 #include <string>
 
 #include "platform/asset_files.hpp"
@@ -62,7 +65,7 @@ std::span<const sound_asset> sound_catalog() { return catalog; }
 audio_clip silent_clip(std::string_view name) {
     audio_clip clip;
     clip.name = std::string(name);
-    clip.samples.assign(static_cast<std::size_t>(silent_clip_seconds * audio_sample_rate), 0.0f);
+    clip.pcm.assign(static_cast<std::size_t>(silent_clip_seconds * audio_sample_rate), 0);
     return clip;
 }
 
@@ -75,7 +78,7 @@ audio_clip synthesize_effect(std::string_view name, std::string_view source, std
     }
     audio_clip clip;
     clip.name = std::string(name);
-    clip.samples = render_sound_effect(fx);
+    clip.set_samples(render_sound_effect(fx));
     return clip;
 }
 
@@ -89,7 +92,7 @@ audio_clip synthesize_song(std::string_view name, std::string_view source, std::
     rendered_song r = render_song(tune);
     audio_clip clip;
     clip.name = std::string(name);
-    clip.samples = std::move(r.samples);
+    clip.set_samples(r.samples);
     clip.loop_start = r.loop_start;
     return clip;
 }
@@ -105,9 +108,22 @@ audio_clip synthesize(const sound_asset& asset, debug_log& log) {
 }
 
 std::vector<audio_clip> synthesize_all(debug_log& log) {
-    std::vector<audio_clip> clips;
-    clips.reserve(std::size(catalog));
-    for (const sound_asset& a : catalog) clips.push_back(synthesize(a, log));
+    // Longest first: a song is mixed in float buffers several times the size
+    // of the clip it leaves, and those are widest while little is kept yet,
+    // so the peak of memory stays near what the clips finally take.
+    constexpr std::size_t n = std::size(catalog);
+    std::array<double, n> seconds{};
+    for (std::size_t i = 0; i < n; ++i) {
+        eng::song tune;
+        parse_report ignored;
+        if (catalog[i].format == sound_format::song && parse_song(find_asset(catalog[i].path), tune, ignored))
+            seconds[i] = tune.seconds();
+    }
+    std::array<std::size_t, n> order{};
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seconds[a] > seconds[b]; });
+    std::vector<audio_clip> clips(n);
+    for (std::size_t i : order) clips[i] = synthesize(catalog[i], log);
     return clips;
 }
 
