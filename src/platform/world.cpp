@@ -70,16 +70,17 @@ scene_object* world::get(object_id id) const {
     return s.obj.get();
 }
 
-scene_object* world::clone_tree(const scene_object& src, scene_object* parent,
-                                std::map<std::uint32_t, object_id>& remap) {
+scene_object* world::clone_tree(const scene_object& src, scene_object* parent, clone_map& remap) {
     scene_object& o = new_object(src.name, false);
-    remap[src.id_.index] = o.id_;
+    remap.emplace_back(src.id_.index, o.id_);
     o.tag = src.tag;
     o.layer = src.layer;
     o.local_position = src.local_position;
     o.local_rotation = src.local_rotation;
     o.local_scale = src.local_scale;
     o.active_ = src.active_;
+    o.components_.reserve(src.components_.size());
+    o.children_.reserve(src.children_.size());
     if (parent) {
         o.parent_ = parent->id_;
         parent->children_.push_back(o.id_);
@@ -101,20 +102,24 @@ scene_object* world::clone_tree(const scene_object& src, scene_object* parent,
 namespace {
 class remapper final : public ref_visitor {
 public:
-    remapper(const std::map<std::uint32_t, object_id>& m, const world& w) : map_(m), w_(w) {}
+    remapper(const std::vector<std::pair<std::uint32_t, object_id>>& m, const world& w) : map_(m), w_(w) {}
     void visit(ref_base& r) override {
         if (!w_.get(r.id)) return;
-        auto it = map_.find(r.id.index);
-        if (it != map_.end()) r.id = it->second;
+        // Template trees are a handful of objects: a straight search wins.
+        for (const auto& [from, to] : map_)
+            if (from == r.id.index) {
+                r.id = to;
+                return;
+            }
     }
 private:
-    const std::map<std::uint32_t, object_id>& map_;
+    const std::vector<std::pair<std::uint32_t, object_id>>& map_;
     const world& w_;
 };
 } // namespace
 
 scene_object* world::spawn(const scene_object& original) {
-    std::map<std::uint32_t, object_id> remap;
+    clone_map remap;
     ++cloning_;
     scene_object* root = clone_tree(original, nullptr, remap);
     --cloning_;
@@ -169,6 +174,14 @@ scene_object* world::find(std::string_view name) const {
     for (object_id id : order_) {
         scene_object* o = get(id);
         if (o && !o->destroy_queued_ && o->name == name && o->active_in_hierarchy()) return o;
+    }
+    return nullptr;
+}
+
+scene_object* world::find_even_inactive(std::string_view name) const {
+    for (object_id id : order_) {
+        scene_object* o = get(id);
+        if (o && !o->destroy_queued_ && o->name == name) return o;
     }
     return nullptr;
 }
@@ -279,7 +292,9 @@ void world::set_active(scene_object& obj, bool on) {
 }
 
 void world::activation_changed(scene_object& obj, bool now_active) {
-    colliders_dirty_ = true;
+    // Most objects that come and go (explosions, pop-ups) touch nothing, and
+    // leave the collider list as it is.
+    if (touches_physics(obj)) colliders_dirty_ = true;
     if (now_active) {
         renew_contact_keys(obj);
         // An animator starts over from its default state, as a pooled
@@ -311,6 +326,12 @@ void world::activation_changed(scene_object& obj, bool now_active) {
     }
 }
 
+bool world::touches_physics(const scene_object& obj) {
+    for (const auto& c : obj.components_)
+        if (c->role_ == component::role::collider || c->role_ == component::role::body) return true;
+    return false;
+}
+
 void world::renew_contact_keys(scene_object& obj) {
     // A collider that comes back meets what it touches anew.
     for (const auto& c : obj.components_)
@@ -318,7 +339,7 @@ void world::renew_contact_keys(scene_object& obj) {
 }
 
 void world::on_component_enabled(component& c, bool on) {
-    colliders_dirty_ = true;
+    if (c.role_ == component::role::collider || c.role_ == component::role::body) colliders_dirty_ = true;
     if (c.role_ == component::role::collider && on) static_cast<collider&>(c).key_ = next_collider_key_++;
     behaviour* b = c.as_behaviour();
     if (!b || !c.owner_ || c.owner_->template_ || !c.owner_->active_in_hierarchy() || !b->awoken_) return;

@@ -74,6 +74,9 @@ public:
     scene_object* find(std::string_view name) const;
     scene_object* find_with_tag(std::string_view tag) const;
     std::vector<scene_object*> find_all_with_tag(std::string_view tag) const;
+    // The first live object of that name, active or not: for a lookup made
+    // once and kept, where the object comes and goes.
+    scene_object* find_even_inactive(std::string_view name) const;
     template <class T>
     T* find_component() const;
     // Every live object that is not a template, in creation order.
@@ -152,11 +155,13 @@ private:
     };
 
     scene_object& new_object(std::string name, bool is_template);
-    scene_object* clone_tree(const scene_object& src, scene_object* parent,
-                             std::map<std::uint32_t, object_id>& remap);
+    // Template slot index to copy, for the trees being copied now.
+    using clone_map = std::vector<std::pair<std::uint32_t, object_id>>;
+    scene_object* clone_tree(const scene_object& src, scene_object* parent, clone_map& remap);
     void bring_up(scene_object& obj);           // awake + on_enable of a new active tree
     bool wake_new_behaviours(scene_object& obj);  // false when a call deactivated it
     void renew_contact_keys(scene_object& obj);
+    static bool touches_physics(const scene_object& obj);
     void activation_changed(scene_object& obj, bool now_active);
     void enable_behaviour(behaviour& b);
     void disable_behaviour(behaviour& b);

@@ -227,7 +227,10 @@ void personagem::limitar() {
 
 void personagem::tempo_de_anuncio() {
     // The pause panel owns the time scale while its "txtPause" is shown.
-    if (w().find("txtPause")) return;
+    // Looked up until found, then kept: a search by name each frame costs.
+    if (!txt_pause_.get())
+        if (eng::scene_object* t = w().find_even_inactive("txtPause")) txt_pause_ = t->handle();
+    if (eng::scene_object* t = txt_pause_.get(); t && t->active_in_hierarchy()) return;
     eng::ad_network* net = eng::ad_network_of(w().svc);
     w().time.time_scale = net && net->is_showing() ? 0.0f : 1.0f;
 }

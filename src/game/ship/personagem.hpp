@@ -114,4 +114,5 @@ private:
 
     bool limites_achados_ = false;
     bool skin_avisada_ = false;  // a bad "skin" is logged once
+    eng::object_ref txt_pause_;  // the pause panel's text
 };
