@@ -66,7 +66,7 @@ protected:
             w.res.add_template(n, marker(w, n));
         }
         w.res.add_template("inimigo8b", marker(w, "inimigo8b"));
-        for (int i = 2; i <= 9; ++i) clip("v2/fundo" + std::to_string(i), 30);
+        for (int i = 2; i <= 8; ++i) clip("v2/fundo" + std::to_string(i), 30);
 
         eng::scene_object& po = w.create("tiro_player_pool");
         auto& pool = po.add<tiro_player_pool>();
@@ -479,6 +479,7 @@ TEST_F(next_level, AfterTheEighthLevelTheEndSceneLoads) {
     run_until_faded();
     EXPECT_EQ(w.scene_name(), "fimjogo");
     EXPECT_EQ(R::pontos, 0) << "leaving the scene resets the run's score";
+    EXPECT_FALSE(w.log.contains("fundo9")) << "no tune is asked for past the last level";
 }
 
 // ---- high score, back key ----------------------------------------------------------------

@@ -142,7 +142,9 @@ eng::routine respawinimigos::passarfase() {
     });
     fase += 1;
     ++trocarsom_vez_;
-    if (auto* m = musica_fundo.get()) m->clip = w().res.clip_at("v2/fundo" + std::to_string(fase));
+    // Past the last level there is no tune to pick: the end scene comes next.
+    if (auto* m = musica_fundo.get(); m && fase <= level_count)
+        m->clip = w().res.clip_at("v2/fundo" + std::to_string(fase));
     ganhoub = false;
     if (fase > level_count) w().load_scene("fimjogo");
     botoes::especialint += 3;
