@@ -45,6 +45,16 @@ void audio_source::stop() {
     left_ = 0;
 }
 
+void audio_source::replay() {
+    if (is_playing()) stop();
+    play();
+}
+
+ref<audio_source> audio_source_on(const world& w, std::string_view object_name) {
+    scene_object* o = w.find(object_name);
+    return o ? o->get_ref<audio_source>() : ref<audio_source>{};
+}
+
 bool audio_source::is_playing() const { return playing_ || !shots_.empty(); }
 
 void audio_source::advance(float dt) {

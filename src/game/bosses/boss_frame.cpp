@@ -9,17 +9,6 @@
 
 namespace {
 
-eng::ref<eng::audio_source> source_on(eng::world& w, std::string_view name) {
-    eng::scene_object* o = w.find(name);
-    return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
-}
-
-void restart(eng::audio_source* s) {
-    if (!s) return;
-    if (s->is_playing()) s->stop();
-    s->play();
-}
-
 bool between(float v, float lo, float hi) { return v > lo && v < hi; }
 
 } // namespace
@@ -28,8 +17,8 @@ bool between(float v, float lo, float hi) { return v > lo && v < hi; }
 
 void boss_frame::start() {
     const boss_kind& k = kind();
-    som_tiro = source_on(w(), "som_tiro_inimigo");
-    som_hit = source_on(w(), "som_hit");
+    som_tiro = eng::audio_source_on(w(), "som_tiro_inimigo");
+    som_hit = eng::audio_source_on(w(), "som_hit");
     if (auto* s = sprite.get()) inicial = s->mat;
     hit = w().res.material_at("hit");
     passouboss_flag() = destroi_flag() = ganhou_flag() = false;
@@ -117,7 +106,7 @@ void boss_frame::disparar(float dt) {
     tempotiro += dt;
     if (tempotiro < k.interval) return;
     if (passouboss_flag() && !k.fires_after_death) return;
-    restart(som_tiro.get());
+    if (auto* s = som_tiro.get()) s->replay();
     eng::scene_object* origin = nave.get();
     eng::vec3 o = origin ? origin->position() : object().position();
     const boss_volley& v = volley_now();
@@ -206,7 +195,7 @@ void boss_frame::on_contact(eng::scene_object& other) {
 eng::routine boss_frame::dano() {
     eng::sprite_renderer* s = sprite.get();
     if (s && !personagem::visual_retro) s->mat = hit;
-    restart(som_hit.get());
+    if (auto* s = som_hit.get()) s->replay();
     if (s)
         if (auto* a = s->object().get<eng::animator>()) a->play("inimigo_hit", 0);
     co_await eng::wait_seconds(0.05f);

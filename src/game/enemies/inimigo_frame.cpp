@@ -12,17 +12,6 @@
 
 namespace {
 
-eng::ref<eng::audio_source> source_on(eng::world& w, std::string_view name) {
-    eng::scene_object* o = w.find(name);
-    return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
-}
-
-void restart(eng::audio_source* s) {
-    if (!s) return;
-    if (s->is_playing()) s->stop();
-    s->play();
-}
-
 void set_collider(eng::scene_object& o, bool on) {
     if (auto* c = o.get<eng::circle_collider>()) c->set_enabled(on);
 }
@@ -47,8 +36,8 @@ void inimigo_frame::on_enable() {
 
 void inimigo_frame::start() {
     const enemy_kind& k = kind();
-    if (k.fetches_som_tiro) som_tiro = source_on(w(), "som_tiro_inimigo");
-    som_hit = source_on(w(), "som_hit");
+    if (k.fetches_som_tiro) som_tiro = eng::audio_source_on(w(), "som_tiro_inimigo");
+    som_hit = eng::audio_source_on(w(), "som_hit");
     if (auto* s = sprite.get()) inicial = s->mat;
     hit = w().res.material_at("hit");
     if (w().svc && w().svc->vibrate) w().svc->vibrate->init_pop();
@@ -111,7 +100,7 @@ void inimigo_frame::fire(float dt) {
     if (!k.fires()) return;
     tempotiro += dt;
     if (tempotiro < k.fire_interval) return;
-    restart(som_tiro.get());
+    if (auto* s = som_tiro.get()) s->replay();
     if (eng::scene_object* m = muzzle.get())
         if (auto* ps = m->get<eng::particle_system>()) ps->play();
     eng::scene_object* origin = nave.get();
@@ -250,7 +239,7 @@ eng::routine inimigo_frame::dano() {
     eng::sprite_renderer* s = sprite.get();
     if (s) s->mat = hit;
     if (auto* p = hit_p.get()) p->play();
-    restart(som_hit.get());
+    if (auto* s = som_hit.get()) s->replay();
     if (s)
         if (auto* a = s->object().get<eng::animator>()) a->play("inimigo_hit");
     co_await eng::wait_seconds(0.05f);

@@ -35,8 +35,7 @@ void opcoessom::mudar_tiro(int passo) {
     eng::audio_source* a = somtiro.get();
     if (!a) return;
     a->volume = static_cast<float>(tiroint) / 10;
-    if (a->is_playing()) a->stop();
-    a->play();
+    a->replay();
 }
 
 void opcoessom::mudar_fundo(int passo) {

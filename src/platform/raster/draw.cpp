@@ -1,12 +1,11 @@
 // Software raster primitives.
-//   [helpers]  fixed-point blending, pixel spans, rotation basis
-//   [shading]  tint, flash and solid silhouettes per texel
+//   [helpers]  finite checks (blending, shading, spans: shading.hpp)
 //   [mapping]  where a sprite's texels land on screen
 //   [shapes]   clear, fill_rect, draw_rect_outline, draw_line, fill_circle
 //   [sprites]  axis-aligned and rotated sprite drawing
 #include "platform/raster/draw.hpp"
 
-#include "platform/raster/blend.hpp"
+#include "platform/raster/shading.hpp"
 
 #include <array>
 #include <cmath>
@@ -23,65 +22,15 @@ using raster::blend;
 using raster::coord_limit;
 using raster::div255;
 using raster::u8;
+using raster::centre_span;
+using raster::rotation_basis;
+using raster::shade;
+using raster::texel_shader;
+using raster::with_shade;
 
 bool finite_all(float a, float b, float c = 0, float d = 0) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
-
-// Integer pixel span [lo, hi) whose centres lie in [a, b), clipped to [0, size).
-void centre_span(float a, float b, int size, int& lo, int& hi) {
-    a = std::clamp(a, -coord_limit, coord_limit);
-    b = std::clamp(b, -coord_limit, coord_limit);
-    lo = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
-    hi = std::min(size, static_cast<int>(std::ceil(b - 0.5f)));
-}
-
-// Exact values at multiples of 90 degrees, so quarter turns map texels
-// to pixels without rounding drift.
-void rotation_basis(float degrees, float& c, float& s) {
-    float turns = degrees / 90.0f;
-    float whole = std::round(turns);
-    if (std::fabs(turns - whole) < 1e-6f) {
-        int q = static_cast<int>(std::fmod(whole, 4.0f));
-        if (q < 0) q += 4;
-        static constexpr float cos_q[4] = {1, 0, -1, 0};
-        static constexpr float sin_q[4] = {0, 1, 0, -1};
-        c = cos_q[q];
-        s = sin_q[q];
-        return;
-    }
-    float rad = degrees * deg_to_rad;
-    c = std::cos(rad);
-    s = std::sin(rad);
-}
-
-// ---- [shading] -----------------------------------------------------------
-
-struct shader {
-    int tr, tg, tb, ta;
-    bool flash, solid, plain;
-
-    explicit shader(const sprite_draw& d) {
-        rgba8 t = to_rgba8(d.tint);
-        tr = t.r;
-        tg = t.g;
-        tb = t.b;
-        ta = t.a;
-        flash = d.flash;
-        solid = d.solid_tint && !d.flash;
-        plain = !flash && !solid && tr == 255 && tg == 255 && tb == 255;
-    }
-
-    void apply(rgba8& dst, rgba8 t) const {
-        if (t.a == 0) return;
-        int a = ta == 255 ? t.a : div255(t.a * ta);
-        if (a == 0) return;
-        if (flash) blend(dst, 255, 255, 255, a);
-        else if (solid) blend(dst, tr, tg, tb, a);
-        else if (plain) blend(dst, t.r, t.g, t.b, a);
-        else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
-    }
-};
 
 // ---- [mapping] -----------------------------------------------------------
 
@@ -248,8 +197,9 @@ namespace {
 
 // Quarter turns and no turn: u depends on x only and v on y only, so the
 // texel column of every screen column is looked up once per draw.
+template <shade M>
 bool draw_axis_aligned(framebuffer& fb, const sprite& sp, const sprite_mapping& m,
-                       const shader& sh, int x0, int x1, int y0, int y1) {
+                       const texel_shader& sh, int x0, int x1, int y0, int y1) {
     constexpr int max_span = 2048;
     if (m.s != 0 || x1 - x0 > max_span) return false;
     std::array<int, max_span> column;
@@ -265,7 +215,7 @@ bool draw_axis_aligned(framebuffer& fb, const sprite& sp, const sprite_mapping& 
         rgba8* row = &fb.at(0, y);
         for (int x = x0; x < x1; ++x) {
             int u = column[x - x0];
-            if (u >= 0) sh.apply(row[x], texels[u]);
+            if (u >= 0) sh.apply<M>(row[x], texels[u]);
         }
     }
     return true;
@@ -273,7 +223,8 @@ bool draw_axis_aligned(framebuffer& fb, const sprite& sp, const sprite_mapping& 
 
 // Any angle: per row, u and v are linear in x; the loop runs only over the
 // part of the row where both can be inside the sprite.
-void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, const shader& sh,
+template <shade M>
+void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, const texel_shader& sh,
                   int x0, int x1, int y0, int y1) {
     const float isx = 1.0f / m.sx, isy = 1.0f / m.sy;
     const float w = static_cast<float>(sp.width), h = static_cast<float>(sp.height);
@@ -307,7 +258,7 @@ void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, co
             float u = (dx * m.c - dy * m.s) * isx + m.pivot_u;
             float v = (dx * m.s + dy * m.c) * isy + m.pivot_v;
             if (!(u >= 0 && u < w && v >= 0 && v < h)) continue;
-            sh.apply(row[x], sp.at(static_cast<int>(u), static_cast<int>(v)));
+            sh.apply<M>(row[x], sp.at(static_cast<int>(u), static_cast<int>(v)));
         }
     }
 }
@@ -317,14 +268,16 @@ void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, co
 void draw_sprite(framebuffer& fb, const sprite& sp, const sprite_draw& d) {
     sprite_mapping m;
     if (!fb.valid() || !make_mapping(sp, d, m)) return;
-    shader sh(d);
+    texel_shader sh(d);
     if (sh.ta == 0) return;
     pixel_rect box = mapped_bounds(sp, m);
     int x0, x1, y0, y1;
     centre_span(box.x, box.x + box.w, fb.width, x0, x1);
     centre_span(box.y, box.y + box.h, fb.height, y0, y1);
     if (x0 >= x1 || y0 >= y1) return;
-    if (!draw_axis_aligned(fb, sp, m, sh, x0, x1, y0, y1)) draw_rotated(fb, sp, m, sh, x0, x1, y0, y1);
+    with_shade(sh, [&]<shade M>() {
+        if (!draw_axis_aligned<M>(fb, sp, m, sh, x0, x1, y0, y1)) draw_rotated<M>(fb, sp, m, sh, x0, x1, y0, y1);
+    });
 }
 
 } // namespace eng

@@ -1,6 +1,6 @@
 #include "platform/raster/tiled_draw.hpp"
 
-#include "platform/raster/blend.hpp"
+#include "platform/raster/shading.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,72 +15,13 @@ using raster::blend;
 using raster::coord_limit;
 using raster::div255;
 using raster::u8;
+using raster::centre_span;
+using raster::rotation_basis;
+using raster::shade;
+using raster::texel_shader;
+using raster::with_shade;
 
 constexpr float region_limit = 1 << 16;  // texels; wider regions are damaged data
-
-enum class shade { plain, tinted, flash, solid };
-
-// The same straight-alpha blend and shading as draw_sprite, so a tiled
-// background and a plain sprite of the same picture look alike.
-struct tile_shader {
-    int tr, tg, tb, ta;
-    shade mode;
-
-    explicit tile_shader(const sprite_draw& d) {
-        rgba8 t = to_rgba8(d.tint);
-        tr = t.r;
-        tg = t.g;
-        tb = t.b;
-        ta = t.a;
-        if (d.flash) mode = shade::flash;
-        else if (d.solid_tint) mode = shade::solid;
-        else if (tr == 255 && tg == 255 && tb == 255 && ta == 255) mode = shade::plain;
-        else mode = shade::tinted;
-    }
-
-    template <shade M>
-    void apply(rgba8& dst, rgba8 t) const {
-        if (t.a == 0) return;
-        if constexpr (M == shade::plain) {
-            if (t.a == 255) dst = t;
-            else blend(dst, t.r, t.g, t.b, t.a);
-            return;
-        }
-        int a = ta == 255 ? t.a : div255(t.a * ta);
-        if (a == 0) return;
-        if constexpr (M == shade::flash) blend(dst, 255, 255, 255, a);
-        else if constexpr (M == shade::solid) blend(dst, tr, tg, tb, a);
-        else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
-    }
-};
-
-// Calls body.template operator()<M>() with the shader's mode as a constant,
-// so each inner loop is compiled for one kind of shading.
-template <class Body>
-void with_shade(const tile_shader& sh, Body&& body) {
-    switch (sh.mode) {
-        case shade::plain: body.template operator()<shade::plain>(); break;
-        case shade::tinted: body.template operator()<shade::tinted>(); break;
-        case shade::flash: body.template operator()<shade::flash>(); break;
-        case shade::solid: body.template operator()<shade::solid>(); break;
-    }
-}
-
-void rotation_basis(float degrees, float& c, float& s) {
-    float turns = degrees / 90.0f;
-    float whole = std::round(turns);
-    if (std::fabs(turns - whole) < 1e-6f) {
-        int q = static_cast<int>(std::fmod(whole, 4.0f));
-        if (q < 0) q += 4;
-        static constexpr float cos_q[4] = {1, 0, -1, 0};
-        static constexpr float sin_q[4] = {0, 1, 0, -1};
-        c = cos_q[q];
-        s = sin_q[q];
-        return;
-    }
-    c = std::cos(degrees * deg_to_rad);
-    s = std::sin(degrees * deg_to_rad);
-}
 
 // a mod m in [0, m).
 inline float wrap(float a, float m) {
@@ -109,20 +50,13 @@ struct tiling {
     }
 };
 
-// Pixel span [lo, hi) whose centres lie in [a, b), clipped to [0, size).
-void centre_span(float a, float b, int size, int& lo, int& hi) {
-    a = std::clamp(a, -coord_limit, coord_limit);
-    b = std::clamp(b, -coord_limit, coord_limit);
-    lo = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
-    hi = std::min(size, static_cast<int>(std::ceil(b - 0.5f)));
-}
 
 // Without rotation every column and row maps on its own: two small tables
 // instead of a division and two wraps per pixel. A row that only copied
 // opaque texels is the same for every screen row showing the same texel
 // row, so those rows are copied whole (a scaled-up background is mostly
 // such rows).
-void draw_axis_aligned(framebuffer& fb, const sprite& sp, const tiling& t, const tile_shader& sh,
+void draw_axis_aligned(framebuffer& fb, const sprite& sp, const tiling& t, const texel_shader& sh,
                        int x0, int x1, int y0, int y1) {
     const int n = x1 - x0;
     std::vector<int> cols(static_cast<std::size_t>(n), -1);
@@ -160,7 +94,7 @@ void draw_axis_aligned(framebuffer& fb, const sprite& sp, const tiling& t, const
     }
 }
 
-void draw_rotated(framebuffer& fb, const sprite& sp, const tiling& t, const tile_shader& sh,
+void draw_rotated(framebuffer& fb, const sprite& sp, const tiling& t, const texel_shader& sh,
                   int x0, int x1, int y0, int y1) {
     with_shade(sh, [&]<shade M>() {
         for (int y = y0; y < y1; ++y) {
@@ -188,7 +122,7 @@ void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, 
         if (!std::isfinite(v)) return;
     if (d.scale.x == 0 || d.scale.y == 0) return;
     if (!(region.x > 0 && region.y > 0 && region.x < region_limit && region.y < region_limit)) return;
-    tile_shader sh(d);
+    texel_shader sh(d);
     if (sh.ta == 0) return;
 
     tiling t;
