@@ -32,14 +32,20 @@ inline eng::scene_object& elemento(eng::world& w, const std::string& name, eng::
     return o;
 }
 
-// A picture that takes no touches; black in the classic colour mode, or
-// gone there when `some_no_classico`.
-inline eng::ui_image& figura(eng::scene_object& o, const eng::sprite* s, eng::color tint = eng::colors::white,
-                             bool some_no_classico = false) {
+// A picture that takes no touches and keeps its look in either colour mode.
+inline eng::ui_image& imagem(eng::scene_object& o, const eng::sprite* s, eng::color tint = eng::colors::white) {
     auto& im = o.add<eng::ui_image>();
     im.image = s;
     im.tint = tint;
     im.pointer_target = false;
+    return im;
+}
+
+// A picture that takes no touches; black in the classic colour mode, or
+// gone there when `some_no_classico`.
+inline eng::ui_image& figura(eng::scene_object& o, const eng::sprite* s, eng::color tint = eng::colors::white,
+                             bool some_no_classico = false) {
+    auto& im = imagem(o, s, tint);
     o.add<particula_visual>().desativar = some_no_classico;
     return im;
 }

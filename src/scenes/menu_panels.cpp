@@ -7,6 +7,8 @@
 // [SECTION] the whole menu
 #include "scenes/menu_panels.hpp"
 
+#include "scenes/hud_ui.hpp"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -55,12 +57,7 @@ constexpr color ink_choice{1, 0.84f, 0.3f, 1};   // outline of the chosen button
 constexpr color face_ship{0.31f, 0.56f, 1, 1};  // the pop-up's ship buttons
 
 scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 pos, vec2 size) {
-    scene_object& o = w.create(name, &parent);
-    auto& r = o.add<eng::ui_rect>();
-    r.anchor = middle;
-    r.size = size;
-    o.local_position = {pos.x, pos.y, 0};
-    return o;
+    return hud_ui::elemento(w, name, parent, middle, pos, size);
 }
 
 // A text that turns black in the classic colour mode. `left` is where a
@@ -78,13 +75,7 @@ eng::ui_text& label(world& w, const std::string& name, scene_object& parent, flo
     return t;
 }
 
-eng::ui_image& picture(scene_object& o, const eng::sprite* s, color tint = eng::colors::white) {
-    auto& im = o.add<eng::ui_image>();
-    im.image = s;
-    im.tint = tint;
-    im.pointer_target = false;
-    return im;
-}
+using hud_ui::imagem;
 
 // A picture that swaps to its classic-mode art (or goes black with it).
 void classic_look(scene_object& o, const eng::sprite* classic) {
@@ -251,18 +242,18 @@ void fill_skins(eng::world& w, eng::scene_object& panel) {
         auto& bs = b.add<btskins>();
 
         scene_object& nave = element(w, "nave", b, {0, 0}, ship_picture);
-        picture(nave, ship_look(w, n));
+        imagem(nave, ship_look(w, n));
         nave.add<particula_visual>();
         bs.nave = nave.handle();
         if (n == 1) continue;
         // Locked: the ship's dark shape under the video icon.
         scene_object& icon = element(w, "iconreward", b, {0, 0}, {ship_button, ship_button});
         scene_object& shade = element(w, "silhueta", icon, {0, 0}, ship_picture);
-        auto& sh = picture(shade, ship_look(w, n), {0.22f, 0.24f, 0.32f, 1});
+        auto& sh = imagem(shade, ship_look(w, n), {0.22f, 0.24f, 0.32f, 1});
         sh.solid = true;
         shade.add<particula_visual>().desativar = true;
         scene_object& video = element(w, "video", icon, {0, 0}, {32, 30});
-        picture(video, w.res.sprite_at("ship_icone_video"));
+        imagem(video, w.res.sprite_at("ship_icone_video"));
         video.add<particula_visual>();
         bs.iconreward = icon.handle();
         nave.set_active(false);
@@ -291,7 +282,7 @@ void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
         pn.botoes.push_back(a.self_ref<eng::animator>());
         b.get<eng::button>()->on_click.push_back(eng::make_action(pn, [i](pop_naves& p) { p.trocarskin(i); }));
         scene_object& pic = element(w, "figura", b, {0, 0}, ship_picture);
-        picture(pic, naves->sprites[static_cast<std::size_t>(i)]);
+        imagem(pic, naves->sprites[static_cast<std::size_t>(i)]);
         pic.add<particula_visual>();
     }
 }
@@ -314,7 +305,7 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     rk.posicaoatual = label(w, "posicaoatual", *box, 146, me, 48, "-", 2, eng::colors::white, eng::text_align::left)
                           .self_ref<eng::ui_text>();
     scene_object& line = element(w, "divisoria", *box, {0, 63}, {380, 1});
-    picture(line, nullptr, ink_dim);
+    imagem(line, nullptr, ink_dim);
     line.add<particula_visual>();
 
     for (int i = 0; i < ranking_rows; ++i) {

@@ -49,6 +49,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "scenes/frontend_scenes.hpp"
+#include "scenes/hud_ui.hpp"
 #include "scenes/menu_panels.hpp"
 
 namespace {
@@ -71,36 +72,9 @@ constexpr color ink_hint{0.61f, 0.82f, 1, 1};
 constexpr color ink_link{0.72f, 0.76f, 0.86f, 1};
 constexpr color star_unlit{0.27f, 0.3f, 0.42f, 1};
 
-scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 anchor, vec2 pos,
-                      vec2 size) {
-    scene_object& o = w.create(name, &parent);
-    auto& r = o.add<eng::ui_rect>();
-    r.anchor = anchor;
-    r.size = size;
-    o.local_position = {pos.x, pos.y, 0};
-    return o;
-}
-
-// A text that turns black in the classic colour mode.
-eng::ui_text& label(world& w, const std::string& name, scene_object& parent, vec2 anchor, vec2 pos, vec2 size,
-                    const std::string& text, int scale, color tint) {
-    scene_object& o = element(w, name, parent, anchor, pos, size);
-    auto& t = o.add<eng::ui_text>();
-    t.text = text;
-    t.scale = scale;
-    t.tint = tint;
-    o.add<particula_visual>();
-    return t;
-}
-
-// A picture that only decorates: it takes no touches.
-eng::ui_image& picture(scene_object& o, const eng::sprite* s, color tint = eng::colors::white) {
-    auto& im = o.add<eng::ui_image>();
-    im.image = s;
-    im.tint = tint;
-    im.pointer_target = false;
-    return im;
-}
+using hud_ui::elemento;
+using hud_ui::imagem;
+using hud_ui::rotulo;
 
 eng::button& clickable(scene_object& o, eng::ui_action action) {
     auto& b = o.add<eng::button>();
@@ -120,14 +94,14 @@ eng::ui_action with_button(T& target, scene_object& bt, Fn fn) {
 // A big menu button: face, classic-mode face, bounce animator and caption.
 scene_object& menu_button(world& w, const std::string& name, scene_object& parent, vec2 pos, bool wide,
                           const std::string& caption, const ui_anim& anim) {
-    scene_object& o = element(w, name, parent, top, pos, {wide ? 210.0f : 110.0f, 44});
+    scene_object& o = elemento(w, name, parent, top, pos, {wide ? 210.0f : 110.0f, 44});
     auto& im = o.add<eng::ui_image>();
     im.image = w.res.sprite_at(wide ? "menu_bt_largo" : "menu_bt");
     auto& pv = o.add<particula_visual>();
     pv.trocar_sprite = true;
     pv.novo_sprite = w.res.sprite_at(wide ? "menu_bt_largob" : "menu_btb");
     o.add<eng::animator>().controller = anim;
-    label(w, name + "_txt", o, middle, {0, 1}, {wide ? 210.0f : 110.0f, 40}, caption, 2, eng::colors::white);
+    rotulo(w, name + "_txt", o, middle, {0, 1}, {wide ? 210.0f : 110.0f, 40}, caption, 2, eng::colors::white);
     return o;
 }
 
@@ -231,7 +205,7 @@ struct menu_parts {
 };
 
 void add_corner_icons(world& w, menu_parts& m) {
-    scene_object& mute = element(w, "bt_mutar", *m.canvas, {0, 1}, {32, -32}, {44, 44});
+    scene_object& mute = elemento(w, "bt_mutar", *m.canvas, {0, 1}, {32, -32}, {44, 44});
     auto& img = mute.add<eng::ui_image>();
     img.image = w.res.sprite_at("menu_som");
     clickable(mute, eng::make_action(*m.carrega, [](carregafases& c) { c.mutar(); }));
@@ -240,20 +214,20 @@ void add_corner_icons(world& w, menu_parts& m) {
     m.carrega->mute = w.res.sprite_at("menu_mudo");
     m.carrega->desmute = w.res.sprite_at("menu_som");
 
-    scene_object& opt = element(w, "bt_opcoes", *m.canvas, {1, 1}, {-32, -32}, {44, 44});
+    scene_object& opt = elemento(w, "bt_opcoes", *m.canvas, {1, 1}, {-32, -32}, {44, 44});
     opt.add<eng::ui_image>().image = w.res.sprite_at("menu_opcoes");
     clickable(opt, eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
     opt.add<particula_visual>();
 }
 
 void add_high_score(world& w, menu_parts& m) {
-    eng::ui_text& t = label(w, "scoretxt", *m.canvas, top, {0, -86}, {260, 16}, "HIGHSCORE: 00000", 2, ink_score);
+    eng::ui_text& t = rotulo(w, "scoretxt", *m.canvas, top, {0, -86}, {260, 16}, "HIGHSCORE: 00000", 2, ink_score);
     m.controle->scoretxt = t.self_ref<eng::ui_text>();
     // Two stars pop in beside it whenever the menu opens.
     for (float x : {-124.0f, 124.0f}) {
-        scene_object& s = element(w, x < 0 ? "estrela_recorde1" : "estrela_recorde2", *m.canvas, top, {x, -86},
+        scene_object& s = elemento(w, x < 0 ? "estrela_recorde1" : "estrela_recorde2", *m.canvas, top, {x, -86},
                                   {18, 18});
-        auto& im = picture(s, w.res.sprite_at("menu_estrela"), ink_score);
+        auto& im = imagem(s, w.res.sprite_at("menu_estrela"), ink_score);
         // The colour switch first, so that the pop-in's alpha goes over it.
         s.add<particula_visual>();
         s.add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();
@@ -263,7 +237,7 @@ void add_high_score(world& w, menu_parts& m) {
 void add_level_button(world& w, menu_parts& m, int n) {
     const std::string name = "fase" + std::to_string(n);
     const float x = (static_cast<float>(n) - 4.5f) * 66;
-    scene_object& b = element(w, name, *m.canvas, top, {x, -144}, {56, 56});
+    scene_object& b = elemento(w, name, *m.canvas, top, {x, -144}, {56, 56});
     auto& img = b.add<eng::ui_image>();
     img.image = w.res.sprite_at("fasecadeado");
     auto& bt = clickable(b, with_button(*m.carrega, b, [](carregafases& c, scene_object& o) { c.fases(o); }));
@@ -274,15 +248,15 @@ void add_level_button(world& w, menu_parts& m, int n) {
     blink.btimg = img.self_ref<eng::ui_image>();
     blink.set_enabled(false);
 
-    eng::scene_object& num = element(w, "txtfase", b, middle, {1, 1}, {56, 56});
+    eng::scene_object& num = elemento(w, "txtfase", b, middle, {1, 1}, {56, 56});
     auto& txt = num.add<eng::ui_text>();
     txt.text = std::to_string(n);
     txt.scale = 3;
     eng::ui_image* stars[3];
     for (int i = 0; i < 3; ++i) {
-        scene_object& s = element(w, "estrela" + std::to_string(i + 1), b, {0.5f, 0},
+        scene_object& s = elemento(w, "estrela" + std::to_string(i + 1), b, {0.5f, 0},
                                   {static_cast<float>(i - 1) * 19, -12}, {18, 18});
-        stars[i] = &picture(s, w.res.sprite_at("menu_estrela"), star_unlit);
+        stars[i] = &imagem(s, w.res.sprite_at("menu_estrela"), star_unlit);
     }
     cf.fundobt = img.self_ref<eng::ui_image>();
     cf.estrela1 = stars[0]->self_ref<eng::ui_image>();
@@ -330,7 +304,7 @@ void add_links(world& w, menu_parts& m) {
     float x = -total * 0.5f + 22;
     for (std::size_t i = 0; i < links.size(); ++i) {
         float wdt = widths[i];
-        scene_object& o = element(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 36});
+        scene_object& o = elemento(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 36});
         clickable(o, links[i].action);
         auto& t = o.add<eng::ui_text>();
         t.text = links[i].text;
@@ -339,8 +313,8 @@ void add_links(world& w, menu_parts& m) {
         o.add<particula_visual>();
         if (i == 0) {
             // A blinking star draws the eye to the rating.
-            scene_object& s = element(w, "estrela_avaliar", o, {0, 0.5f}, {-12, 0}, {18, 18});
-            auto& im = picture(s, w.res.sprite_at("menu_estrela"));
+            scene_object& s = elemento(w, "estrela_avaliar", o, {0, 0.5f}, {-12, 0}, {18, 18});
+            auto& im = imagem(s, w.res.sprite_at("menu_estrela"));
             s.add<piscarextra>().btimg = im.self_ref<eng::ui_image>();
         }
         x += wdt + gap;
@@ -351,7 +325,7 @@ void add_interface(world& w, menu_parts& m) {
     add_corner_icons(w, m);
     add_high_score(w, m);
     for (int n = 1; n <= 8; ++n) add_level_button(w, m, n);
-    eng::ui_text& dica = label(w, "dica", *m.canvas, top, {0, -208}, {400, 16}, "TOUCH A LEVEL TO LAUNCH", 2, ink_hint);
+    eng::ui_text& dica = rotulo(w, "dica", *m.canvas, top, {0, -208}, {400, 16}, "TOUCH A LEVEL TO LAUNCH", 2, ink_hint);
     dica.object().add<piscatexto>().texto = dica.self_ref<eng::ui_text>();
     add_buttons(w, m);
     add_links(w, m);
@@ -385,19 +359,19 @@ struct panel_parts {
 };
 
 panel_parts panel(world& w, menu_parts& m, const char* name, const char* title, const char* close_name) {
-    scene_object& root = element(w, name, *m.canvas, middle, {0, 0}, {640, 360});
+    scene_object& root = elemento(w, name, *m.canvas, middle, {0, 0}, {640, 360});
     root.add<eng::canvas_group>();
-    scene_object& back = element(w, std::string(name) + "_fundo", root, middle, {0, 0}, {640, 360});
+    scene_object& back = elemento(w, std::string(name) + "_fundo", root, middle, {0, 0}, {640, 360});
     auto& bi = back.add<eng::ui_image>();
     bi.tint = {0, 0, 0, 0.6f};
     back.add<particula_visual>().desativar = true;
-    scene_object& box = element(w, std::string(name) + "_painel", root, middle, {0, -6}, {420, 264});
-    picture(box, w.res.sprite_at("menu_painel"));
+    scene_object& box = elemento(w, std::string(name) + "_painel", root, middle, {0, -6}, {420, 264});
+    imagem(box, w.res.sprite_at("menu_painel"));
     auto& pv = box.add<particula_visual>();
     pv.trocar_sprite = true;
     pv.novo_sprite = w.res.sprite_at("menu_painelb");
-    label(w, std::string(name) + "_titulo", box, top, {0, -21}, {340, 16}, title, 2, eng::colors::white);
-    scene_object& x = element(w, close_name, box, {1, 1}, {-24, -21}, {32, 32});
+    rotulo(w, std::string(name) + "_titulo", box, top, {0, -21}, {340, 16}, title, 2, eng::colors::white);
+    scene_object& x = elemento(w, close_name, box, {1, 1}, {-24, -21}, {32, 32});
     x.add<eng::ui_image>().image = w.res.sprite_at("menu_fechar");
     x.add<particula_visual>();
     return {&root, &x};
@@ -442,9 +416,9 @@ void add_transition(world& w, carregafases& c) {
     // before a level starts. It never takes a touch.
     scene_object& layer = w.create("Transicao");
     layer.add<eng::canvas>().sorting_order = 100;
-    scene_object& t = element(w, "transicao", layer, middle, {0, 0}, {640, 360});
+    scene_object& t = elemento(w, "transicao", layer, middle, {0, 0}, {640, 360});
     t.get<eng::ui_rect>()->stretch = true;
-    picture(t, nullptr, eng::colors::black);
+    imagem(t, nullptr, eng::colors::black);
     t.add<eng::canvas_group>().pointer_input = false;
     auto& a = t.add<eng::animator>();
     a.controller = eng::ui_controller("fade_out");
