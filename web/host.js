@@ -169,16 +169,20 @@ function open_local_storage() {
 
 const storage = open_local_storage();
 let storage_read_cache = null;
+// The core's storage slots: its settings, and the local leaderboard's table.
+const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard'];
+const storage_key_of = (slot) => STORAGE_KEYS[slot] ?? null;
 
 const host_imports = {
   log(ptr, len) {
     log(decoder.decode(bytes_at(ptr, len)));
   },
-  storage_size() {
+  storage_size(slot) {
     storage_read_cache = null;
     let text = null;
+    const key = storage_key_of(slot);
     try {
-      text = storage ? storage.getItem(STORAGE_KEY) : null;
+      text = storage && key ? storage.getItem(key) : null;
     } catch (e) {
       text = null;
     }
@@ -186,17 +190,18 @@ const host_imports = {
     storage_read_cache = encoder.encode(text);
     return storage_read_cache.length;
   },
-  storage_read(ptr, capacity) {
+  storage_read(slot, ptr, capacity) {
     if (!storage_read_cache) return 0;
     const n = Math.min(capacity, storage_read_cache.length);
     bytes_at(ptr, n).set(storage_read_cache.subarray(0, n));
     storage_read_cache = null;
     return n;
   },
-  storage_write(ptr, len) {
-    if (!storage) return 0;
+  storage_write(slot, ptr, len) {
+    const key = storage_key_of(slot);
+    if (!storage || !key) return 0;
     try {
-      storage.setItem(STORAGE_KEY, decoder.decode(bytes_at(ptr, len)));
+      storage.setItem(key, decoder.decode(bytes_at(ptr, len)));
       return 1;
     } catch (e) {
       return 0;  // full, or taken away; the store logs and retries
@@ -707,7 +712,9 @@ function install_test_hooks(params) {
   window.pp_test = {
     logs: log_lines,
     storage_key: STORAGE_KEY,
+    leaderboard_key: STORAGE_KEYS[1],
     scene: () => c_string(core.pp_test_scene()),
+    leaderboard: () => c_string(core.pp_test_leaderboard()),
     start_scene: () => c_string(core.pp_test_start_scene()),
     scene_names: () => c_string(core.pp_test_scene_names()).split('\n').filter(Boolean),
     load_scene(name) {

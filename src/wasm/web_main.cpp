@@ -44,12 +44,12 @@
 
 extern "C" {
 PP_IMPORT(log) void host_log(const char* text, int length);
-// Bytes of the stored settings text, or -1 when nothing is stored.
-PP_IMPORT(storage_size) int host_storage_size();
+// Stored texts by slot (storage_slot). Bytes of one, or -1 when nothing is stored.
+PP_IMPORT(storage_size) int host_storage_size(int slot);
 // Copies at most capacity bytes of the stored text; returns how many.
-PP_IMPORT(storage_read) int host_storage_read(char* out, int capacity);
+PP_IMPORT(storage_read) int host_storage_read(int slot, char* out, int capacity);
 // Replaces the stored text; 1 when it was kept.
-PP_IMPORT(storage_write) int host_storage_write(const char* text, int length);
+PP_IMPORT(storage_write) int host_storage_write(int slot, const char* text, int length);
 PP_IMPORT(vibrate) void host_vibrate(int milliseconds);
 PP_IMPORT(open_url) void host_open_url(const char* address, int length);
 }
@@ -60,21 +60,28 @@ namespace {
 // [SECTION] browser services
 // ============================================================================
 
-// The settings text in the browser's local storage (one item, replaced
-// whole, so a closed tab leaves the old or the new text).
+// What the page keeps in local storage, one item each.
+enum class storage_slot : int { settings = 0, leaderboard = 1 };
+
+// One text in the browser's local storage (an item replaced whole, so a
+// closed tab leaves the old or the new text).
 class web_storage final : public eng::settings_storage {
 public:
+    explicit web_storage(storage_slot slot) : slot_(static_cast<int>(slot)) {}
     std::optional<std::string> read() override {
-        int size = host_storage_size();
+        int size = host_storage_size(slot_);
         if (size < 0) return std::nullopt;
         std::string text(static_cast<std::size_t>(size), '\0');
-        int got = host_storage_read(text.data(), size);
+        int got = host_storage_read(slot_, text.data(), size);
         text.resize(static_cast<std::size_t>(std::clamp(got, 0, size)));
         return text;
     }
     bool write(std::string_view text) override {
-        return host_storage_write(text.data(), static_cast<int>(text.size())) == 1;
+        return host_storage_write(slot_, text.data(), static_cast<int>(text.size())) == 1;
     }
+
+private:
+    int slot_;
 };
 
 // The Vibration API; the host ignores it where the browser has none.
@@ -120,6 +127,7 @@ struct web_session {
     eng::services svc;
     local_services local;
     std::unique_ptr<eng::settings_storage> storage;
+    std::unique_ptr<eng::settings_storage> board_storage;  // the local leaderboard's table
     web_vibration vib;
     web_url_opener urls{w.log};
     std::unique_ptr<eng::font> text_font;
@@ -145,9 +153,11 @@ void open_storage(web_session& s, bool available) {
         // Private browsing without storage: play on, keep nothing.
         s.w.log.write("web: this browser keeps no local storage here; progress lasts until the page closes");
         s.storage = std::make_unique<eng::memory_storage>();
+        s.board_storage = std::make_unique<eng::memory_storage>();
     } else {
-        s.storage = std::make_unique<web_storage>();
+        s.storage = std::make_unique<web_storage>(storage_slot::settings);
         s.w.store.load_from(*s.storage, s.w.log);  // damage is logged by the store
+        s.board_storage = std::make_unique<web_storage>(storage_slot::leaderboard);
     }
     s.w.storage = s.storage.get();
 }
@@ -157,6 +167,7 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->w.log.set_sink([](std::string_view line) { host_log(line.data(), static_cast<int>(line.size())); });
     open_storage(*s, storage_available);
     s->local.install(s->w, s->svc);
+    s->local.leaderboard.open(*s->board_storage, s->w.log);
     s->svc.platform = eng::platform_kind::web;
     s->svc.vibrate = &s->vib;
     s->svc.urls = &s->urls;
@@ -411,6 +422,11 @@ PP_EXPORT(pp_test_set_int) void pp_test_set_int(int value) {
 }
 PP_EXPORT(pp_test_get_int) int pp_test_get_int(int fallback) {
     return live() ? live()->w.store.get_int(inbox_text(), fallback) : fallback;
+}
+
+// The local leaderboard's table as it would be stored.
+PP_EXPORT(pp_test_leaderboard) const char* pp_test_leaderboard() {
+    return copy_out(live() ? local_leaderboard::serialize(live()->local.leaderboard.rows()) : "");
 }
 
 PP_EXPORT(pp_test_seed) void pp_test_seed(std::uint32_t seed) {

@@ -259,6 +259,28 @@ describe('storage', () => {
     });
   });
 
+  test('the local leaderboard is kept in its own item, and a damaged one is logged', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual');
+      const table = await page.evaluate(() => pp_test.leaderboard());
+      const first = table.match(/"name":\s*"([^"]+)"/);
+      assert.ok(first, table);
+      const key = await page.evaluate(() => pp_test.leaderboard_key);
+      await page.goto(`${server.url}/test/audio_ring.js`, { waitUntil: 'load' });
+      const renamed = table.replace(first[0], first[0].replace(first[1], 'WebAce'));
+      await page.evaluate((k, t) => localStorage.setItem(k, t), key, renamed);
+      await load_game(page, server.url, 'manual');
+      assert.match(await page.evaluate(() => pp_test.leaderboard()), /"name":\s*"WebAce"/);
+
+      await page.goto(`${server.url}/test/audio_ring.js`, { waitUntil: 'load' });
+      await page.evaluate((k) => localStorage.setItem(k, '{not a table'), key);
+      await load_game(page, server.url, 'manual');
+      const lines = await page.evaluate(() => pp_test.logs.filter((l) => /leaderboard/i.test(l)));
+      assert.equal(lines.length, 1, JSON.stringify(lines));
+      assert.doesNotMatch(await page.evaluate(() => pp_test.leaderboard()), /WebAce/);
+    });
+  });
+
   test('without local storage the game still plays, with one log line', async () => {
     await with_page({}, async (page) => {
       await page.evaluateOnNewDocument(() => {
