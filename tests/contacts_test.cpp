@@ -197,6 +197,54 @@ TEST_F(contacts, one_call_on_each_side_when_two_colliders_begin_to_touch) {
     EXPECT_EQ(b.contacts, 2);
 }
 
+// A shot moved in its update at 15 units a second toward a target whose
+// touching band is 0.6 units wide: 0.2 s frames carry it 3 units at a time.
+TEST(frame_steps, long_frames_split_into_steps_let_nothing_pass_through) {
+    for (float max_step : {0.0f, eng::playing_max_step}) {
+        SCOPED_TRACE(max_step);
+        eng::world w;
+        w.time.max_step = max_step;
+        eng::scene_object& target = w.create("target");
+        target.local_position = {5.5f, 0, 0};
+        target.add<eng::circle_collider>().radius = 0.1f;
+        auto& hits = target.add<tracer>();
+        eng::scene_object& shot = w.create("shot");
+        shot.local_position = {1, 0, 0};
+        shot.add<eng::circle_collider>().radius = 0.5f;
+        shot.add<tracer>().when("update", [&](tracer& t) {
+            eng::vec3 p = t.object().local_position;
+            t.object().local_position = {p.x + 15 * w.time.delta, p.y, p.z};
+        });
+        int draws = 0;
+        w.render_hook = [&] { ++draws; };
+        for (int i = 0; i < 5; ++i) w.run_frame(0.2f);
+        EXPECT_EQ(draws, 5) << "one picture per frame of the front-end";
+        EXPECT_NEAR(shot.local_position.x, 16.0f, 1e-3f) << "the same distance either way";
+        EXPECT_EQ(hits.contacts, max_step > 0 ? 1 : 0);
+    }
+}
+
+TEST(frame_steps, a_long_frame_runs_as_equal_steps_within_the_cap) {
+    struct step_case {
+        float frame, max_step;
+        int steps;
+    };
+    for (const step_case& c : {step_case{0.2f, 1.0f / 30, 6}, step_case{1.0f / 60, 1.0f / 30, 1},
+                               step_case{5.0f, 1.0f / 30, 10}, step_case{0.3f, 1e-6f, 16},
+                               step_case{0.2f, 0, 1}}) {
+        SCOPED_TRACE(c.frame);
+        eng::world w;
+        w.time.max_step = c.max_step;
+        auto& t = w.create("t").add<tracer>();
+        w.run_frame(0);  // starts
+        const int before = t.updates;
+        const double clock = w.time.game_time;
+        w.run_frame(c.frame);
+        EXPECT_EQ(t.updates - before, c.steps);
+        EXPECT_NEAR(w.time.game_time - clock, std::min(c.frame, w.time.max_delta), 1e-5);
+    }
+}
+
 TEST_F(contacts, no_calls_in_a_frame_without_a_fixed_step) {
     tracer& a = body("a", {0, 0, 0});
     body("b", {0.5f, 0, 0});

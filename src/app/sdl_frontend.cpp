@@ -577,6 +577,7 @@ int run_window(world& w, const window_options& opt) {
         w.log.write("window: no scene \"" + opt.scene + "\"; keeping \"" + w.scene_name() + "\"");
 
     SDL_StartTextInput();
+    w.time.max_step = playing_max_step;  // a stalled machine still plays fair
     const double period = 1.0 / std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
     bool screen_kept_on = false;
     std::uint64_t frames = 0;
@@ -588,7 +589,7 @@ int run_window(world& w, const window_options& opt) {
         double dt = seconds_between(last, frame_start);
         last = frame_start;
         if (opt.before_frame) opt.before_frame();
-        w.run_frame(static_cast<float>(dt));  // the world caps long frames itself
+        w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
         sound.feed(w.audio(), dt);
         win.present(fb);
         if (w.time.never_sleep != screen_kept_on) {

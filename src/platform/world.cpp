@@ -1,6 +1,7 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/animator.hpp"
 #include "platform/audio/mixer.hpp"
@@ -494,7 +495,16 @@ bool world::load_scene_now(std::string_view name) {
 
 void world::run_frame(float real_dt) {
     if (!(real_dt >= 0)) real_dt = 0;  // also catches NaN
-    time.unscaled_delta = std::min(real_dt, time.max_delta);
+    const float capped = std::min(real_dt, time.max_delta);
+    int steps = 1;
+    if (time.max_step > 0 && capped > time.max_step)
+        steps = std::min(max_steps_per_frame, static_cast<int>(std::ceil(capped / time.max_step)));
+    // Drawn once, after the last step: the picture shows where things ended.
+    for (int i = 0; i < steps; ++i) run_step(capped / static_cast<float>(steps), i == steps - 1);
+}
+
+void world::run_step(float dt, bool draw) {
+    time.unscaled_delta = dt;
     float scale = time.time_scale >= 0 ? time.time_scale : 0;
     time.delta = time.unscaled_delta * scale;
     time.game_time += time.delta;
@@ -509,7 +519,7 @@ void world::run_frame(float real_dt) {
     run_updates();
     run_routines();
     run_components();
-    if (render_hook) render_hook();
+    if (draw && render_hook) render_hook();
     end_of_frame();
     if (end_frame_hook) end_frame_hook();
 }

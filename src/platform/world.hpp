@@ -98,6 +98,8 @@ public:
 
     // ---- [SECTION] frame loop ----
     void push_event(input_event e) { events_.push_back(std::move(e)); }
+    // One frame of the front-end: a long one runs as several steps (see
+    // time_state::max_step), each a whole pass of the loop below.
     void run_frame(float real_dt);
     std::function<void()> render_hook;    // draws the frame; set by the front-end
     std::function<void(float)> service_tick;  // delivers service answers, after input
@@ -168,6 +170,8 @@ private:
     void kill_routines_of(const scene_object& obj);
     bool is_running(routine::handle_type h) const;
     void free_object(scene_object& obj, bool parent_going = false);
+    static constexpr int max_steps_per_frame = 16;
+    void run_step(float dt, bool draw);
     void apply_events();
     void run_starts();
     void press_pointer(vec2 screen);

@@ -173,6 +173,7 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->svc.urls = &s->urls;
     install_game(s->w);
     s->w.random.reseed(seed);
+    s->w.time.max_step = eng::playing_max_step;  // a slow phone still plays fair
     s->text_font = eng::load_font(s->w.log);
     web_session* raw = s.get();
     s->w.render_hook = [raw] {
