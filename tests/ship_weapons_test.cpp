@@ -5,7 +5,7 @@
 #include <set>
 
 #include "game/core/layers.hpp"
-#include "game/ship/especial.hpp"
+#include "game/ship/arma_energia.hpp"
 #include "game/ship/item.hpp"
 #include "game/ship/missel.hpp"
 #include "game/ship/tiro.hpp"

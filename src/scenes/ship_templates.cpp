@@ -6,7 +6,7 @@
 
 #include "game/core/layers.hpp"
 #include "game/ship/autodestroi.hpp"
-#include "game/ship/especial.hpp"
+#include "game/ship/arma_energia.hpp"
 #include "game/ship/item.hpp"
 #include "game/ship/missel.hpp"
 #include "game/ship/tiro.hpp"

@@ -24,7 +24,7 @@ constexpr sound_asset catalog[] = {
     {"explosaoboss", "audio/sfx/explosaoboss.txt", effect},
     {"explosaonave", "audio/sfx/explosaonave.txt", effect},
     {"missel", "audio/sfx/missel.txt", effect},
-    {"especial", "audio/sfx/especial.txt", effect},
+    {"especial", "audio/sfx/arma_energia.txt", effect},
     {"v2/item", "audio/sfx/v2/item.txt", effect},
     {"vidaextra", "audio/sfx/vidaextra.txt", effect},
     // interface

@@ -1,9 +1,10 @@
 #pragma once
-// The beam and the sweep, the two energy weapons. A copy whose name contains
-// "especial2" is a sweep: a tall wave that lives half a second and is only
-// switched off (never removed) by what stops it. Anything else is a beam,
-// removed by the first limit, boss or heavy enemy it meets. Both fly right
-// and shake the camera while they fly; ordinary enemies never stop them.
+// `especial`: the beam and the sweep, the two energy weapons. A copy whose
+// name contains "especial2" is a sweep: a tall wave that lives half a second
+// and is only switched off (never removed) by what stops it. Anything else
+// is a beam, removed by the first limit, boss or heavy enemy it meets. Both
+// fly right and shake the camera while they fly; ordinary enemies never stop
+// them.
 //
 // With a boss on screen the sweep starts with its collider far below and
 // raises it quickly, so it reaches the boss after the ordinary enemies.

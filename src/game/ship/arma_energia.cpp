@@ -1,4 +1,4 @@
-#include "game/ship/especial.hpp"
+#include "game/ship/arma_energia.hpp"
 
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
