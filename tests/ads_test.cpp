@@ -270,11 +270,11 @@ TEST_F(rewarded_fixture, before_its_first_frame_the_owner_loads_its_android_unit
     EXPECT_EQ(o.loaded, (std::vector<std::string>{"Android_Rewarded"}));
 }
 
-TEST_F(rewarded_fixture, only_a_completed_show_pays_and_then_loads_again) {
+TEST_F(rewarded_fixture, only_a_completed_show_pays_and_every_end_loads_again) {
     const struct { ad_completion end; int rewards; int new_loads; } cases[] = {
         {ad_completion::completed, 1, 1},
-        {ad_completion::skipped, 0, 0},
-        {ad_completion::unknown, 0, 0},
+        {ad_completion::skipped, 0, 1},
+        {ad_completion::unknown, 0, 1},
     };
     for (const auto& c : cases) {
         reward_owner& o = make_owner();
@@ -324,7 +324,11 @@ TEST_F(rewarded_fixture, failures_write_the_owners_lines) {
     net.fail_next_show(eng::ad_show_error::not_ready, "nothing loaded");
     o.video.ShowRewardedVideo();
     frames(1);
-    EXPECT_EQ(lines().back(), "Error showing Ad Unit Android_Rewarded: not_ready - nothing loaded");
+    const std::vector<std::string> all = lines();
+    const std::vector<std::string> tail(all.end() - 2, all.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Error showing Ad Unit Android_Rewarded: not_ready - nothing loaded",
+                                              "Loading Ad: Android_Rewarded"}))
+        << "a refused show loads the unit again for the next press";
     EXPECT_EQ(o.rewards, 0);
 }
 

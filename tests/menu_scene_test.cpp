@@ -230,7 +230,7 @@ TEST_F(menu_world, the_ranking_button_opens_the_nickname_pop_up_until_a_nickname
     }
 }
 
-TEST_F(menu_world, the_ships_button_opens_the_skin_pop_up_and_the_panels_open_and_close) {
+TEST_F(menu_world, the_ships_button_opens_the_ship_screen_and_the_options_open_and_close) {
     open();
     press("bt_naves");
     EXPECT_TRUE(tela_nick::pop_nick);
@@ -241,7 +241,7 @@ TEST_F(menu_world, the_ships_button_opens_the_skin_pop_up_and_the_panels_open_an
         const char* open_bt;
         const char* panel;
         const char* close_bt;
-    } panels[] = {{"bt_opcoes", "opcoes", "bt_voltarop"}, {"bt_skins", "skins", "bt_voltarskins"}};
+    } panels[] = {{"bt_opcoes", "opcoes", "bt_voltarop"}};
     for (const auto& p : panels) {
         EXPECT_EQ(w.find(p.panel), nullptr) << p.panel << " starts inactive";
         press(p.open_bt);

@@ -168,7 +168,7 @@ TEST_F(damage_world, a_completed_video_gives_two_lives_once) {
     EXPECT_FALSE(heart(2));
 }
 
-TEST_F(damage_world, a_skipped_video_pays_nothing_and_loads_nothing) {
+TEST_F(damage_world, a_skipped_video_pays_nothing_and_loads_the_unit_again) {
     personagem::vida = 1;
     hit_once();
     int loads_before = loads();
@@ -178,7 +178,7 @@ TEST_F(damage_world, a_skipped_video_pays_nothing_and_loads_nothing) {
     EXPECT_TRUE(s.vidaextrabt.get()->active_self());
     EXPECT_EQ(personagem::vida, 0);
     EXPECT_FALSE(personagem::extra);
-    EXPECT_EQ(loads(), loads_before);
+    EXPECT_EQ(loads(), loads_before + 1) << "the next press can offer a video";
     EXPECT_EQ(w.scene_name(), "base");
 }
 

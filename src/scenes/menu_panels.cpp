@@ -2,8 +2,8 @@
 // pixels, y up), placed in each panel's framed box (420x264, its centre
 // the origin; the title band takes the top 42).
 //
-// [SECTION] building blocks   [SECTION] options   [SECTION] skins
-// [SECTION] skin pop-up       [SECTION] leaderboard and nickname
+// [SECTION] building blocks   [SECTION] options   [SECTION] ship screen
+// [SECTION] leaderboard and nickname
 // [SECTION] the whole menu
 #include "scenes/menu_panels.hpp"
 
@@ -54,7 +54,6 @@ constexpr color ink_caption{0.61f, 0.82f, 1, 1};
 constexpr color ink_score{1, 0.82f, 0.25f, 1};
 constexpr color ink_dim{0.72f, 0.76f, 0.86f, 1};
 constexpr color ink_choice{1, 0.84f, 0.3f, 1};   // outline of the chosen button
-constexpr color face_ship{0.31f, 0.56f, 1, 1};  // the pop-up's ship buttons
 
 scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 pos, vec2 size) {
     return hud_ui::elemento(w, name, parent, middle, pos, size);
@@ -171,7 +170,7 @@ void scheme_buttons(world& w, scene_object& box, float y) {
 }
 
 // ============================================================================
-// [SECTION] skins
+// [SECTION] ship screen
 // ============================================================================
 
 constexpr float ship_button = 84;  // the level button's face at three times size
@@ -227,25 +226,39 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     scheme_buttons(w, *box, -90);
 }
 
-void fill_skins(eng::world& w, eng::scene_object& panel) {
+void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
     scene_object* box = box_of(panel);
     if (!box) return;
-    for (int n = 1; n <= 6; ++n) {
-        vec2 at{static_cast<float>((n - 1) % 3 - 1) * 100, (n <= 3 ? 36.0f : -58.0f)};
-        std::string name = "skin" + std::to_string(n);
-        // Skin 1 is free: it wears the unlock colour from the start.
-        scene_object& b = ship_button_at(w, name, *box, at, btskins::cor_destravada);
+    auto& pn = panel.add<pop_naves>();
+    pn.pop_up = animator_of(panel);
+    rebind_close(*box, eng::make_action(pn, [](pop_naves& p) { p.fechar(); }));
+    // Every look, in skin order: four on the top row, three centred below.
+    // Each is a btskins button: free ones choose at once, locked ones offer
+    // the video; the one in use wears the outline and bounces.
+    constexpr int looks = 7;
+    auto anim = eng::ui_controller();
+    for (int n = 0; n < looks; ++n) {
+        int row = n < 4 ? 0 : 1;
+        int in_row = row == 0 ? 4 : looks - 4;
+        int col = row == 0 ? n : n - 4;
+        vec2 at{(static_cast<float>(col) - static_cast<float>(in_row - 1) / 2) * 94, row == 0 ? 34.0f : -62.0f};
+        const bool free_look = n <= 1;
+        scene_object& b = ship_button_at(w, "skin" + std::to_string(n), *box, at,
+                                         free_look ? btskins::cor_destravada : btskins::cor_travada);
         auto& ol = b.add<eng::outline>();
         ol.tint = ink_choice;
         ol.thickness = 3;
         ol.set_enabled(false);
-        auto& bs = b.add<btskins>();
+        auto& a = b.add<eng::animator>();
+        a.controller = anim;
+        pn.botoes.push_back(a.self_ref<eng::animator>());
+        auto& bs = b.add<btskins>();  // registers its own press handler
 
         scene_object& nave = element(w, "nave", b, {0, 0}, ship_picture);
         imagem(nave, ship_look(w, n));
         nave.add<particula_visual>();
         bs.nave = nave.handle();
-        if (n == 1) continue;
+        if (free_look) continue;
         // Locked: the ship's dark shape under the video icon.
         scene_object& icon = element(w, "iconreward", b, {0, 0}, {ship_button, ship_button});
         scene_object& shade = element(w, "silhueta", icon, {0, 0}, ship_picture);
@@ -258,33 +271,7 @@ void fill_skins(eng::world& w, eng::scene_object& panel) {
         bs.iconreward = icon.handle();
         nave.set_active(false);
     }
-    label(w, "skins_dica", *box, 0, -114, 380, "WATCH A VIDEO TO UNLOCK A SHIP", 1, ink_dim);
-}
-
-void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
-    scene_object* box = box_of(panel);
-    if (!box) return;
-    auto& pn = panel.add<pop_naves>();
-    pn.pop_up = animator_of(panel);
-    rebind_close(*box, eng::make_action(pn, [](pop_naves& p) { p.fechar(); }));
-    const eng::sprite_set* naves = w.res.sprite_set_at("v2/naves");
-    int count = naves ? static_cast<int>(naves->sprites.size()) : 0;
-    auto anim = eng::ui_controller();
-    for (int i = 0; i < count; ++i) {
-        // Four on the top row, the rest centred below.
-        int row = i < 4 ? 0 : 1;
-        int in_row = row == 0 ? std::min(count, 4) : count - 4;
-        int col = row == 0 ? i : i - 4;
-        vec2 at{(static_cast<float>(col) - static_cast<float>(in_row - 1) / 2) * 94, row == 0 ? 34.0f : -62.0f};
-        scene_object& b = ship_button_at(w, "nave" + std::to_string(i), *box, at, face_ship);
-        auto& a = b.add<eng::animator>();
-        a.controller = anim;
-        pn.botoes.push_back(a.self_ref<eng::animator>());
-        b.get<eng::button>()->on_click.push_back(eng::make_action(pn, [i](pop_naves& p) { p.trocarskin(i); }));
-        scene_object& pic = element(w, "figura", b, {0, 0}, ship_picture);
-        imagem(pic, naves->sprites[static_cast<std::size_t>(i)]);
-        pic.add<particula_visual>();
-    }
+    label(w, "naves_dica", *box, 0, -114, 380, "WATCH A VIDEO TO UNLOCK A SHIP", 1, ink_dim);
 }
 
 void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
@@ -372,7 +359,6 @@ void fill_menu_panels(eng::world& w) {
         return p;
     };
     if (scene_object* p = panel("opcoes")) fill_opcoes(w, *p);
-    if (scene_object* p = panel("skins")) fill_skins(w, *p);
     if (scene_object* p = panel("pop_nave")) fill_pop_nave(w, *p);
     scene_object* ranking = panel("pop_ranking");
     if (ranking) fill_pop_ranking(w, *ranking);

@@ -6,8 +6,7 @@
 // Objects by name, for scripted presses: in "opcoes" the volume buttons
 // "bt_menos_tiro", "bt_mais_tiro", "bt_menos_fundo", "bt_mais_fundo", the
 // switch "vibrar" and the scheme buttons "touch", "joystick", "setas"; in
-// "skins" the buttons "skin1" ... "skin6"; in "pop_nave" the buttons
-// "nave0" ... "nave6"; in "pop_nick" the text field "nome" and
+// "pop_nave" (the ship screen) the buttons "skin0" ... "skin6"; in "pop_nick" the text field "nome" and
 // "bt_confirmar".
 #include "platform/world.hpp"
 
@@ -18,9 +17,8 @@ void fill_menu_panels(eng::world& w);
 // The options: two volume rows, vibration, the three control schemes.
 // opcoessom sits on an object of its own that starts with the menu.
 void fill_opcoes(eng::world& w, eng::scene_object& panel);
-// The skin panel: six btskins buttons.
-void fill_skins(eng::world& w, eng::scene_object& panel);
-// The skin pop-up: a button per ship look, with pop_naves.
+// The ship screen, the menu's one skin screen: a btskins button per ship
+// look ("skin0" to "skin6"), with pop_naves bouncing the one in use.
 void fill_pop_nave(eng::world& w, eng::scene_object& panel);
 // The leaderboard pop-up: profile line, ten rows, loading sign, raking_nuvem.
 void fill_pop_ranking(eng::world& w, eng::scene_object& panel);

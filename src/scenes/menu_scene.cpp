@@ -4,15 +4,15 @@
 // [SECTION] building blocks   elements, labels, buttons, panels
 // [SECTION] scenery           camera, star fields, planets, the title
 // [SECTION] interface         corner icons, high score, level select, buttons, links
-// [SECTION] panels            options and skins panels, the three pop-ups
+// [SECTION] panels            options panel, the three pop-ups
 // [SECTION] the scene
 //
 // Objects by name, for scripted presses: the level buttons "fase1" ...
-// "fase8"; "bt_mutar", "bt_opcoes", "bt_naves" (skin pop-up), "bt_skins"
-// (skin panel), "bt_ranking", "bt_modo"; the links "bt_avaliar" (in-app
+// "fase8"; "bt_mutar", "bt_opcoes", "bt_naves" (the ship screen),
+// "bt_ranking", "bt_modo"; the links "bt_avaliar" (in-app
 // rating), "bt_loja" (store page), "bt_novo" (our other game),
 // "bt_politica", "bt_termos"; inside the panels "bt_voltarop",
-// "bt_voltarskins", "bt_fechar_nick", "bt_fechar_ranking", "bt_fechar_nave".
+// "bt_fechar_nick", "bt_fechar_ranking", "bt_fechar_nave".
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,14 +268,13 @@ void add_level_button(world& w, menu_parts& m, int n) {
 
 void add_buttons(world& w, menu_parts& m) {
     const float y = -252;
-    scene_object& naves = menu_button(w, "bt_naves", *m.canvas, {-233, y}, false, "SHIPS", m.anim);
+    // One ship screen: every look, locked ones offering their video.
+    scene_object& naves = menu_button(w, "bt_naves", *m.canvas, {-172, y}, false, "SHIPS", m.anim);
     clickable(naves, with_button(*m.controle, naves, [](controlemenu& c, scene_object& o) { c.skins(o); }));
-    scene_object& skins = menu_button(w, "bt_skins", *m.canvas, {-111, y}, false, "UNLOCK", m.anim);
-    clickable(skins, eng::make_action(*m.carrega, [](carregafases& c) { c.skinsbt(); }));
-    scene_object& rank = menu_button(w, "bt_ranking", *m.canvas, {11, y}, false, "RANKING", m.anim);
+    scene_object& rank = menu_button(w, "bt_ranking", *m.canvas, {-50, y}, false, "RANKING", m.anim);
     auto& rb = clickable(rank, with_button(*m.controle, rank, [](controlemenu& c, scene_object& o) { c.ranking(o); }));
     rb.on_click.push_back(eng::make_action(*m.carrega, [](carregafases& c) { c.ranking(); }));
-    scene_object& modo = menu_button(w, "bt_modo", *m.canvas, {183, y}, true, "CLASSIC MODE: OFF", m.anim);
+    scene_object& modo = menu_button(w, "bt_modo", *m.canvas, {122, y}, true, "CLASSIC MODE: OFF", m.anim);
     clickable(modo, with_button(*m.controle, modo, [](controlemenu& c, scene_object& o) { c.trocar_modo(o); }));
     m.controle->botao_modo_txt = modo.find_child("bt_modo_txt")->get_ref<eng::ui_text>();
 }
@@ -381,11 +380,7 @@ void add_panels(world& w, menu_parts& m) {
     panel_parts op = panel(w, m, "opcoes", "OPTIONS", "bt_voltarop");
     clickable(*op.close, eng::make_action(*m.carrega, [](carregafases& c) { c.voltarop(); }));
     m.carrega->opcoes = op.root->handle();
-    panel_parts sk = panel(w, m, "skins", "UNLOCK SHIPS", "bt_voltarskins");
-    clickable(*sk.close, eng::make_action(*m.carrega, [](carregafases& c) { c.voltarskins(); }));
-    m.carrega->skins = sk.root->handle();
     op.root->set_active(false);
-    sk.root->set_active(false);
 
     // The pop-ups stay active, shrunk to nothing and deaf to touches, until
     // the menu plays "scale_aparecer" on them.

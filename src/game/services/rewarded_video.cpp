@@ -49,6 +49,8 @@ void rewarded_video::on_ad_load_failed(std::string_view unit, eng::ad_load_error
 
 void rewarded_video::on_show_failed(std::string_view unit, eng::ad_show_error error, std::string_view message) {
     w_->log.write(show_failed_line(unit, error, message));
+    // Ready for the next press: a refused show may have found nothing loaded.
+    if (unit == _adUnitId) LoadAd();
 }
 
 void rewarded_video::on_show_start(std::string_view) {}
@@ -56,7 +58,8 @@ void rewarded_video::on_show_start(std::string_view) {}
 void rewarded_video::on_show_click(std::string_view) {}
 
 void rewarded_video::on_show_complete(std::string_view unit, eng::ad_completion state) {
-    if (unit != _adUnitId || state != eng::ad_completion::completed) return;
-    owner_->rewarded_completed();
+    if (unit != _adUnitId) return;
+    if (state == eng::ad_completion::completed) owner_->rewarded_completed();
+    // A shown video is used up, watched or skipped: load the next one.
     LoadAd();
 }

@@ -3,9 +3,9 @@
 // owner holds. It keeps the owner's three unit fields (personagem's
 // _androidAdUnitId4, _iOSAdUnitId4 and _adUnitId4 are these), loads and
 // shows the unit in use with itself as listener, and pays the owner only
-// for a completed show of that unit, then loads again. A skipped or failed
-// video pays nothing and loads nothing: the next load comes with the next
-// owner.
+// for a completed show of that unit. Whatever the end of a show of its unit
+// (watched, skipped, refused), it loads the unit again, so the owner's next
+// press can offer a video.
 //
 //   struct personagem : eng::behaviour_of<personagem>, rewarded_owner {
 //       rewarded_video video;

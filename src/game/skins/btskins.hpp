@@ -1,10 +1,12 @@
 #pragma once
-// A button of the skin panel, known by its object's name "skin1" to
-// "skin6". Skin 1 is free; skins 2 to 6 stay locked (the video icon on a
-// black button) until the player has watched a rewarded video from that
-// button, which writes its "destrava" key. An unlocked skin shows its ship
-// on the unlock colour and a press chooses it ("skin"); the chosen one
-// wears the outline. A skipped or failed video unlocks nothing.
+// A button of the ship screen, known by its object's name "skin0" to
+// "skin6". Look 0 (the ship of a fresh profile) and skin 1 are free; skins
+// 2 to 6 stay locked (the video icon on a black button) until the player has
+// watched a rewarded video from that button, which writes its "destrava"
+// key. An unlocked skin shows its ship on the unlock colour and a press
+// chooses it ("skin"); the look the ship flies wears the outline (a stored
+// value that is no look flies look 0). A skipped or failed video unlocks
+// nothing and loads the unit again for the next press.
 #include <string_view>
 
 #include "game/services/rewarded_video.hpp"
@@ -30,8 +32,10 @@ public:
     void ShowRewardedVideo() { video.ShowRewardedVideo(); }
     void rewarded_completed() override;
 
-    // 1 to 6 for "skin1" to "skin6", 0 for any other name.
+    // 0 to 6 for "skin0" to "skin6", -1 for any other name.
     static int valor_de(std::string_view nome);
+    // The look the ship flies: the stored "skin" when it is one, else 0.
+    static int em_uso(const eng::world& w);
     // The unlock key of skin 2 to 6 ("destrava2" ...); empty for others.
     static const char* chave_de(int valor);
 
