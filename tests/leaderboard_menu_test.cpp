@@ -14,10 +14,13 @@
 #include "game/services/tela_nick.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
+#include "platform/raster/font.hpp"
+#include "platform/raster/scene_renderer.hpp"
 #include "platform/services/scripted_leaderboard.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace {
@@ -201,6 +204,61 @@ TEST_F(board_world, closing_the_leaderboard_frees_the_menu_buttons) {
     EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_sair");
 }
 
+TEST_F(board_world, a_name_of_any_length_or_content_draws_only_inside_its_cell) {
+    const std::string zero_width = [] {
+        std::string z;
+        for (int i = 0; i < 60; ++i) z += "\u200b";
+        return z;
+    }();
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"10 kB", std::string(10240, 'W')},
+        {"zero-width only", zero_width},
+        {"bidirectional overrides", "\u202e" + std::string(40, 'M') + "\u202d\u2067x\u2069"},
+        {"accented", "\u00c9lodie \u0141ukasz \u0150rs \u00d1and\u00fa \u00c7elik"},
+    };
+    eng::font f = eng::load_game_font(w.log);
+    auto render = [&] {
+        eng::framebuffer fb;
+        fb.resize(640, 360);
+        eng::render_scene(w, fb, f, false);
+        return fb;
+    };
+    open_ranking();
+    frames(32);  // fully open
+    // Every pixel a name changes lies in its own cell (less the drop shadow's pixel).
+    const char* cell_names[] = {"nomeatual", "nome1"};
+    std::vector<eng::ui_box> cells;
+    for (const char* n : cell_names) cells.push_back(named(n).get<eng::ui_rect>()->box());
+    ASSERT_GT(cells[1].size().x, 200) << "the pop-up at full size";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.top = {{"id0", c.name + "#1234", 0, 900}, {"id1", "Short", 1, 800}};
+        w.store.set_string("nome", c.name);
+        refill();
+        const eng::framebuffer fb = render();
+        for (const char* n : cell_names) named(n).get<eng::ui_text>()->text.clear();
+        const eng::framebuffer calm = render();  // the same frame without the names
+        int changed = 0, outside = 0;
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x) {
+                if (fb.at(x, y) == calm.at(x, y)) continue;
+                ++changed;
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(fb.height - y) - 0.5f;
+                bool inside = false;
+                for (const eng::ui_box& b : cells)
+                    inside = inside || (cx >= b.min.x && cx <= b.max.x + 2 && cy >= b.min.y - 2 && cy <= b.max.y);
+                outside += !inside;
+            }
+        EXPECT_GT(changed, 0) << "the name shows";
+        EXPECT_EQ(outside, 0);
+        refill();
+        EXPECT_EQ(text("nomeatual"), c.name) << "the stored name itself is kept whole";
+    }
+}
+
 // ---- the nickname pop-up ------------------------------------------------------------
 
 class nick_world : public board_world {
@@ -226,9 +284,14 @@ TEST_F(nick_world, confirm_works_from_the_first_character_typed) {
     open_nick();
     EXPECT_TRUE(field().focused) << "the open pop-up takes the keyboard";
     EXPECT_FALSE(confirm().interactable);
+    eng::scene_object& why = *named("pop_nick").find_child("pop_nick_painel")->find_child("aviso_nick");
+    EXPECT_FALSE(why.active_self());
     press("bt_confirmar");
-    EXPECT_EQ(w.store.get_string("nome"), "") << "a press while empty does nothing";
+    EXPECT_EQ(w.store.get_string("nome"), "") << "a press while empty stores nothing";
+    EXPECT_TRUE(why.active_self()) << "and says why";
+    EXPECT_EQ(why.get<eng::ui_text>()->text, "TYPE A NICKNAME FIRST");
     type("A");
+    EXPECT_FALSE(why.active_self()) << "gone once something is typed";
     EXPECT_TRUE(confirm().interactable);
     eng::input_event back;
     back.type = eng::input_event::kind::key_down;
@@ -236,6 +299,16 @@ TEST_F(nick_world, confirm_works_from_the_first_character_typed) {
     w.push_event(back);
     frames(1);
     EXPECT_FALSE(confirm().interactable);
+    EXPECT_FALSE(why.active_self()) << "an old warning does not come back by itself";
+    eng::input_event enter;
+    enter.type = eng::input_event::kind::key_down;
+    enter.k = eng::key::enter;
+    w.push_event(enter);
+    frames(1);
+    EXPECT_TRUE(why.active_self()) << "Enter on an empty field says why too";
+    frames(static_cast<int>((tela_nick::tempo_aviso + 0.1f) / menu_test::dt));
+    EXPECT_FALSE(why.active_self()) << "the warning goes after a while";
+    EXPECT_TRUE(tela_nick::pop_nick) << "the pop-up stays open";
 }
 
 TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_leaderboard) {

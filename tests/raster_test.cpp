@@ -360,6 +360,56 @@ TEST_F(font_test, game_font_loads_cleanly_with_every_needed_character) {
     EXPECT_GT(font.line_height(), font.cell_height() - 1);
 }
 
+TEST_F(font_test, the_latin_letters_of_names_have_glyphs_of_their_own) {
+    // Latin-1 Supplement and Latin Extended-A, every one drawn, none the box.
+    const eng::glyph& box = font.find(eng::replacement_char);
+    for (char32_t c = 0xA0; c < 0x180; ++c) {
+        ASSERT_TRUE(font.has(c)) << std::hex << static_cast<unsigned>(c);
+        const eng::glyph& g = font.find(c);
+        EXPECT_NE(&g, &box);
+        EXPECT_LE(static_cast<int>(g.ink.size()) / std::max(1, g.width), font.cell_height()) << static_cast<unsigned>(c);
+    }
+    // A mark makes a letter of its own: no accented letter draws like its base.
+    const struct { const char* accented; const char* base; } pairs[] = {
+        {"\u00e9", "e"}, {"\u00f1", "n"}, {"\u00fc", "u"}, {"\u00e7", "c"}, {"\u0142", "l"}, {"\u0151", "o"},
+        {"\u00c9", "E"}, {"\u00d1", "N"}, {"\u00dc", "U"}, {"\u00c7", "C"}, {"\u0141", "L"}, {"\u0150", "O"},
+        {"\u00e8", "\u00e9"}, {"\u0151", "\u00f6"}, {"\u010d", "\u0109"},
+    };
+    for (const auto& p : pairs) EXPECT_NE(drawn(p.accented).pixels, drawn(p.base).pixels) << p.accented;
+    // Outside those blocks the box stays.
+    for (char32_t c : {U'\u0391', U'\u0416', U'\u200b', U'\u202e'}) EXPECT_FALSE(font.has(c));
+}
+
+TEST_F(font_test, a_line_fitted_to_a_width_keeps_whole_or_ends_in_an_ellipsis) {
+    const std::string name = "\u00c9lodie \u0141ukasz";
+    const int whole = font.measure(name, 2);
+    EXPECT_EQ(font.fit_start(name, 2, static_cast<float>(whole)), name);
+    EXPECT_EQ(font.fit_end(name, 2, static_cast<float>(whole)), name);
+    for (float width : {0.0f, 3.0f, 20.0f, 61.0f, static_cast<float>(whole - 1)}) {
+        SCOPED_TRACE(width);
+        const std::string start = font.fit_start(name, 2, width), end = font.fit_end(name, 2, width);
+        EXPECT_LE(font.measure(start, 2), width);
+        EXPECT_LE(font.measure(end, 2), width);
+        if (font.measure("...", 2) <= width) {
+            EXPECT_EQ(start.substr(start.size() - 3), "...");
+            EXPECT_EQ(end.substr(0, 3), "...");
+            EXPECT_EQ(name.rfind(start.substr(0, start.size() - 3), 0), 0u) << "a start of the name";
+            EXPECT_EQ(name.substr(name.size() - (end.size() - 3)), end.substr(3)) << "an end of the name";
+        }
+    }
+    // The longest start that fits: one more character would not.
+    const std::string cut = font.fit_start(name, 1, 40);
+    std::string longer = cut.substr(0, cut.size() - 3);
+    std::size_t pos = longer.size();
+    eng::next_utf8(name, pos);
+    EXPECT_GT(font.measure(name.substr(0, pos) + "...", 1), 40);
+    // Huge and hostile input stays cheap and bounded.
+    const std::string big(100000, 'W');
+    EXPECT_LE(font.measure(font.fit_start(big, 3, 200), 3), 200);
+    EXPECT_EQ(font.fit_start("two\nlines", 1, 1000), "two");
+    EXPECT_EQ(font.fit_start("abc", 1, std::numeric_limits<float>::quiet_NaN()), "");
+}
+
 TEST_F(font_test, score_text_measures_five_advances_and_draws) {
     const int advance = font.advance(U'0');
     EXPECT_EQ(font.measure("00000"), 5 * advance - font.spacing());
@@ -388,13 +438,13 @@ TEST_F(font_test, unknown_characters_draw_the_fallback_box) {
     framebuffer expected_one = drawn("\xff");
     EXPECT_GT(ink_count(), 0);
     EXPECT_NE(fb.at(2, 2), bg);  // the box's top-left corner
-    for (std::string text : {"\xc3\xa9", "\x80"}) EXPECT_EQ(drawn(text).pixels, expected_one.pixels) << text;
+    for (std::string text : {"\xce\xa9", "\x80"}) EXPECT_EQ(drawn(text).pixels, expected_one.pixels) << text;
 
     struct unknown_case {
         std::string text;
         int boxes;
     };
-    for (const unknown_case& c : {unknown_case{"\xc3\xa9", 1}, unknown_case{"\xe6\x97\xa5\xe6\x9c\xac", 2},
+    for (const unknown_case& c : {unknown_case{"\xce\xa9", 1}, unknown_case{"\xe6\x97\xa5\xe6\x9c\xac", 2},
                                   unknown_case{"\xff", 1}, unknown_case{"\xe6\x97", 2},
                                   unknown_case{"A\xff" "B", 1}}) {
         int known = 0;

@@ -54,6 +54,7 @@ constexpr color ink_caption{0.61f, 0.82f, 1, 1};
 constexpr color ink_score{1, 0.82f, 0.25f, 1};
 constexpr color ink_dim{0.72f, 0.76f, 0.86f, 1};
 constexpr color ink_choice{1, 0.84f, 0.3f, 1};   // outline of the chosen button
+constexpr color ink_warning{1, 0.45f, 0.35f, 1};
 
 scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 pos, vec2 size) {
     return hud_ui::elemento(w, name, parent, middle, pos, size);
@@ -283,8 +284,9 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
 
     // The player: nickname, best score, rank.
     const float me = 76;
-    rk.nomeatual = label(w, "nomeatual", *box, -190, me, 170, "", 2, eng::colors::white, eng::text_align::left)
-                       .self_ref<eng::ui_text>();
+    eng::ui_text& mine = label(w, "nomeatual", *box, -190, me, 170, "", 2, eng::colors::white, eng::text_align::left);
+    mine.ellipsis = true;  // a name of any length stays in its cell
+    rk.nomeatual = mine.self_ref<eng::ui_text>();
     label(w, "txt_melhor", *box, -4, me - 2, 40, "BEST", 1, ink_caption, eng::text_align::left);
     rk.melhor_ponto = label(w, "melhor_ponto", *box, 30, me, 70, "00000", 2, ink_score, eng::text_align::left)
                           .self_ref<eng::ui_text>();
@@ -299,8 +301,9 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
         float y = row_top - row_step * static_cast<float>(i);
         std::string n = std::to_string(i + 1);
         label(w, "lugar" + n, *box, -160, y, 30, n, 2, ink_caption, eng::text_align::right);
-        rk.nomes.push_back(label(w, "nome" + n, *box, -148, y, 230, "-", 2, eng::colors::white, eng::text_align::left)
-                               .self_ref<eng::ui_text>());
+        eng::ui_text& name = label(w, "nome" + n, *box, -148, y, 230, "-", 2, eng::colors::white, eng::text_align::left);
+        name.ellipsis = true;
+        rk.nomes.push_back(name.self_ref<eng::ui_text>());
         rk.pontos.push_back(label(w, "pontos" + n, *box, 190, y, 80, "-----", 2, ink_score, eng::text_align::right)
                                 .self_ref<eng::ui_text>());
     }
@@ -317,17 +320,21 @@ void fill_pop_nick(eng::world& w, eng::scene_object& panel, eng::scene_object& p
     tn.pop_ranking = animator_of(pop_ranking);
     rebind_close(*box, eng::make_action(tn, [](tela_nick& t) { t.fechar(); }));
 
-    label(w, "nick_dica", *box, 0, 62, 380, "THE NAME OTHER PILOTS SEE ON THE RANKING", 1, ink_dim);
+    label(w, "nick_dica", *box, 0, 62, 380, "YOUR NAME ON THE RANKING", 2, ink_dim);
     scene_object& field = element(w, "nome", *box, {0, 20}, {300, 36});
     auto& f = field.add<eng::input_field>();
-    f.placeholder = "TYPE YOUR NICKNAME";
+    f.placeholder = "YOUR NICKNAME";
     f.char_limit = 16;
     tn.nome = f.self_ref<eng::input_field>();
 
     scene_object& ok = wide_button(w, "bt_confirmar", *box, {0, -60}, true, "CONFIRM");
     auto& b = clickable(ok, eng::make_action(tn, [](tela_nick& t) { t.confirmar(); }));
+    b.on_refused.push_back(eng::make_action(tn, [](tela_nick& t) { t.avisar(); }));
     b.interactable = false;
     tn.bt_confirmar = b.self_ref<eng::button>();
+    eng::ui_text& why = label(w, "aviso_nick", *box, 0, -17, 380, "TYPE A NICKNAME FIRST", 2, ink_warning);
+    tn.aviso = why.object().handle();
+    why.object().set_active(false);
 }
 
 void add_music_keeper(eng::scene_object& music) {

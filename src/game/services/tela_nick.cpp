@@ -56,7 +56,19 @@ void tela_nick::update() {
     const bool agora = aberto();
     if (agora != aberto_) focar(agora);
     aberto_ = agora;
-    if (agora && escrito && w().input.key_pressed(eng::key::enter)) confirmar();
+    if (agora && w().input.key_pressed(eng::key::enter)) {
+        if (escrito) confirmar();
+        else avisar();
+    }
+    // Typing answers the warning; an empty field later does not bring it back.
+    if (escrito || !agora) aviso_restante_ = 0;
+    if (aviso_restante_ > 0) aviso_restante_ -= w().time.unscaled_delta;
+    if (eng::scene_object* a = aviso.get()) a->set_active(agora && !escrito && aviso_restante_ > 0);
+}
+
+void tela_nick::avisar() {
+    aviso_restante_ = tempo_aviso;
+    if (eng::scene_object* a = aviso.get()) a->set_active(true);
 }
 
 void tela_nick::fechar() { fechar_pop_up(*this, pop_up); }

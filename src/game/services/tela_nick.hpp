@@ -4,7 +4,8 @@
 // nickname as typed ("nome"), sends it to the game-services client as the
 // player's display name, and half a second later opens the leaderboard.
 // While the pop-up is open the field takes the keyboard, and Enter
-// confirms.
+// confirms. A confirm (button or Enter) with the field empty shows `aviso`,
+// the reason nothing happened, for a few seconds.
 //
 // It also holds the flag the menu's pop-ups share: true while one of them
 // (nickname, leaderboard, skins) is open; the menu's buttons ignore presses
@@ -20,21 +21,26 @@ public:
     eng::ref<eng::animator> pop_up;       // this pop-up's animator
     eng::ref<eng::animator> pop_ranking;  // the leaderboard pop-up's (its object carries raking_nuvem)
     eng::ref<eng::input_field> nome;
+    eng::object_ref aviso;  // "TYPE A NICKNAME FIRST"; hidden until needed
+
+    static constexpr float tempo_aviso = 2.5f;
 
     static bool pop_nick;
     static void reset_statics();
 
     void update() override;
-    void visit_refs(eng::ref_visitor& v) override { v(bt_confirmar, pop_up, pop_ranking, nome); }
+    void visit_refs(eng::ref_visitor& v) override { v(bt_confirmar, pop_up, pop_ranking, nome, aviso); }
 
     void fechar();     // bound to the close button
     void confirmar();  // bound to the confirm button
+    void avisar();     // a confirm with nothing typed: show why
 
 private:
     eng::routine abrir_ranking();
     bool aberto() const;
     void focar(bool on);
     bool aberto_ = false;
+    float aviso_restante_ = 0;
 };
 
 // Closes a menu pop-up from a behaviour on it: the menu's buttons work

@@ -105,7 +105,7 @@ public:
 
 } // namespace
 
-font::font() : missing_(builtin_missing()) { ascii_.fill(-1); }
+font::font() : missing_(builtin_missing()) { direct_.fill(-1); }
 
 font font::parse(std::string_view text, std::string_view file_name, debug_log& log) {
     font out;
@@ -139,7 +139,7 @@ font font::parse(std::string_view text, std::string_view file_name, debug_log& l
             p.warn(g.line, "glyph defined again; the first one is kept");
             return;
         }
-        if (g.code < 128) out.ascii_[g.code] = static_cast<int>(out.glyphs_.size());
+        if (g.code < direct_size) out.direct_[g.code] = static_cast<int>(out.glyphs_.size());
         out.glyphs_.push_back(std::move(made));
     };
 
@@ -185,7 +185,7 @@ font font::parse(std::string_view text, std::string_view file_name, debug_log& l
 // ---- [metrics] -----------------------------------------------------------
 
 int font::glyph_index(char32_t c) const {
-    if (c < 128) return ascii_[c];
+    if (c < direct_size) return direct_[c];
     for (std::size_t i = 0; i < glyphs_.size(); ++i)
         if (glyphs_[i].code == c) return static_cast<int>(i);
     return -1;
@@ -237,6 +237,71 @@ int font::text_height(std::string_view utf8, int scale) const {
     scale = std::clamp(scale, 1, 64);
     int lines = line_count(utf8);
     return ((lines - 1) * line_height_ + cell_height_) * scale;
+}
+
+namespace {
+constexpr std::string_view ellipsis = "...";
+
+struct char_span {
+    std::size_t begin, end;
+    int advance;
+};
+
+std::vector<char_span> spans_of(const font& f, std::string_view line) {
+    std::vector<char_span> out;
+    for (std::size_t pos = 0; pos < line.size();) {
+        std::size_t at = pos;
+        char32_t c = next_utf8(line, pos);
+        out.push_back({at, pos, f.advance(c)});
+    }
+    return out;
+}
+
+// Keeps `count` characters whose advances, with the ellipsis's, fit `room`.
+int fitting_count(const std::vector<char_span>& spans, int room, bool from_end) {
+    int used = 0, n = 0;
+    const int total = static_cast<int>(spans.size());
+    for (; n < total; ++n) {
+        const char_span& s = spans[static_cast<std::size_t>(from_end ? total - 1 - n : n)];
+        if (used + s.advance > room) break;
+        used += s.advance;
+    }
+    return n;
+}
+
+std::string_view first_line(std::string_view utf8) { return utf8.substr(0, utf8.find('\n')); }
+
+float room_of(float width) { return std::isfinite(width) ? std::clamp(width, 0.0f, 1e6f) : 0.0f; }
+} // namespace
+
+std::string font::fit_start(std::string_view utf8, int scale, float width) const {
+    return fit(utf8, scale, width, false);
+}
+
+std::string font::fit_end(std::string_view utf8, int scale, float width) const {
+    return fit(utf8, scale, width, true);
+}
+
+std::string font::fit(std::string_view utf8, int scale, float width, bool keep_end) const {
+    scale = std::clamp(scale, 1, 64);
+    std::string_view line = first_line(utf8);
+    const float room = room_of(width);
+    if (static_cast<float>(line_width(*this, line) * scale) <= room) return std::string(line);
+    // Advances include the spacing after each glyph, so the kept characters
+    // and the ellipsis are line_width("...") plus the kept advances wide.
+    const int left = static_cast<int>(room) / scale - line_width(*this, ellipsis);
+    if (left < 0) return std::string(dots_fitting(room, scale));
+    std::vector<char_span> spans = spans_of(*this, line);
+    const std::size_t n = static_cast<std::size_t>(fitting_count(spans, left, keep_end));
+    if (keep_end) return std::string(ellipsis) + std::string(line.substr(n > 0 ? spans[spans.size() - n].begin : line.size()));
+    return std::string(line.substr(0, n > 0 ? spans[n - 1].end : 0)) + std::string(ellipsis);
+}
+
+std::string_view font::dots_fitting(float room, int scale) const {
+    // Too narrow for any letter: as many dots as fit, maybe none.
+    for (std::size_t k = ellipsis.size(); k > 0; --k)
+        if (static_cast<float>(line_width(*this, ellipsis.substr(0, k)) * scale) <= room) return ellipsis.substr(0, k);
+    return {};
 }
 
 int font::line_start_x(std::string_view line, float anchor_x, text_align align, int scale) const {

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,13 @@ public:
     // Height in pixels of the text's lines at this scale.
     int text_height(std::string_view utf8, int scale = 1) const;
 
+    // One line made to fit `width` pixels: the whole line when it fits, else
+    // its longest start followed by "..." (fit_start) or "..." followed by
+    // its longest end (fit_end). Linear in the text's length; a '\n' counts
+    // as the end of the line.
+    std::string fit_start(std::string_view utf8, int scale, float width) const;
+    std::string fit_end(std::string_view utf8, int scale, float width) const;
+
     void draw(framebuffer& fb, std::string_view utf8, vec2 top_left, int scale, color c) const;
     // anchor.x is the left edge, the centre or the right edge of each line
     // as align says; anchor.y is the top of the first line.
@@ -73,9 +81,13 @@ public:
 private:
     int glyph_index(char32_t c) const;
     int line_start_x(std::string_view line, float anchor_x, text_align align, int scale) const;
+    std::string fit(std::string_view utf8, int scale, float width, bool keep_end) const;
+    std::string_view dots_fitting(float room, int scale) const;
 
     std::vector<glyph> glyphs_;
-    std::array<int, 128> ascii_{};  // index into glyphs_, or -1
+    // ASCII and the Latin letters of names are looked up directly.
+    static constexpr char32_t direct_size = 0x180;
+    std::array<int, direct_size> direct_{};  // index into glyphs_, or -1
     glyph missing_;
     int cell_height_ = 9;
     int baseline_ = 7;

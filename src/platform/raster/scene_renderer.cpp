@@ -213,16 +213,6 @@ std::vector<rich_line> plain_lines(std::string_view text, color tint) {
     return lines;
 }
 
-// Drops leading characters until the text fits, so a full field shows its end.
-std::string_view fitting_tail(const font& f, std::string_view text, int scale, float width) {
-    while (!text.empty() && static_cast<float>(f.measure(text, scale)) > width) {
-        std::size_t pos = 0;
-        next_utf8(text, pos);
-        text.remove_prefix(pos);
-    }
-    return text;
-}
-
 // ============================================================================
 // [SECTION] interface
 // ============================================================================
@@ -281,7 +271,10 @@ void draw_label(framebuffer& fb, const font& f, const element& e, const ui_text&
     if (t.shadow) look.shadow = dc.shadow;
     // Edges fade with their run's ink, which already carries the group alpha.
     if (auto* ol = e.obj.get<outline>(); ol && ol->enabled()) look.outline = ol->tint;
-    std::vector<rich_line> lines = t.rich ? parse_rich_text(t.text, ink) : plain_lines(t.text, ink);
+    std::vector<rich_line> lines;
+    if (t.rich) lines = parse_rich_text(t.text, ink);
+    else if (t.ellipsis) lines = plain_lines(f.fit_start(t.text, look.scale, e.box.w), ink);
+    else lines = plain_lines(t.text, ink);
     draw_lines(fb, f, lines, e.box, t.align, look);
 }
 
@@ -299,9 +292,14 @@ void draw_field(framebuffer& fb, const font& f, const element& e, const input_fi
         draw_rect_outline(fb, e.box, faded(in.focused ? dc.field_focus : dc.field_edge, a), 1);
     }
     int scale = field_text_scale(f, e.box.h);
-    float pad = static_cast<float>(2 + 2 * scale);
     bool empty = in.text.empty();
-    std::string_view shown = fitting_tail(f, empty ? in.placeholder : in.text, scale, e.box.w - 2 * pad);
+    // The hint shows whole, smaller when it must; typed text shows its end.
+    if (empty)
+        while (scale > 1 && static_cast<float>(f.measure(in.placeholder, scale)) > e.box.w - static_cast<float>(4 + 4 * scale))
+            --scale;
+    float pad = static_cast<float>(2 + 2 * scale);
+    std::string shown = empty ? f.fit_start(in.placeholder, scale, e.box.w - 2 * pad)
+                              : f.fit_end(in.text, scale, e.box.w - 2 * pad - static_cast<float>(2 * scale));
     float top = std::floor(e.box.y + (e.box.h - static_cast<float>(f.cell_height() * scale)) * 0.5f);
     vec2 at{std::floor(e.box.x + pad), top};
     f.draw(fb, shown, at, scale, faded(empty ? dc.dim_ink : dc.ink, a));

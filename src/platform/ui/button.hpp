@@ -10,6 +10,8 @@ namespace eng {
 
 struct button final : component_of<button> {
     std::vector<ui_action> on_click;
+    // Run instead when pressed while not interactable, to show the player why.
+    std::vector<ui_action> on_refused;
     bool interactable = true;
     bool pressed = false;  // a finger is down on it (drawn darker)
 
@@ -17,15 +19,15 @@ struct button final : component_of<button> {
     bool click();
     void visit_refs(ref_visitor& v) override {
         for (ui_action& a : on_click) v(a.target);
+        for (ui_action& a : on_refused) v(a.target);
     }
 };
 
 inline bool button::click() {
-    if (!interactable) return false;
     // Handlers may change the list (or destroy the button): copy first.
-    std::vector<ui_action> handlers = on_click;
+    std::vector<ui_action> handlers = interactable ? on_click : on_refused;
     for (const ui_action& a : handlers) a();
-    return true;
+    return interactable;
 }
 
 } // namespace eng

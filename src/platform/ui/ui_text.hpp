@@ -16,6 +16,9 @@ struct ui_text final : component_of<ui_text> {
     text_align align = text_align::center;
     bool rich = false;
     bool shadow = true;      // a dark drop shadow keeps text readable on art
+    // A plain one-line text wider than its box is cut to fit with "...":
+    // for texts of any length or content, such as names.
+    bool ellipsis = false;
 };
 
 } // namespace eng
