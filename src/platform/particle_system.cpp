@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/exact_math.hpp"
 #include "platform/random_source.hpp"
 #include "platform/scene_object.hpp"
 
@@ -35,7 +36,7 @@ void particle_system::emit(int count, random_source& rng, float spread_over) {
         float sp = rng.range_float(def.speed_min, def.speed_max) * scale;
         vec2 at{o.x + rng.range_float(-0.5f, 0.5f) * def.area.x * scale,
                 o.y + rng.range_float(-0.5f, 0.5f) * def.area.y * scale};
-        particle p{at, {std::cos(ang) * sp, std::sin(ang) * sp}, 0, def.lifetime};
+        particle p{at, {exact::cos(ang) * sp, exact::sin(ang) * sp}, 0, def.lifetime};
         // A steady stream leaves evenly through the step rather than in one
         // clump at its end.
         if (spread_over > 0) advance(p, spread_over * (static_cast<float>(count - i) - 0.5f) / static_cast<float>(count));

@@ -151,7 +151,11 @@ void contact_system::find_new_contacts(const std::vector<collider*>& live, const
         last_live_ = live;
         order_.resize(n);
         for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
-        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return left(a) < left(b); });
+        // Ties go by list order, so every standard library sorts alike.
+        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const float la = left(a), lb = left(b);
+            return la < lb || (la == lb && a < b);
+        });
     } else {
         for (std::size_t i = 1; i < n; ++i) {
             std::uint32_t v = order_[i];

@@ -1,5 +1,6 @@
 #include "platform/scene_object.hpp"
 
+#include "platform/exact_math.hpp"
 #include "platform/world.hpp"
 
 namespace eng {
@@ -44,7 +45,7 @@ vec3 scene_object::transform_point(vec3 p) const {
         p = {p.x * o->local_scale.x, p.y * o->local_scale.y, p.z * o->local_scale.z};
         if (o->local_rotation.z != 0) {
             float a = o->local_rotation.z * deg_to_rad;
-            float c = std::cos(a), s = std::sin(a);
+            float c = exact::cos(a), s = exact::sin(a);
             p = {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
         }
         p = p + o->local_position;
@@ -67,7 +68,7 @@ void scene_object::set_position(vec3 target) {
     vec3 origin = p->transform_point({0, 0, 0});
     vec3 d = target - origin;
     float angle = p->world_rotation_z() * deg_to_rad;
-    float c = std::cos(-angle), s = std::sin(-angle);
+    float c = exact::cos(-angle), s = exact::sin(-angle);
     d = {d.x * c - d.y * s, d.x * s + d.y * c, d.z};
     vec3 sc = p->lossy_scale();
     auto safe_div = [](float v, float by) { return by != 0 ? v / by : 0.0f; };

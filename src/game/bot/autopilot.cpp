@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/camera.hpp"
+#include "platform/exact_math.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/services/services.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -162,7 +163,7 @@ void autopilot::fly(const eng::world& w) {
     }
     const float dt = w.time.unscaled_delta;
     const float k = std::clamp(follow_rate * dt, 0.0f, 1.0f);
-    const float follow = k >= 0.999f || dt <= 0 ? 1000.0f : -std::log(1 - k) / dt;
+    const float follow = k >= 0.999f || dt <= 0 ? 1000.0f : -eng::exact::log(1 - k) / dt;
     choice_ = plan_.choose(view_, follow);
     specials(w);
     finger_.steer(w, *out_, view_.ship, choice_.target, w.store.get_float("sensibilidade"));

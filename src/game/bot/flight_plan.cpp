@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/exact_math.hpp"
+
 namespace {
 
 // After the path is flown the ship sits at its point: it must not sit in a
@@ -181,7 +183,7 @@ float flight_plan::cost(eng::vec2 t, const field_view& v, const aim& a, float& d
 }
 
 flight_choice flight_plan::choose(const field_view& v, float follow) {
-    for (std::size_t k = 0; k <= steps; ++k) decay_[k] = std::exp(-follow * step * static_cast<float>(k));
+    for (std::size_t k = 0; k <= steps; ++k) decay_[k] = eng::exact::exp(-follow * step * static_cast<float>(k));
     gather(v);
     const aim a = pick_aim(v);
     candidates_.clear();

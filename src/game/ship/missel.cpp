@@ -5,6 +5,7 @@
 
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
+#include "platform/exact_math.hpp"
 
 namespace {
 
@@ -68,7 +69,7 @@ void missel::escolher() {
         eng::scene_object* e = r.get();
         if (!e) continue;
         eng::vec3 p = e->position();
-        float d = std::hypot(p.x - m.x, p.y - m.y);
+        float d = eng::exact::hypot(p.x - m.x, p.y - m.y);
         if (d < distancia_temp) {
             mais_proximo = r;
             distancia_temp = d;
