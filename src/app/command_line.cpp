@@ -54,6 +54,10 @@ const char* usage_text() {
            "  --log FILE            debug log into FILE (default standard error)\n"
            "  --screenshot FILE.png --at T   write the frame at time T and stop\n"
            "  --audio-out FILE.wav  write what the mixer played\n"
+           "  --record FILE         keep the level run as a replay in FILE\n"
+           "  --replay FILE         play a replay again as fast as it goes (no --scene); the\n"
+           "                        report gives score, final_scene, frames, state_hash\n"
+           "  --verify              with --replay: exit 0 when it plays out as it claims, else 3\n"
            "\n"
            "  --help                this text\n";
 }
@@ -120,13 +124,19 @@ parse_result parse_command_line(const std::vector<std::string>& args) {
             if (!value(v) || !to_double(v, t) || t < 0) return fail("--at needs a time in seconds");
             c.screenshot_at = t;
         } else if (a == "--audio-out") { if (!value(c.audio_out)) return fail("--audio-out needs a file"); }
+        else if (a == "--record") { if (!value(c.record_file) || c.record_file.empty()) return fail("--record needs a file"); }
+        else if (a == "--replay") { if (!value(c.replay_file) || c.replay_file.empty()) return fail("--replay needs a file"); }
+        else if (a == "--verify") c.verify = true;
         else return fail("unknown option \"" + a + "\" (see --help)");
     }
     if (c.help) return r;
     if (c.seconds && c.frames) return fail("give --seconds or --frames, not both");
     if (!c.dump_at.empty() && c.dump_file.empty()) return fail("--dump-at needs --dump FILE");
     if (c.screenshot_at && c.screenshot_file.empty()) return fail("--at needs --screenshot FILE");
-    if (c.headless && c.scene.empty()) return fail("--headless needs --scene NAME");
+    if (c.verify && c.replay_file.empty()) return fail("--verify needs --replay FILE");
+    if (!c.replay_file.empty() && (!c.scene.empty() || c.bot || !c.input_file.empty() || !c.record_file.empty()))
+        return fail("--replay plays what the replay holds: no --scene, --bot, --input or --record with it");
+    if (c.headless && c.scene.empty() && c.replay_file.empty()) return fail("--headless needs --scene NAME");
     return r;
 }
 

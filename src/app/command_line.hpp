@@ -29,6 +29,9 @@ struct command_line {
     std::string screenshot_file;
     std::optional<double> screenshot_at;
     std::string audio_out;
+    std::string record_file;  // headless: the level run as a replay
+    std::string replay_file;  // play this replay (headless: re-simulate it)
+    bool verify = false;      // headless replay: exit 3 unless it plays out as it claims
 };
 
 struct parse_result {

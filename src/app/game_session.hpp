@@ -1,35 +1,41 @@
 #pragma once
-// What every native front-end sets up around the world: where progress is
-// stored, the local services, and the game itself.
+// What every native front-end sets up around the game host: where progress
+// is stored (files in the data directory, or memory).
 #include <memory>
 #include <string>
 
-#include "game/services/local_services.hpp"
-#include "platform/services/services.hpp"
+#include "game/host/game_host.hpp"
 #include "platform/settings_store.hpp"
-#include "platform/world.hpp"
 
 namespace eng {
 
 struct session_options {
     std::string data_dir;      // empty: keep settings in memory
     bool load_assets = true;
+    float max_step = 0;        // playing_max_step for the window
 };
 
 class game_session {
+    struct storages {
+        std::unique_ptr<settings_storage> settings, board;
+    };
+
 public:
     // Returns null (and says why in *error) when the data directory can't
     // be used; a damaged settings file is not an error (the store logs it).
     static std::unique_ptr<game_session> open(const session_options& opt, std::string* error);
 
-    world w;
-    services svc;
-    local_services local;
-    std::string data_dir;
+    game_session(storages s, const session_options& opt);
 
 private:
-    std::unique_ptr<settings_storage> storage_;
-    std::unique_ptr<settings_storage> board_storage_;  // the local leaderboard's table
+    storages storage_;  // before the host, which writes to them until it goes
+
+public:
+    game_host host;
+    world& w = host.w;
+    services& svc = host.svc;
+    local_services& local = host.local;
+    std::string data_dir;
 };
 
 } // namespace eng

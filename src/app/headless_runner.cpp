@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game_session.hpp"
+#include "app/replay_runner.hpp"
 #include "app/screenshot.hpp"
 #include "app/wav_writer.hpp"
 #include "game/bot/autopilot.hpp"
@@ -96,6 +97,7 @@ vec2 world_to_screen(world& w, vec2 p) {
 } // namespace
 
 int run_headless(const command_line& cl) {
+    if (!cl.replay_file.empty()) return run_replay_headless(cl);
     std::FILE* log_file = nullptr;
     if (!cl.log_file.empty()) {
         log_file = std::fopen(cl.log_file.c_str(), "w");
@@ -165,6 +167,10 @@ int run_headless(const command_line& cl) {
     const bool record_audio = !cl.audio_out.empty();
     double audio_carry = 0;
 
+    // The level run, kept as a replay when asked: the last one finished.
+    std::vector<std::uint8_t> recorded;
+    if (!cl.record_file.empty())
+        session->host.on_run_done = [&recorded](const replay& r) { recorded = encode_replay(r); };
     w.load_scene_now(cl.scene);
 
     std::optional<autopilot> bot;
@@ -196,13 +202,13 @@ int run_headless(const command_line& cl) {
         while (next_event < script.events.size() && script.events[next_event].t <= t + 1e-9) {
             scripted_event e = script.events[next_event++];
             if (e.world_point) e.event.position = world_to_screen(w, e.event.position);
-            w.push_event(std::move(e.event));
+            session->host.push(std::move(e.event));
         }
         if (bot) bot->play(w);
         shoot = cl.screenshot_at && !shot_taken && t + dt >= *cl.screenshot_at - 1e-9;
         hook_cost = 0;
         auto f0 = clock_type::now();
-        w.run_frame(static_cast<float>(dt));
+        session->host.run_frame(static_cast<float>(dt));
         double cost = std::chrono::duration<double>(clock_type::now() - f0).count() - hook_cost;
         update_total += cost;
         update_max = std::max(update_max, cost);
@@ -231,6 +237,17 @@ int run_headless(const command_line& cl) {
         }
     }
     w.render_hook = nullptr;
+    session->host.finish_run();
+    if (!cl.record_file.empty()) {
+        if (recorded.empty()) {
+            std::fprintf(stderr, "parsec-patrol: no level was played, so there is no replay for \"%s\"\n",
+                         cl.record_file.c_str());
+            exit_code = 2;
+        } else if (!write_replay_file(cl.record_file, recorded)) {
+            std::fprintf(stderr, "parsec-patrol: cannot write replay \"%s\"\n", cl.record_file.c_str());
+            exit_code = 2;
+        }
+    }
     // Times past the end still get their line, so a reader never waits.
     while (next_dump < dump_at.size()) {
         dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';

@@ -25,3 +25,7 @@ void install_game(eng::world& w, install_options opt) {
 }
 
 const char* start_scene_name() { return "splash"; }
+
+const char* game_version() { return "parsec-patrol 1.1"; }
+
+bool classic_colours(const eng::world& w) { return w.store.get_int("visual_retro") == 1; }

@@ -10,3 +10,11 @@ void install_game(eng::world& w, install_options opt = {});
 
 // The scene a player starts on.
 const char* start_scene_name();
+
+// The game's version as replays carry it: a replay of another version is
+// refused, since the same input may play out otherwise. Raise it whenever
+// a change moves what a run does.
+const char* game_version();
+
+// The palette the game draws in: the classic colours when the player chose them.
+bool classic_colours(const eng::world& w);

@@ -16,6 +16,16 @@ public:
     // Real number in [min, max], both ends included.
     float range_float(float min, float max);
 
+    // The generator's whole state, so a replay can go on from where a run was.
+    struct snapshot {
+        std::uint64_t state = 0, inc = 0;
+    };
+    snapshot save() const { return {state_, inc_}; }
+    void restore(snapshot s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;
+    }
+
 private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;

@@ -457,12 +457,14 @@ void world::load_scene(std::string_view name) {
 }
 
 void world::unload_scene() {
+    // In creation order, so what on_destroy does never hangs on which slots
+    // happened to be free; templates (never in that order) go after.
+    auto goes = [](const scene_object* o) { return o && !o->keep_across_scenes_ && !o->parent_; };
     std::vector<object_id> doomed;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        scene_object* o = slots_[i].obj.get();
-        if (!o || o->keep_across_scenes_ || o->parent_) continue;
-        doomed.push_back(o->id_);
-    }
+    for (object_id id : order_)
+        if (goes(get(id))) doomed.push_back(id);
+    for (const slot& s : slots_)
+        if (goes(s.obj.get()) && s.obj->template_) doomed.push_back(s.obj->id_);
     for (object_id id : doomed)
         if (scene_object* o = get(id)) free_object(*o);
     std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
@@ -480,7 +482,10 @@ bool world::load_scene_now(std::string_view name) {
         log.write("scene: no scene named \"" + std::string(name) + "\"");
         return false;
     }
+    ++scene_loads_;
+    if (scene_leaving_hook) scene_leaving_hook(it->first);
     unload_scene();
+    if (scene_entering_hook) scene_entering_hook(it->first);
     scene_name_ = it->first;
     scene_builder build = it->second;  // the builder may register scenes
     begin_building();
@@ -500,7 +505,11 @@ void world::run_frame(float real_dt) {
     if (time.max_step > 0 && capped > time.max_step)
         steps = std::min(max_steps_per_frame, static_cast<int>(std::ceil(capped / time.max_step)));
     // Drawn once, after the last step: the picture shows where things ended.
-    for (int i = 0; i < steps; ++i) run_step(capped / static_cast<float>(steps), i == steps - 1);
+    // A scene change ends the frame, so a new scene always starts on a
+    // frame of its own (and a replay of it starts with that frame).
+    const std::uint64_t loads = scene_loads_;
+    for (int i = 0; i < steps && scene_loads_ == loads; ++i)
+        run_step(capped / static_cast<float>(steps), i == steps - 1);
 }
 
 void world::run_step(float dt, bool draw) {

@@ -94,16 +94,27 @@ public:
     // Loads at once (start-up); returns false for an unknown name.
     bool load_scene_now(std::string_view name);
     const std::string& scene_name() const { return scene_name_; }
+    // As a load is carried out: before the old scene goes (still whole),
+    // and after it went, just before the new one is built. For recorders.
+    std::function<void(std::string_view next)> scene_leaving_hook;
+    std::function<void(std::string_view next)> scene_entering_hook;
     std::vector<std::string> scene_names() const;
 
     // ---- [SECTION] frame loop ----
-    void push_event(input_event e) { events_.push_back(std::move(e)); }
+    void push_event(input_event e) {
+        if (event_hook) event_hook(e);
+        events_.push_back(std::move(e));
+    }
+    std::function<void(const input_event&)> event_hook;  // sees every event pushed; for recorders
     // One frame of the front-end: a long one runs as several steps (see
     // time_state::max_step), each a whole pass of the loop below.
     void run_frame(float real_dt);
     std::function<void()> render_hook;    // draws the frame; set by the front-end
     std::function<void(float)> service_tick;  // delivers service answers, after input
     std::function<void()> end_frame_hook; // after the end of the frame; for runners
+    // Physics time not yet stepped; kept with the clocks by replays.
+    double fixed_time_owed() const { return fixed_accumulator_; }
+    void set_fixed_time_owed(double seconds) { fixed_accumulator_ = seconds; }
 
     // Statics of game classes live for the process; the game registers a
     // reset so tests can put them back to their start values.
@@ -197,6 +208,7 @@ private:
     std::string scene_name_;
     std::string pending_scene_;
     bool scene_pending_ = false;
+    std::uint64_t scene_loads_ = 0;
     bool building_ = false;
     int cloning_ = 0;
     std::vector<object_id> built_;

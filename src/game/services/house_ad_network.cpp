@@ -69,6 +69,15 @@ house_ad_network::ad_kind house_ad_network::kind_of(std::string_view unit) {
     return ad_kind::none;
 }
 
+void house_ad_network::restore(const carried& c) {
+    initialized_ = c.initialized;
+    clock_ = c.clock;
+    loaded_ = {c.loaded.begin(), c.loaded.end()};
+    inits_.clear();
+    loads_.clear();
+    shows_.clear();
+}
+
 // ---- calls --------------------------------------------------------------------
 
 void house_ad_network::initialize(std::string_view game_id, bool test_mode, eng::ad_init_listener* listener) {

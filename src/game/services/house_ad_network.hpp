@@ -64,6 +64,16 @@ public:
     void show(std::string_view unit, eng::ad_show_listener* listener) override;
     void tick(eng::world& w, float dt) override;
 
+    // What a replay carries into a level: whether the network is up, its
+    // clock and the loaded units. Requests still on their way are not kept.
+    struct carried {
+        bool initialized = false;
+        double clock = 0;
+        std::vector<std::string> loaded;
+    };
+    carried carry() const { return {initialized_, clock_, {loaded_.begin(), loaded_.end()}}; }
+    void restore(const carried& c);
+
 private:
     enum class ad_kind { none, interstitial, rewarded };
     struct init_request {

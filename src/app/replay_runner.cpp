@@ -1,0 +1,78 @@
+#include "app/replay_runner.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/file_storage.hpp"
+#include "game/host/replay_check.hpp"
+
+namespace eng {
+
+namespace {
+
+std::string hash_text(std::uint64_t h) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+nlohmann::json claim_json(const replay_claim& c) {
+    return {{"score", c.score}, {"final_scene", c.final_scene}, {"frames", c.frames},
+            {"state_hash", hash_text(c.state_hash)}};
+}
+
+} // namespace
+
+bool write_replay_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    file_storage file(path);
+    return file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> read_replay_file(const std::string& path, std::string* error) {
+    file_storage file(path);
+    std::optional<std::string> text = file.read();
+    if (!text) {
+        if (error) *error = file.last_error().empty() ? "there is no replay \"" + path + "\"" : file.last_error();
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
+int run_replay_headless(const command_line& cl) {
+    std::string error;
+    auto bytes = read_replay_file(cl.replay_file, &error);
+    if (!bytes) {
+        std::fprintf(stderr, "parsec-patrol: %s\n", error.c_str());
+        return 2;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    replay_result r = verify_replay(*bytes);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!r.read) {
+        std::fprintf(stderr, "parsec-patrol: %s: %s\n", cl.replay_file.c_str(), r.error.c_str());
+        return 2;
+    }
+    if (!cl.report_file.empty()) {
+        nlohmann::json report = claim_json(r.got);
+        report["matches"] = r.matches;
+        report["claimed"] = claim_json(r.claimed);
+        report["wall_seconds"] = wall;
+        std::ofstream out(cl.report_file, std::ios::binary);
+        out << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "parsec-patrol: cannot write report \"%s\"\n", cl.report_file.c_str());
+            return 2;
+        }
+    }
+    if (cl.verify && !r.matches) {
+        std::fprintf(stderr, "parsec-patrol: %s does not play out as it claims (score %lld, not %lld)\n",
+                     cl.replay_file.c_str(), static_cast<long long>(r.got.score),
+                     static_cast<long long>(r.claimed.score));
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace eng

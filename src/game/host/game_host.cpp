@@ -1,0 +1,147 @@
+#include "game/host/game_host.hpp"
+
+#include "game/game.hpp"
+#include "game/host/level_entry.hpp"
+#include "game/host/state_hash.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "platform/assets_loader.hpp"
+#include "platform/audio/mixer.hpp"
+#include "platform/raster/font.hpp"
+#include "platform/raster/scene_renderer.hpp"
+
+namespace {
+
+constexpr std::string_view level_scenes[] = {"fase1", "fase1_solo", "fase2", "fase3", "fase4",
+                                             "fase5", "fase6", "fase7", "fase8"};
+
+} // namespace
+
+bool is_level_scene(std::string_view scene) {
+    for (std::string_view s : level_scenes)
+        if (s == scene) return true;
+    return false;
+}
+
+game_host::game_host(host_storage storage, host_options opt) : record_(opt.record) {
+    if (!storage.settings) {
+        own_settings_ = std::make_unique<eng::memory_storage>();
+        storage.settings = own_settings_.get();
+    } else {
+        w.store.load_from(*storage.settings, w.log);  // damage is logged by the store
+    }
+    if (!storage.leaderboard) {
+        own_board_ = std::make_unique<eng::memory_storage>();
+        storage.leaderboard = own_board_.get();
+    }
+    w.storage = storage.settings;
+    local.install(w, svc);
+    local.leaderboard.open(*storage.leaderboard, w.log);
+    install_game(w, install_options{.load_assets = opt.load_assets});
+    w.random.reseed(opt.seed);
+    w.time.max_step = opt.max_step;
+    w.scene_leaving_hook = [this](std::string_view next) { scene_leaving(next); };
+    w.scene_entering_hook = [this](std::string_view next) { scene_entering(next); };
+    // Whoever pushes (the front-end, the autopilot, a test), it is recorded.
+    w.event_hook = [this](const eng::input_event& e) { record_event(e); };
+}
+
+game_host::~game_host() {
+    w.scene_leaving_hook = nullptr;
+    w.scene_entering_hook = nullptr;
+    w.event_hook = nullptr;
+}
+
+bool game_host::start(std::string_view scene) { return w.load_scene_now(scene); }
+
+void game_host::push(eng::input_event e) { w.push_event(std::move(e)); }
+
+void game_host::record_event(const eng::input_event& e) {
+    if (run_) run_->events.push_back({static_cast<std::uint32_t>(run_->frames.size()), e});
+}
+
+void game_host::run_frame(float seconds) {
+    // Taken as the world takes it, so the replay holds exactly what it ran.
+    if (!(seconds >= 0)) seconds = 0;
+    if (run_) run_->frames.push_back(seconds);
+    const bool on_trail = run_ || replaying_;
+    w.run_frame(seconds);
+    if (on_trail) follow_trail();
+}
+
+void game_host::follow_trail() {
+    eng::scene_object* ship = w.get(ship_);
+    if (!ship || !ship->active_in_hierarchy()) {
+        ship = w.find("Player");
+        ship_ = ship ? ship->id() : eng::object_id{};
+    }
+    trail_ = fold_trail(trail_, w, ship);
+}
+
+const eng::framebuffer& game_host::draw() {
+    if (!font_) font_ = eng::load_font(w.log);
+    eng::render_scene(w, fb_, *font_, classic_colours(w));
+    return fb_;
+}
+
+void game_host::mix(float* stereo_out, int frames) { w.audio().mix(stereo_out, frames); }
+
+eng::replay_claim game_host::claim_now() const {
+    eng::replay_claim c;
+    c.score = scored_ ? run_score_ : respawinimigos::pontos;
+    c.final_scene = w.scene_name();
+    // The end and the way there.
+    c.state_hash = state_hash(w) ^ (trail_ * 0x9e3779b97f4a7c15ULL);
+    return c;
+}
+
+void game_host::scene_leaving(std::string_view next) {
+    if (!is_level_scene(w.scene_name())) return;
+    // The level's score as it was left: the next scene may reset it.
+    run_score_ = respawinimigos::pontos;
+    scored_ = true;
+    left_ = claim_now();
+    left_->final_scene = std::string(next);
+    if (!run_) return;
+    eng::replay done = std::move(*run_);
+    run_.reset();
+    left_->frames = static_cast<std::uint32_t>(done.frames.size());
+    done.claim = *left_;
+    if (on_run_done) on_run_done(done);
+}
+
+void game_host::scene_entering(std::string_view next) {
+    scored_ = false;
+    if (record_ && is_level_scene(next)) begin_run(next);
+}
+
+void game_host::begin_run(std::string_view scene) {
+    run_.emplace();
+    trail_ = trail_start;
+    run_->game_version = game_version();
+    capture_level_entry(w, local, scene, *run_);
+}
+
+void game_host::finish_run() {
+    if (!run_) return;
+    eng::replay done = std::move(*run_);
+    run_.reset();
+    done.claim = claim_now();
+    done.claim.frames = static_cast<std::uint32_t>(done.frames.size());
+    if (on_run_done) on_run_done(done);
+}
+
+bool game_host::enter_replay(const eng::replay& r, std::string* error) {
+    if (r.game_version != game_version()) {
+        if (error) *error = "the replay was made by \"" + r.game_version + "\", this is \"" + game_version() + "\"";
+        return false;
+    }
+    if (!is_level_scene(r.start.scene) || !w.has_scene(r.start.scene)) {
+        if (error) *error = "the replay starts in \"" + r.start.scene + "\", which is no level of this game";
+        return false;
+    }
+    record_ = false;
+    replaying_ = true;
+    trail_ = trail_start;
+    if (!restore_level_entry(w, local, r, error)) return false;
+    return w.load_scene_now(r.start.scene);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The one host every front-end drives: the window, the headless runner,
+// the web page and the replay checker. Open it with where the settings and
+// the local leaderboard are kept, then push input events, run frames of a
+// given length, draw the picture and mix the sound. It has no files, clocks
+// or threads of its own.
+//
+// Every run of a level scene is recorded as a replay: from the frame the
+// level's scene starts on to the load of the next scene (game over, the end
+// scene, the menu) or finish_run(). A finished run goes to on_run_done.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "game/services/local_services.hpp"
+#include "platform/raster/framebuffer.hpp"
+#include "platform/replay/replay.hpp"
+#include "platform/services/services.hpp"
+#include "platform/settings_store.hpp"
+#include "platform/world.hpp"
+
+namespace eng { class font; }
+
+struct host_storage {
+    // Owned by the front-end; null keeps that text in memory for the run.
+    eng::settings_storage* settings = nullptr;
+    eng::settings_storage* leaderboard = nullptr;
+};
+
+struct host_options {
+    std::uint64_t seed = 1;
+    bool load_assets = true;
+    float max_step = 0;  // eng::playing_max_step for the window and the page
+    bool record = true;  // keep replays of level runs
+};
+
+class game_host {
+public:
+    explicit game_host(host_storage storage = {}, host_options opt = {});
+    ~game_host();
+    game_host(const game_host&) = delete;
+    game_host& operator=(const game_host&) = delete;
+
+    eng::world w;
+    eng::services svc;
+    local_services local;
+
+    // Loads the first scene; false (and logged) for an unknown name.
+    bool start(std::string_view scene);
+    void push(eng::input_event e);
+    void run_frame(float seconds);
+    // Draws the frame as it stands, in the palette the game has chosen.
+    const eng::framebuffer& draw();
+    void mix(float* stereo_out, int frames);
+
+    // ---- replays ----
+    std::function<void(const eng::replay&)> on_run_done;
+    bool recording() const { return run_.has_value(); }
+    // Ends the run being recorded here (the front-end is closing).
+    void finish_run();
+    // Puts this fresh host where a replay starts and loads its scene;
+    // nothing it plays is recorded. False with *error for a replay of
+    // another game version or an unknown scene.
+    bool enter_replay(const eng::replay& r, std::string* error);
+    // What a run came to: its claim as the replay would carry it.
+    eng::replay_claim claim_now() const;
+    // The claim of the last level left (at the moment it was left).
+    const std::optional<eng::replay_claim>& left_level() const { return left_; }
+
+private:
+    void scene_leaving(std::string_view next);
+    void scene_entering(std::string_view next);
+    void begin_run(std::string_view scene);
+    void record_event(const eng::input_event& e);
+    void follow_trail();
+
+    bool record_;
+    std::optional<eng::replay> run_;
+    std::int64_t run_score_ = 0;  // the level's score as it was left
+    bool scored_ = false;
+    std::optional<eng::replay_claim> left_;
+    bool replaying_ = false;
+    std::uint64_t trail_ = 0;
+    eng::object_id ship_;
+    std::unique_ptr<eng::settings_storage> own_settings_, own_board_;
+    std::unique_ptr<eng::font> font_;
+    eng::framebuffer fb_;
+};
+
+// The scenes a run is recorded in: the campaign's level scene and the
+// single-level scenes.
+bool is_level_scene(std::string_view scene);

@@ -1,0 +1,22 @@
+#pragma once
+// Plays a replay again on a fresh host, as fast as the machine allows, and
+// says what the run came to and whether that is what the replay claims.
+// Used by the headless runner, the wasm check program and the leaderboard
+// server alike.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/replay/replay.hpp"
+
+struct replay_result {
+    bool read = false;      // the file is a sound replay of this game version
+    std::string error;      // why not, in one line
+    eng::replay_claim got;  // what the run came to here
+    eng::replay_claim claimed;
+    bool matches = false;   // got == claimed
+};
+
+// Plays an already read replay.
+replay_result play_replay(const eng::replay& r);
+replay_result verify_replay(std::span<const std::uint8_t> file, const eng::replay_limits& limits = {});

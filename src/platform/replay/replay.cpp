@@ -1,0 +1,378 @@
+#include "platform/replay/replay.hpp"
+
+#include <bit>
+#include <cmath>
+
+#include "platform/replay/byte_stream.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr std::uint8_t magic[4] = {'P', 'P', 'R', 'Y'};
+constexpr std::uint8_t head_finger = 0x10, head_raw = 0x20, head_on = 0x40;
+constexpr float grid = 16;  // touch steps are 1/16 pixel
+constexpr std::uint32_t most_us = 10'000'000;
+constexpr int kind_count = static_cast<int>(input_event::kind::axis) + 1;
+
+bool has_position(input_event::kind k) {
+    using K = input_event::kind;
+    return k == K::touch_down || k == K::touch_move || k == K::touch_up || k == K::axis;
+}
+bool has_key(input_event::kind k) { return k == input_event::kind::key_down || k == input_event::kind::key_up; }
+bool has_text(input_event::kind k) {
+    return k == input_event::kind::text || k == input_event::kind::press_button;
+}
+bool has_finger(input_event::kind k) {
+    using K = input_event::kind;
+    return k == K::touch_down || k == K::touch_move || k == K::touch_up;
+}
+
+// A coordinate on the 1/16 pixel grid (and not huge) as whole steps.
+bool on_grid(float v, std::int64_t& q) {
+    const float s = v * grid;
+    if (!(std::fabs(s) < 1e9f) || std::floor(s) != s) return false;
+    q = static_cast<std::int64_t>(s);
+    return static_cast<float>(q) / grid == v && std::bit_cast<std::uint32_t>(v) != 0x80000000u;
+}
+
+// Whole microseconds that give exactly this frame length, or 0.
+std::uint32_t whole_us(float dt) {
+    if (!(dt > 0) || dt > 10) return 0;
+    const double us = std::floor(static_cast<double>(dt) * 1e6 + 0.5);
+    if (us < 1 || us > most_us) return 0;
+    const auto u = static_cast<std::uint32_t>(us);
+    return std::bit_cast<std::uint32_t>(frame_length_us(u)) == std::bit_cast<std::uint32_t>(dt) ? u : 0;
+}
+
+void write_frames(byte_writer& out, const std::vector<float>& frames) {
+    out.varint(frames.size());
+    std::int64_t last_us = 0;
+    std::size_t i = 0;
+    while (i < frames.size()) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(frames[i]);
+        std::size_t n = 1;
+        while (i + n < frames.size() && std::bit_cast<std::uint32_t>(frames[i + n]) == bits) ++n;
+        if (const std::uint32_t us = whole_us(frames[i])) {
+            const std::int64_t d = static_cast<std::int64_t>(us) - last_us;
+            out.varint(((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 1);
+            last_us = us;
+            if (n > 1) out.varint((static_cast<std::uint64_t>(n - 1) << 2) | 1);
+        } else {
+            out.varint((static_cast<std::uint64_t>(n) << 2) | 3);
+            out.u32(bits);
+        }
+        i += n;
+    }
+}
+
+struct event_context {
+    std::int64_t qx = 0, qy = 0;  // last grid position
+};
+
+void write_event(byte_writer& out, const input_event& e, event_context& ctx) {
+    std::uint8_t head = static_cast<std::uint8_t>(e.type);
+    std::int64_t qx = 0, qy = 0;
+    const bool pos = has_position(e.type);
+    const bool grid_pos = pos && e.type != input_event::kind::axis && on_grid(e.position.x, qx) &&
+                          on_grid(e.position.y, qy);
+    if (has_finger(e.type) && e.finger != 0) head |= head_finger;
+    if (pos && !grid_pos) head |= head_raw;
+    if (e.on) head |= head_on;
+    out.u8(head);
+    if (head & head_finger) out.zigzag(e.finger);
+    if (pos) {
+        if (grid_pos) {
+            out.zigzag(qx - ctx.qx);
+            out.zigzag(qy - ctx.qy);
+            ctx.qx = qx;
+            ctx.qy = qy;
+        } else {
+            out.f32(e.position.x);
+            out.f32(e.position.y);
+        }
+    }
+    if (has_key(e.type)) out.u8(static_cast<std::uint8_t>(e.k));
+    if (has_text(e.type)) out.text(e.text);
+}
+
+void write_setting(byte_writer& out, const replay_setting& s) {
+    out.text(s.key);
+    switch (s.type) {
+        case settings_store::kind::integer: out.u8(0); out.zigzag(s.i); break;
+        case settings_store::kind::real: out.u8(1); out.f32(s.f); break;
+        case settings_store::kind::text: out.u8(2); out.text(s.s); break;
+    }
+}
+
+// Reading keeps the first fault: later reads of a failed reader are zeros.
+class replay_parser {
+public:
+    replay_parser(std::span<const std::uint8_t> body, const replay_limits& lim) : in_(body), lim_(lim) {}
+
+    bool parse(replay& r) {
+        r.game_version = in_.text(lim_.max_text);
+        read_start(r.start);
+        read_values(r.carried);
+        read_settings(r.settings);
+        r.claim.score = in_.zigzag();
+        r.claim.final_scene = in_.text(lim_.max_text);
+        r.claim.frames = count(lim_.max_frames, "frames claimed");
+        r.claim.state_hash = in_.u64();
+        read_frames(r.frames);
+        read_events(r.events, r.frames.size());
+        if (error_.empty() && in_.failed()) error_ = "it is cut short or damaged";
+        if (error_.empty() && !in_.at_end()) error_ = "it has bytes after its end";
+        return error_.empty();
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    void fail(std::string why) {
+        if (error_.empty()) error_ = std::move(why);
+    }
+    bool bad() const { return !error_.empty() || in_.failed(); }
+
+    std::uint32_t count(std::uint64_t most, const char* what) {
+        const std::uint64_t n = in_.varint();
+        if (n > most) {
+            fail(std::string("it has more ") + what + " than any run could");
+            return 0;
+        }
+        return static_cast<std::uint32_t>(n);
+    }
+
+    void read_start(replay_start& s) {
+        s.scene = in_.text(lim_.max_text);
+        s.random_state = in_.u64();
+        s.random_inc = in_.u64();
+        s.fx_state = in_.u64();
+        s.fx_inc = in_.u64();
+        s.game_time = in_.f64();
+        s.unscaled_time = in_.f64();
+        s.frame = in_.u64();
+        s.time_scale = in_.f32();
+        s.max_delta = in_.f32();
+        s.max_step = in_.f32();
+        s.fixed_delta = in_.f32();
+        s.fixed_owed = in_.f64();
+        const std::uint32_t n = count(lim_.max_entries, "fingers");
+        for (std::uint32_t i = 0; i < n && !bad(); ++i) {
+            touch t;
+            t.finger = static_cast<int>(in_.zigzag());
+            t.position.x = in_.f32();
+            t.position.y = in_.f32();
+            s.touches.push_back(t);
+        }
+        s.held_keys = in_.varint();
+        s.stick.x = in_.f32();
+        s.stick.y = in_.f32();
+        if (!std::isfinite(s.game_time) || !std::isfinite(s.unscaled_time) || !std::isfinite(s.fixed_owed) ||
+            !(s.max_delta > 0) || !(s.fixed_delta > 0) || !(s.max_step >= 0) || !std::isfinite(s.time_scale))
+            fail("its clocks make no sense");
+    }
+
+    void read_values(std::vector<replay_value>& out) {
+        const std::uint32_t n = count(lim_.max_entries, "carried values");
+        for (std::uint32_t i = 0; i < n && !bad(); ++i) {
+            replay_value v;
+            v.name = in_.text(lim_.max_text);
+            v.value = in_.text(lim_.max_text);
+            out.push_back(std::move(v));
+        }
+    }
+
+    void read_settings(std::vector<replay_setting>& out) {
+        const std::uint32_t n = count(lim_.max_entries, "settings");
+        for (std::uint32_t i = 0; i < n && !bad(); ++i) {
+            replay_setting s;
+            s.key = in_.text(lim_.max_text);
+            switch (in_.u8()) {
+                case 0: s.type = settings_store::kind::integer; s.i = static_cast<std::int32_t>(in_.zigzag()); break;
+                case 1: s.type = settings_store::kind::real; s.f = in_.f32(); break;
+                case 2: s.type = settings_store::kind::text; s.s = in_.text(lim_.max_text); break;
+                default: fail("it has a setting of an unknown type"); break;
+            }
+            out.push_back(std::move(s));
+        }
+    }
+
+    void read_frames(std::vector<float>& out) {
+        const std::uint32_t n = count(lim_.max_frames, "frames");
+        // Grown as read, never reserved from the count: a file that lies
+        // about it makes nothing big before it runs out.
+        if (bad()) return;
+        std::int64_t last_us = 0;
+        float last = 0;
+        double seconds = 0;
+        while (out.size() < n && !bad()) {
+            const std::uint64_t c = in_.varint();
+            std::uint64_t times = 1;
+            if ((c & 1) == 0) {
+                const std::uint64_t z = c >> 1;
+                last_us += static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+                if (last_us < 1 || last_us > most_us) {
+                    fail("it has a frame length out of range");
+                    return;
+                }
+                last = frame_length_us(static_cast<std::uint32_t>(last_us));
+            } else {
+                times = c >> 2;
+                if ((c & 3) == 3) last = in_.f32();
+                else if (out.empty()) fail("it repeats a frame before the first");
+            }
+            if (times == 0 || times > n - out.size()) {
+                fail("its frames do not add up");
+                return;
+            }
+            if (!(last >= 0) || !std::isfinite(last)) {
+                fail("it has a frame length out of range");
+                return;
+            }
+            seconds += static_cast<double>(last) * static_cast<double>(times);
+            if (seconds > lim_.max_seconds) {
+                fail("it lasts longer than any run could");
+                return;
+            }
+            out.insert(out.end(), static_cast<std::size_t>(times), last);
+        }
+    }
+
+    void read_events(std::vector<replay_event>& out, std::size_t frames) {
+        const std::uint32_t n = count(lim_.max_events, "events");
+        if (!bad() && n > in_.left() / 2) fail("it is cut short or damaged");
+        if (bad()) return;
+        out.reserve(n);
+        event_context ctx;
+        std::uint64_t frame = 0;
+        for (std::uint32_t i = 0; i < n && !bad(); ++i) {
+            frame += in_.varint();
+            if (frame > frames) {
+                fail("it has input after its last frame");
+                return;
+            }
+            const std::uint8_t head = in_.u8();
+            if ((head & 0x0f) >= kind_count || (head & 0x80)) {
+                fail("it has input of an unknown kind");
+                return;
+            }
+            replay_event re;
+            re.frame = static_cast<std::uint32_t>(frame);
+            input_event& e = re.event;
+            e.type = static_cast<input_event::kind>(head & 0x0f);
+            e.on = (head & head_on) != 0;
+            if (head & head_finger) e.finger = static_cast<int>(in_.zigzag());
+            if (has_position(e.type)) {
+                if (head & head_raw || e.type == input_event::kind::axis) {
+                    e.position = {in_.f32(), in_.f32()};
+                } else {
+                    ctx.qx += in_.zigzag();
+                    ctx.qy += in_.zigzag();
+                    e.position = {static_cast<float>(ctx.qx) / grid, static_cast<float>(ctx.qy) / grid};
+                }
+            }
+            if (has_key(e.type)) {
+                const std::uint8_t k = in_.u8();
+                if (k >= static_cast<std::uint8_t>(key::count)) fail("it has an unknown key");
+                e.k = static_cast<key>(k);
+            }
+            if (has_text(e.type)) e.text = in_.text(lim_.max_text);
+            out.push_back(std::move(re));
+        }
+    }
+
+    byte_reader in_;
+    const replay_limits& lim_;
+    std::string error_;
+};
+
+} // namespace
+
+float frame_length_us(std::uint32_t us) { return static_cast<float>(static_cast<double>(us) / 1e6); }
+
+std::vector<std::uint8_t> encode_replay(const replay& r) {
+    byte_writer out;
+    for (std::uint8_t m : magic) out.u8(m);
+    out.u8(replay_format_version & 0xff);
+    out.u8(replay_format_version >> 8);
+    out.text(r.game_version);
+    const replay_start& s = r.start;
+    out.text(s.scene);
+    out.u64(s.random_state);
+    out.u64(s.random_inc);
+    out.u64(s.fx_state);
+    out.u64(s.fx_inc);
+    out.f64(s.game_time);
+    out.f64(s.unscaled_time);
+    out.u64(s.frame);
+    out.f32(s.time_scale);
+    out.f32(s.max_delta);
+    out.f32(s.max_step);
+    out.f32(s.fixed_delta);
+    out.f64(s.fixed_owed);
+    out.varint(s.touches.size());
+    for (const touch& t : s.touches) {
+        out.zigzag(t.finger);
+        out.f32(t.position.x);
+        out.f32(t.position.y);
+    }
+    out.varint(s.held_keys);
+    out.f32(s.stick.x);
+    out.f32(s.stick.y);
+    out.varint(r.carried.size());
+    for (const replay_value& v : r.carried) {
+        out.text(v.name);
+        out.text(v.value);
+    }
+    out.varint(r.settings.size());
+    for (const replay_setting& st : r.settings) write_setting(out, st);
+    out.zigzag(r.claim.score);
+    out.text(r.claim.final_scene);
+    out.varint(r.claim.frames);
+    out.u64(r.claim.state_hash);
+    write_frames(out, r.frames);
+    out.varint(r.events.size());
+    event_context ctx;
+    std::uint32_t frame = 0;
+    for (const replay_event& e : r.events) {
+        out.varint(e.frame - frame);
+        frame = e.frame;
+        write_event(out, e.event, ctx);
+    }
+    out.u32(crc32(out.bytes()));
+    return std::move(out.bytes());
+}
+
+replay_read decode_replay(std::span<const std::uint8_t> bytes, const replay_limits& limits) {
+    replay_read got;
+    if (bytes.size() > limits.max_bytes) {
+        got.error = "not a replay: the file is larger than any replay";
+        return got;
+    }
+    if (bytes.size() < 10 || !std::equal(magic, magic + 4, bytes.begin())) {
+        got.error = "not a replay of this game";
+        return got;
+    }
+    const std::uint32_t version = bytes[4] | (static_cast<std::uint32_t>(bytes[5]) << 8);
+    if (version != replay_format_version) {
+        got.error = "a replay in format " + std::to_string(version) + ", this game reads format " +
+                    std::to_string(replay_format_version);
+        return got;
+    }
+    const std::size_t body_end = bytes.size() - 4;
+    byte_reader tail(bytes.subspan(body_end));
+    if (tail.u32() != crc32(bytes.first(body_end))) {
+        got.error = "the replay is damaged (its checksum does not match)";
+        return got;
+    }
+    replay_parser p(bytes.subspan(6, body_end - 6), limits);
+    if (!p.parse(got.value)) {
+        got.error = "the replay is damaged: " + p.error();
+        got.value = {};
+        return got;
+    }
+    got.ok = true;
+    return got;
+}
+
+} // namespace eng

@@ -1,0 +1,247 @@
+// The replay file: what goes in comes out, and nothing a damaged, cut,
+// foreign or hostile file holds gets past the reader.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "platform/random_source.hpp"
+#include "platform/replay/byte_stream.hpp"
+#include "platform/replay/replay.hpp"
+
+namespace {
+
+using eng::input_event;
+using K = input_event::kind;
+
+input_event ev(K k) {
+    input_event e;
+    e.type = k;
+    return e;
+}
+
+eng::replay sample() {
+    eng::replay r;
+    r.game_version = "test 1";
+    r.start.scene = "fase1";
+    r.start.random_state = 0x123456789abcdef0ULL;
+    r.start.random_inc = 0x0fedcba987654321ULL;
+    r.start.fx_state = 7;
+    r.start.fx_inc = 15;
+    r.start.game_time = 12.345678901234;
+    r.start.unscaled_time = 13.5;
+    r.start.frame = 777;
+    r.start.max_step = 1.0f / 30;
+    r.start.fixed_owed = 0.0123;
+    r.start.touches = {{0, {100.25f, 50.5f}, false}};
+    r.start.held_keys = 0b1010;
+    r.start.stick = {0.5f, -0.25f};
+    r.carried = {{"score", "120"}, {"ads", "1"}};
+    r.settings = {{"controle", eng::settings_store::kind::integer, 1, 0, ""},
+                  {"sensibilidade", eng::settings_store::kind::real, 0, 0.75f, ""},
+                  {"skin_name", eng::settings_store::kind::text, 0, 0, "red \"ace\""}};
+    r.claim = {48570, "fimjogo", 0, 0xcf1c30f3af9f2049ULL};
+    // Steady frames, jittery whole microseconds and odd lengths.
+    for (int i = 0; i < 100; ++i) r.frames.push_back(1.0f / 60);
+    for (std::uint32_t us : {6944u, 6950u, 7001u, 50000u, 6944u}) r.frames.push_back(eng::frame_length_us(us));
+    r.frames.push_back(0.0f);
+    r.frames.push_back(0.3333333f);
+    r.frames.push_back(0.3333333f);
+    r.claim.frames = static_cast<std::uint32_t>(r.frames.size());
+    input_event down = ev(K::touch_down);
+    down.position = {320.0625f, 180.5f};
+    input_event move = ev(K::touch_move);
+    move.position = {321.1f, 179.3f};  // off the grid: raw
+    input_event second = ev(K::touch_down);
+    second.finger = 3;
+    second.position = {10, 20};
+    input_event up = ev(K::touch_up);
+    up.position = {321.125f, 180};
+    input_event kd = ev(K::key_down);
+    kd.k = eng::key::space;
+    input_event press = ev(K::press_button);
+    press.text = "botaopause";
+    input_event text = ev(K::text);
+    text.text = "Zoë";
+    input_event focus = ev(K::focus);
+    focus.on = true;
+    input_event axis = ev(K::axis);
+    axis.position = {-0.7f, 0.31f};
+    r.events = {{0, down}, {0, move}, {3, second}, {3, up}, {50, kd}, {51, press},
+                {51, text}, {90, focus}, {107, axis}};
+    return r;
+}
+
+void expect_same(const eng::replay& a, const eng::replay& b) {
+    EXPECT_EQ(a.game_version, b.game_version);
+    EXPECT_EQ(a.start.scene, b.start.scene);
+    EXPECT_EQ(a.start.random_state, b.start.random_state);
+    EXPECT_EQ(a.start.random_inc, b.start.random_inc);
+    EXPECT_EQ(a.start.game_time, b.start.game_time);
+    EXPECT_EQ(a.start.frame, b.start.frame);
+    EXPECT_EQ(a.start.max_step, b.start.max_step);
+    EXPECT_EQ(a.start.fixed_owed, b.start.fixed_owed);
+    ASSERT_EQ(a.start.touches.size(), b.start.touches.size());
+    EXPECT_EQ(a.start.touches[0].position, b.start.touches[0].position);
+    EXPECT_EQ(a.start.held_keys, b.start.held_keys);
+    EXPECT_EQ(a.start.stick, b.start.stick);
+    EXPECT_EQ(a.carried, b.carried);
+    EXPECT_EQ(a.settings, b.settings);
+    EXPECT_EQ(a.claim, b.claim);
+    ASSERT_EQ(a.frames.size(), b.frames.size());
+    for (std::size_t i = 0; i < a.frames.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(a.frames[i]), std::bit_cast<std::uint32_t>(b.frames[i])) << i;
+    ASSERT_EQ(a.events.size(), b.events.size());
+    for (std::size_t i = 0; i < a.events.size(); ++i) {
+        const input_event &x = a.events[i].event, &y = b.events[i].event;
+        EXPECT_EQ(a.events[i].frame, b.events[i].frame) << i;
+        EXPECT_EQ(x.type, y.type) << i;
+        EXPECT_EQ(x.finger, y.finger) << i;
+        EXPECT_EQ(x.position, y.position) << i;
+        EXPECT_EQ(x.k, y.k) << i;
+        EXPECT_EQ(x.on, y.on) << i;
+        EXPECT_EQ(x.text, y.text) << i;
+    }
+}
+
+TEST(replay_file, what_goes_in_comes_out) {
+    const eng::replay r = sample();
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
+    eng::replay_read got = eng::decode_replay(bytes);
+    ASSERT_TRUE(got.ok) << got.error;
+    expect_same(r, got.value);
+    EXPECT_EQ(eng::encode_replay(got.value), bytes);
+}
+
+TEST(replay_file, steady_frames_and_small_moves_take_little_room) {
+    eng::replay r = sample();
+    r.events.clear();
+    r.frames.clear();
+    // Fifteen minutes (longer than a campaign) at 144 frames a second
+    // measured in whole microseconds, the finger moving every frame.
+    eng::random_source rng(3);
+    input_event move = ev(K::touch_move);
+    move.position = {300, 180};
+    for (std::uint32_t f = 0; f < 144 * 900; ++f) {
+        r.frames.push_back(eng::frame_length_us(6944 + static_cast<std::uint32_t>(rng.range_int(-20, 21))));
+        move.position.x += static_cast<float>(rng.range_int(-16, 17)) / 16;
+        move.position.y += static_cast<float>(rng.range_int(-16, 17)) / 16;
+        r.events.push_back({f, move});
+    }
+    const std::size_t size = eng::encode_replay(r).size();
+    EXPECT_LT(size, 1u << 20);
+    eng::replay_read got = eng::decode_replay(eng::encode_replay(r));
+    ASSERT_TRUE(got.ok) << got.error;
+    EXPECT_EQ(got.value.events.back().event.position, r.events.back().event.position);
+}
+
+struct bad_case {
+    const char* name;
+    void (*spoil)(std::vector<std::uint8_t>&);
+    const char* says;
+};
+
+void fix_checksum(std::vector<std::uint8_t>& b) {
+    const std::uint32_t c = eng::crc32(std::span<const std::uint8_t>(b).first(b.size() - 4));
+    for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<std::uint8_t>(c >> (8 * i));
+}
+
+const bad_case bad_cases[] = {
+    {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, "not a replay"},
+    {"foreign", [](std::vector<std::uint8_t>& b) { std::memcpy(b.data(), "GIF8", 4); }, "not a replay"},
+    {"newer_format", [](std::vector<std::uint8_t>& b) { b[4] = 9; }, "format 9"},
+    {"flipped_bit", [](std::vector<std::uint8_t>& b) { b[b.size() / 2] ^= 0x10; }, "checksum"},
+    {"cut_short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 9); }, "checksum"},
+    {"bytes_after_the_end",
+     [](std::vector<std::uint8_t>& b) {
+         b.insert(b.end() - 4, {1, 2, 3});
+         fix_checksum(b);
+     },
+     "after its end"},
+    {"cut_with_a_good_checksum",
+     [](std::vector<std::uint8_t>& b) {
+         b.erase(b.end() - 14, b.end() - 4);
+         fix_checksum(b);
+     },
+     "damaged"},
+};
+
+class replay_file_refuses : public ::testing::TestWithParam<bad_case> {};
+
+TEST_P(replay_file_refuses, with_one_clear_error) {
+    std::vector<std::uint8_t> bytes = eng::encode_replay(sample());
+    GetParam().spoil(bytes);
+    eng::replay_read got = eng::decode_replay(bytes);
+    EXPECT_FALSE(got.ok);
+    EXPECT_NE(got.error.find(GetParam().says), std::string::npos) << got.error;
+    EXPECT_EQ(got.error.find('\n'), std::string::npos);
+    EXPECT_TRUE(got.value.frames.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, replay_file_refuses, ::testing::ValuesIn(bad_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
+    eng::replay r = sample();
+    r.frames.assign(4 * 3600 * 60, 1.0f / 60);  // four hours: a few bytes, but too long
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
+    EXPECT_LT(bytes.size(), 400u);
+    eng::replay_read got = eng::decode_replay(bytes);
+    EXPECT_FALSE(got.ok);
+    EXPECT_NE(got.error.find("longer than any run"), std::string::npos) << got.error;
+    eng::replay_limits tight;
+    tight.max_frames = 1000;
+    got = eng::decode_replay(eng::encode_replay(sample()), tight);
+    EXPECT_TRUE(got.ok) << got.error;
+    r.frames.assign(1001, 1.0f / 60);
+    got = eng::decode_replay(eng::encode_replay(r), tight);
+    EXPECT_FALSE(got.ok);
+}
+
+// Every cut, every flipped byte, and random bodies under a good checksum
+// (so the parser itself is what meets them): refused or read, never a
+// crash, a hang or a big allocation.
+TEST(replay_file, fuzzed_input_is_read_or_refused) {
+    const std::vector<std::uint8_t> good = eng::encode_replay(sample());
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_FALSE(eng::decode_replay(cut).ok) << n;
+        if (n >= 10) {
+            cut.resize(n);
+            fix_checksum(cut);
+            EXPECT_FALSE(eng::decode_replay(cut).ok) << n;
+        }
+    }
+    eng::random_source rng(11);
+    int read = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::uint8_t> b = good;
+        const int flips = rng.range_int(1, 6);
+        for (int i = 0; i < flips; ++i) {
+            const auto at = static_cast<std::size_t>(rng.range_int(6, static_cast<int>(b.size()) - 4));
+            b[at] = static_cast<std::uint8_t>(rng.next_u32());
+        }
+        if (round % 2 == 0) fix_checksum(b);
+        eng::replay_read got = eng::decode_replay(b);
+        if (got.ok) {
+            ++read;
+            EXPECT_LE(got.value.frames.size(), eng::replay_limits{}.max_frames);
+        } else {
+            EXPECT_FALSE(got.error.empty());
+        }
+    }
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::uint8_t> b = {'P', 'P', 'R', 'Y', 1, 0};
+        const int n = rng.range_int(0, 200);
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(rng.next_u32()));
+        b.insert(b.end(), {0, 0, 0, 0});
+        fix_checksum(b);
+        eng::replay_read got = eng::decode_replay(b);
+        if (!got.ok) {
+            EXPECT_FALSE(got.error.empty());
+        }
+    }
+    (void)read;
+}
+
+} // namespace
