@@ -8,6 +8,5 @@ public:
     eng::object_ref logo;
     float velocidadefade = 0;
 
-    static void reset_statics() {}
     void visit_refs(eng::ref_visitor& v) override { v(logo); }
 };

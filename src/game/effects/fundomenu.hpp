@@ -8,8 +8,6 @@ public:
     float x = 0;                      // x of the last frame
     float y = 0;                      // not used
 
-    static void reset_statics() {}
-
     void start() override { x = 1; }
     void update() override;
 };

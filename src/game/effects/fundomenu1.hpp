@@ -14,8 +14,6 @@ public:
     eng::object_ref logo;         // not used
     float velocidadefade = 0;     // not used
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(logo); }
 

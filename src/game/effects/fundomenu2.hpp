@@ -7,7 +7,5 @@ public:
     float speedX = 0, speedY = 0;
     float x = 0, y = 0;  // position of the last frame
 
-    static void reset_statics() {}
-
     void update() override;
 };

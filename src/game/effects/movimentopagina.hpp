@@ -8,7 +8,5 @@ public:
     float x = 0;                   // x of the last frame
     float y = 0;                   // not used
 
-    static void reset_statics() {}
-
     void update() override;
 };

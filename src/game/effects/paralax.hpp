@@ -11,8 +11,6 @@ public:
     eng::object_ref cam;       // the camera object followed
     float parallaxEffect = 0;  // 0 fixed in the world, 1 moves with the camera
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(cam); }

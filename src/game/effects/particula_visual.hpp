@@ -20,8 +20,6 @@ public:
     const eng::sprite* novo_sprite = nullptr;
     eng::color grad = eng::colors::white;          // code: the particles' normal start colour
 
-    static void reset_statics() {}
-
     void awake() override;
     void update() override;
 

@@ -9,8 +9,6 @@ public:
     eng::ref<eng::ui_image> btimg;  // the blinking image
     float tempo = 0;                // code: seconds into the current cycle
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(btimg); }
 };

@@ -11,8 +11,6 @@ public:
     float tempo = 0;               // seconds since the last blink started
     int piscou = 0;                // code: blinks completed
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(texto); }

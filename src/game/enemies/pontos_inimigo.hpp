@@ -10,7 +10,6 @@ public:
     bool devolver = false;  // pooled: deactivate instead of removing
     eng::color cor{1, 0.9f, 0.35f, 1};  // the text's colour in normal colours
 
-    static void reset_statics() {}
     void on_enable() override;
     void update() override;
 

@@ -9,7 +9,6 @@ public:
     float speed = 6;  // leftward, units per second (set in the template)
     float x = 0;      // x computed in the current step
 
-    static void reset_statics() {}
     void update() override;
     void on_contact(eng::scene_object& other) override;
 };

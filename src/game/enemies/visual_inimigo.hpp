@@ -6,7 +6,6 @@
 
 class visual_inimigo final : public eng::behaviour_of<visual_inimigo> {
 public:
-    static void reset_statics() {}
     void on_enable() override { aplicado_ = -1; }
     void update() override;
 

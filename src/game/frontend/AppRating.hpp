@@ -21,8 +21,6 @@ public:
     std::optional<eng::review_info> _playReviewInfo;  // code: the prepared request, or none
     std::shared_ptr<preparacao> _coroutine;          // code: the running preparation, or none
 
-    static void reset_statics() {}
-
     void start() override;
     void RateAndReview();  // bound to the rate button
 

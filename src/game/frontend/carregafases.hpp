@@ -27,8 +27,6 @@ public:
     int highscoreint = 0;                  // code: "highscore"; not used further
     eng::ref<eng::animator> transicao;     // the full-screen transition (carries a canvas group)
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(btmutar, opcoes, skins, transicao); }

@@ -19,8 +19,6 @@ public:
     int estrelas = 0;  // code: stars earned
     eng::ref<piscarfase> piscar;  // code: the blink on the same object
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(fundobt, estrela1, estrela2, estrela3, txtfase, bt, piscar); }

@@ -23,8 +23,6 @@ public:
     eng::object_ref pop_nave;     // skin pop-up
     eng::ref<eng::ui_text> botao_modo_txt;  // caption of the classic-mode button
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override {

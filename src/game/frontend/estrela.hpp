@@ -12,8 +12,6 @@ public:
     float z = 0;                // code: current alpha
     float scale = 0;            // code: current scale
 
-    static void reset_statics() {}
-
     void on_enable() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(estrelaimg); }

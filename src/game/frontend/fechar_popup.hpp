@@ -6,6 +6,5 @@
 
 class fechar_popup final : public eng::behaviour_of<fechar_popup> {
 public:
-    static void reset_statics() {}
     void fechar();
 };

@@ -8,8 +8,6 @@ public:
     float tempo = 0;                  // code: seconds since the last replay
     eng::ref<eng::animator> animator;
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(animator); }
 };

@@ -21,8 +21,6 @@ public:
     eng::ref<eng::animator> splashanim;  // not used by code
     std::string cena;                 // not used by code
 
-    static void reset_statics() {}
-
     void awake() override;
     void start() override;
     void on_focus(bool has_focus) override { isPaused = !has_focus; }

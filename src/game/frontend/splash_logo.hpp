@@ -24,8 +24,6 @@ public:
     eng::ref<eng::audio_source> fala1;              // plays the splash sounds
     int contagem1 = 0;                              // code: pitch step of the next sound
 
-    static void reset_statics() {}
-
     void awake() override;
     void start() override;
     void visit_refs(eng::ref_visitor& v) override { v(fala1); }

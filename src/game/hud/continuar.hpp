@@ -11,7 +11,5 @@ public:
     float x = 0, y = 0;            // code: the position this frame, world units
     float unidade = 1;             // our own: the object's units per world unit
 
-    static void reset_statics() {}
-
     void update() override;
 };

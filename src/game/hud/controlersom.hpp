@@ -12,8 +12,6 @@ public:
     eng::ref<eng::audio_source> explosao;  // the boss explosion sound
     eng::object_ref somexplosao;           // template: an explosion sound object
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(explosao, somexplosao); }

@@ -10,8 +10,6 @@ public:
     float tempo = 1;         // seconds until the object switches off
     float velocidade_x = 0;  // leftward drift of ship explosion particles, units per second
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
 };

@@ -7,8 +7,6 @@ class destroisim final : public eng::behaviour_of<destroisim> {
 public:
     eng::ref<eng::audio_source> som;  // code: its own, taken before the first frame
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(som); }

@@ -10,8 +10,6 @@ public:
     float x = 0, y = 0;            // code: the position this frame
     eng::object_ref botoes;        // the control and HUD group
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(botoes); }

@@ -11,8 +11,6 @@ class bt_controles final : public eng::behaviour_of<bt_controles> {
 public:
     eng::object_ref controle;  // a panel closed after a choice; may be absent
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(controle); }

@@ -16,8 +16,6 @@ public:
     eng::object_ref setas;     // parent of the four pads
     int controle = 0;          // code: "controle" when the level starts
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(nave, joystick, setas); }

@@ -13,8 +13,6 @@ public:
     float velocidade = 7;    // ship speed at full tilt, units per second
     float zona_morta = 0.12f;  // tilt below this (0..1) moves nothing
 
-    static void reset_statics() {}
-
     void update() override;
     void on_pointer_drag() override;
     void on_pointer_up() override;

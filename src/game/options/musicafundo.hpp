@@ -13,8 +13,6 @@ public:
     int volume = 0;                      // code: the step applied
     float volumeflot = 0;                // code: the volume applied
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(musica); }

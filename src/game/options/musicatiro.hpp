@@ -13,8 +13,6 @@ public:
     int volume = 0;        // code: the stored step
     float volumeflot = 0;  // code: the volume applied
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(musica); }
 

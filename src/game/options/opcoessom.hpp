@@ -19,8 +19,6 @@ public:
     eng::ref<eng::ui_text> txtfundo;
     int primeiravez = 0;                   // code: "primeiravez" before the first frame
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(somtiro, txttiro, somfundo, txtfundo); }

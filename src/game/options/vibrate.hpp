@@ -12,8 +12,6 @@ public:
     eng::ref<eng::ui_text> m_Text;   // not used
     int vibrar = 0;                  // code: "vibrar" before the first frame
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(m_Toggle, m_Text); }

@@ -11,8 +11,6 @@ public:
     int pegouvida = 0;            // code: "pegouvida", before the first frame
     int fase = 0;                 // code: "fasetemp", before the first frame; not used further
 
-    static void reset_statics() {}
-
     void start() override;
     void ShowRewardedAd() {}      // bound to the button; no effect
     void visit_refs(eng::ref_visitor& v) override { v(extra); }

@@ -15,8 +15,6 @@ public:
     const eng::sprite* colorido = nullptr;  // the normal picture
     const eng::sprite* retro = nullptr;     // the classic-mode picture
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(logo); }
 };

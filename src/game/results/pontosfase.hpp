@@ -37,8 +37,6 @@ public:
     float unidade = 36;
     eng::ref<eng::ui_text> legenda;
 
-    static void reset_statics() {}
-
     void on_enable() override;
     void update() override;
     void fixed_update() override;

@@ -18,8 +18,6 @@ public:
     eng::object_ref particula_fase1, particula_fase1_2;    // normal colours
     eng::object_ref particula_fase1b, particula_fase1_2b;  // classic colour mode
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override {

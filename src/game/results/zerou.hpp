@@ -4,5 +4,4 @@
 
 class zerou final : public eng::behaviour_of<zerou> {
 public:
-    static void reset_statics() {}
 };

@@ -26,8 +26,6 @@ public:
     std::string leaderboardId = "ranking";  // not read by code
     int ranking_i = 0;                      // code: the row filled next
 
-    static void reset_statics() {}
-
     void visit_refs(eng::ref_visitor& v) override {
         v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up);
         v(nomes, pontos);

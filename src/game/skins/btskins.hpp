@@ -21,8 +21,6 @@ public:
     static constexpr eng::color cor_destravada{0.7686275f, 0, 0.509804f, 1};
     static constexpr eng::color cor_travada{0, 0, 0, 1};
 
-    static void reset_statics() {}
-
     void start() override;
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(nave, iconreward); }

@@ -12,8 +12,6 @@ public:
     eng::ref<eng::animator> pop_up;              // the pop-up's own animator
     std::vector<eng::ref<eng::animator>> botoes;  // one per skin button, in skin order
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override {
         v(pop_up);

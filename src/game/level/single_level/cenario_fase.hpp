@@ -13,8 +13,6 @@
 
 class cenario_fase final : public eng::behaviour_of<cenario_fase> {
 public:
-    static void reset_statics() {}
-
     std::vector<eng::object_ref> normais;    // shown in normal colours
     std::vector<eng::object_ref> classicos;  // shown in the classic colour mode
     bool fundo = false;                      // sets the camera background
