@@ -74,9 +74,9 @@ scenery_parts make_scenery(eng::world& w, int fase) {
     if (const level_scenery* row = scenery_of(fase)) {
         parts.normal = refs_of(holder, row->normal);
         parts.classic = refs_of(holder, row->classic);
+        // As the campaign arrives: what earlier levels left on stays on.
+        for (const eng::object_ref& r : refs_of(holder, row->kept)) parts.normal.push_back(r);
     }
-    // The campaign reaches level 8 with the embers level 6 left burning.
-    if (fase == 8) parts.normal.push_back(holder.particula_fase6);
     for (int n = 1; n <= level_count; ++n) {
         const level_scenery* row = scenery_of(n);
         for (std::span<const scenery_field> list : {row->off, row->classic, row->normal})
@@ -187,34 +187,27 @@ void build(eng::world& w, int fase) {
     give_hud(m, s);
 }
 
+} // namespace
+
 // ============================================================================
 // [SECTION] scenes
 // ============================================================================
 
-struct solo_scene {
-    const char* name;
-    int fase;
-    void (*build)(eng::world&, int);
-};
-
-constexpr solo_scene scenes[] = {
-    {"fase1_solo", 1, build<respawinimigo>}, {"fase2", 2, build<respawinimigo2>},
-    {"fase3", 3, build<respawinimigo3>},     {"fase4", 4, build<respawinimigo4>},
-    {"fase5", 5, build<respawinimigo5>},     {"fase6", 6, build<respawinimigo6>},
-    {"fase8", 8, build<respawinimigo8>},
-};
-
-} // namespace
-
+// One scene for every spawner of the family, named in its level's row.
 void register_solo_scenes(eng::world& w) {
-    for (const solo_scene& sc : scenes) {
-        int fase = sc.fase;
-        w.register_scene(sc.name, [fase](eng::world& sw) { build_solo_scene(sw, fase); });
-    }
+    spawner_types::for_each([&w]<class T>() {
+        if (const single_level_member* row = single_level_row(T::nivel))
+            w.register_scene(std::string(row->scene), [](eng::world& sw) { build_solo_scene(sw, T::nivel); });
+    });
 }
 
 void build_solo_scene(eng::world& w, int fase) {
-    for (const solo_scene& sc : scenes)
-        if (sc.fase == fase) return sc.build(w, fase);
+    bool built = false;
+    spawner_types::for_each([&]<class T>() {
+        if (T::nivel != fase) return;
+        build<T>(w, fase);
+        built = true;
+    });
+    if (built) return;
     w.log.write("build_solo_scene: no single-level scene plays level " + std::to_string(fase));
 }

@@ -23,7 +23,6 @@ public:
     float speedY = 0;                       // vertical speed, units per second
     eng::object_ref nave;                   // shot origin: shots leave 0.9 to its left
     eng::object_ref explosaoparticles;      // explosion copied where the boss dies
-    eng::ref<eng::sprite_renderer> boss;    // not used by the fight
     eng::object_ref tiroinimigo;            // the shot template
     eng::object_ref tiroinimigo2;           // the second shot template (boss4, 6, 7, 8)
     eng::ref<eng::sprite_renderer> sprite;  // the picture that flashes on hits
@@ -40,7 +39,6 @@ public:
     float tempoavanca = 0;   // seconds into the charge cycle (charging bosses)
     int tipotiro = 0;        // shot type drawn for the last volley (boss6)
     eng::ref<eng::rigid_body> myBody;
-    bool viuanuncio = false; // not used
     int deupontos = 0;       // 1 once the points have been paid
     int fase = 0;            // the unlock key's value when the boss started
     int vibrar = 0;          // "vibrar" when the boss started
@@ -48,6 +46,10 @@ public:
     eng::material hit = eng::material::hit;         // the flash material "hit"
     eng::ref<eng::audio_source> som_hit;   // on "som_hit"
     eng::ref<eng::audio_source> som_tiro;  // on "som_tiro_inimigo"
+
+    // ---- kept for the stored layout; never read ----
+    eng::ref<eng::sprite_renderer> boss;  // the picture, set in the template
+    bool viuanuncio = false;
 
     virtual const boss_kind& kind() const = 0;
     // The boss's own statics.
@@ -87,6 +89,7 @@ private:
 template <class T, boss_id Id>
 class boss_of : public eng::component_of<T, boss_frame> {
 public:
+    static constexpr boss_id id = Id;
     const boss_kind& kind() const override { return boss_row(Id); }
     bool& destroi_flag() override { return T::destroi; }
     bool& ganhou_flag() override { return T::ganhou; }

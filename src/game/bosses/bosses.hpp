@@ -7,46 +7,44 @@
 //   ganhou      cleared when the boss starts; read by the single-level spawners
 //   passouboss  the boss has been beaten; stops its volleys
 #include "game/bosses/boss_frame.hpp"
+#include "game/core/type_list.hpp"
 
 class boss1 final : public boss_of<boss1, boss_id::boss1> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss2 final : public boss_of<boss2, boss_id::boss2> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss3 final : public boss_of<boss3, boss_id::boss3> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss4 final : public boss_of<boss4, boss_id::boss4> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss5 final : public boss_of<boss5, boss_id::boss5> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss6 final : public boss_of<boss6, boss_id::boss6> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss7 final : public boss_of<boss7, boss_id::boss7> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
-
 class boss8 final : public boss_of<boss8, boss_id::boss8> {
 public:
     inline static bool destroi = false, ganhou = false, passouboss = false;
 };
+
+// The family in row order: lookups, resets and dump rows all come from it.
+using boss_types = type_list<boss1, boss2, boss3, boss4, boss5, boss6, boss7, boss8>;
+static_assert(boss_types::size == boss_count && rows_in_list_order<boss_types>());
 
 // Puts every boss's statics back to their start values.
 void reset_boss_statics();

@@ -1,5 +1,7 @@
 #include "game/core/game_statics.hpp"
 
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
 #include "game/bosses/bosses.hpp"
@@ -24,10 +26,34 @@ std::string json_value(const T& v) {
 template <class T>
 std::string json_object(const T* p) { return p ? json_value(p->object().name) : "null"; }
 
-} // namespace
+// A row per static of every member of a family, named after the member's
+// row: "inimigo3.destroi", "boss2.passouboss", "respawinimigo.onda".
+template <class T>
+void add_spawner_rows(std::vector<static_entry>& rows) {
+    const single_level_member* row = single_level_row(T::nivel);
+    if (!row) return;
+    std::string name(row->name);
+    rows.push_back({name + ".tempo", [] { return json_value(T::tempo); }});
+    rows.push_back({name + ".timer", [] { return json_value(T::timer); }});
+    if constexpr (std::is_same_v<decltype(&T::onda), int*>)
+        rows.push_back({name + ".onda", [] { return json_value(T::onda); }});
+}
 
-const std::vector<static_entry>& game_statics() {
-    static const std::vector<static_entry> table = {
+template <class T>
+void add_enemy_rows(std::vector<static_entry>& rows) {
+    rows.push_back({std::string(enemy_row(T::id).name) + ".destroi", [] { return json_value(T::destroi); }});
+}
+
+template <class T>
+void add_boss_rows(std::vector<static_entry>& rows) {
+    std::string name(boss_row(T::id).name);
+    rows.push_back({name + ".destroi", [] { return json_value(T::destroi); }});
+    rows.push_back({name + ".ganhou", [] { return json_value(T::ganhou); }});
+    rows.push_back({name + ".passouboss", [] { return json_value(T::passouboss); }});
+}
+
+std::vector<static_entry> make_table() {
+    std::vector<static_entry> rows = {
         {"tiro_player_pool.SharedInstance", [] { return json_object(tiro_player_pool::SharedInstance); }},
         {"personagem.vida", [] { return json_value(personagem::vida); }},
         {"personagem.final", [] { return json_value(personagem::final); }},
@@ -44,64 +70,24 @@ const std::vector<static_entry>& game_statics() {
         {"respawinimigos.fase", [] { return json_value(respawinimigos::fase); }},
         {"respawinimigos.pontos", [] { return json_value(respawinimigos::pontos); }},
         {"respawinimigos.drop", [] { return json_value(respawinimigos::drop); }},
-        {"respawinimigo.tempo", [] { return json_value(respawinimigo::tempo); }},
-        {"respawinimigo.timer", [] { return json_value(respawinimigo::timer); }},
-        {"respawinimigo.onda", [] { return json_value(respawinimigo::onda); }},
-        {"respawinimigo2.tempo", [] { return json_value(respawinimigo2::tempo); }},
-        {"respawinimigo2.timer", [] { return json_value(respawinimigo2::timer); }},
-        {"respawinimigo3.tempo", [] { return json_value(respawinimigo3::tempo); }},
-        {"respawinimigo3.timer", [] { return json_value(respawinimigo3::timer); }},
-        {"respawinimigo4.tempo", [] { return json_value(respawinimigo4::tempo); }},
-        {"respawinimigo4.timer", [] { return json_value(respawinimigo4::timer); }},
-        {"respawinimigo5.tempo", [] { return json_value(respawinimigo5::tempo); }},
-        {"respawinimigo5.timer", [] { return json_value(respawinimigo5::timer); }},
-        {"respawinimigo6.tempo", [] { return json_value(respawinimigo6::tempo); }},
-        {"respawinimigo6.timer", [] { return json_value(respawinimigo6::timer); }},
-        {"respawinimigo8.tempo", [] { return json_value(respawinimigo8::tempo); }},
-        {"respawinimigo8.timer", [] { return json_value(respawinimigo8::timer); }},
-        {"inimigo1.destroi", [] { return json_value(inimigo1::destroi); }},
-        {"inimigo2.destroi", [] { return json_value(inimigo2::destroi); }},
-        {"inimigo3.destroi", [] { return json_value(inimigo3::destroi); }},
-        {"inimigo4.destroi", [] { return json_value(inimigo4::destroi); }},
-        {"inimigo4b.destroi", [] { return json_value(inimigo4b::destroi); }},
-        {"inimigo5.destroi", [] { return json_value(inimigo5::destroi); }},
-        {"inimigo5b.destroi", [] { return json_value(inimigo5b::destroi); }},
-        {"inimigo6.destroi", [] { return json_value(inimigo6::destroi); }},
-        {"inimigo6b.destroi", [] { return json_value(inimigo6b::destroi); }},
-        {"inimigo7.destroi", [] { return json_value(inimigo7::destroi); }},
-        {"inimigo8.destroi", [] { return json_value(inimigo8::destroi); }},
-        {"inimigo9.destroi", [] { return json_value(inimigo9::destroi); }},
-        {"inimigo9b.destroi", [] { return json_value(inimigo9b::destroi); }},
-        {"inimigo9c.destroi", [] { return json_value(inimigo9c::destroi); }},
-        {"boss1.destroi", [] { return json_value(boss1::destroi); }},
-        {"boss1.ganhou", [] { return json_value(boss1::ganhou); }},
-        {"boss1.passouboss", [] { return json_value(boss1::passouboss); }},
-        {"boss2.destroi", [] { return json_value(boss2::destroi); }},
-        {"boss2.ganhou", [] { return json_value(boss2::ganhou); }},
-        {"boss2.passouboss", [] { return json_value(boss2::passouboss); }},
-        {"boss3.destroi", [] { return json_value(boss3::destroi); }},
-        {"boss3.ganhou", [] { return json_value(boss3::ganhou); }},
-        {"boss3.passouboss", [] { return json_value(boss3::passouboss); }},
-        {"boss4.destroi", [] { return json_value(boss4::destroi); }},
-        {"boss4.ganhou", [] { return json_value(boss4::ganhou); }},
-        {"boss4.passouboss", [] { return json_value(boss4::passouboss); }},
-        {"boss5.destroi", [] { return json_value(boss5::destroi); }},
-        {"boss5.ganhou", [] { return json_value(boss5::ganhou); }},
-        {"boss5.passouboss", [] { return json_value(boss5::passouboss); }},
-        {"boss6.destroi", [] { return json_value(boss6::destroi); }},
-        {"boss6.ganhou", [] { return json_value(boss6::ganhou); }},
-        {"boss6.passouboss", [] { return json_value(boss6::passouboss); }},
-        {"boss7.destroi", [] { return json_value(boss7::destroi); }},
-        {"boss7.ganhou", [] { return json_value(boss7::ganhou); }},
-        {"boss7.passouboss", [] { return json_value(boss7::passouboss); }},
-        {"boss8.destroi", [] { return json_value(boss8::destroi); }},
-        {"boss8.ganhou", [] { return json_value(boss8::ganhou); }},
-        {"boss8.passouboss", [] { return json_value(boss8::passouboss); }},
+    };
+    spawner_types::for_each([&rows]<class T>() { add_spawner_rows<T>(rows); });
+    enemy_types::for_each([&rows]<class T>() { add_enemy_rows<T>(rows); });
+    boss_types::for_each([&rows]<class T>() { add_boss_rows<T>(rows); });
+    std::vector<static_entry> last = {
         {"ads.Instance", [] { return json_object(ads::Instance()); }},
         {"ads.tempo", [] { return json_value(ads::tempo); }},
         {"tela_nick.pop_nick", [] { return json_value(tela_nick::pop_nick); }},
         {"MusicPlayer._instance", [] { return json_object(MusicPlayer::_instance); }},
     };
+    rows.insert(rows.end(), last.begin(), last.end());
+    return rows;
+}
+
+} // namespace
+
+const std::vector<static_entry>& game_statics() {
+    static const std::vector<static_entry> table = make_table();
     return table;
 }
 

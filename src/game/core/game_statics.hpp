@@ -7,7 +7,7 @@
 #include <vector>
 
 struct static_entry {
-    const char* name;
+    std::string name;
     std::function<std::string()> value;  // as JSON text
 };
 

@@ -80,6 +80,7 @@ private:
 template <class T, enemy_id Id>
 class inimigo_of : public eng::component_of<T, inimigo_frame> {
 public:
+    static constexpr enemy_id id = Id;
     inimigo_of() { this->pontos_i = enemy_row(Id).pontos; }
     const enemy_kind& kind() const override { return enemy_row(Id); }
     bool& destroi_flag() override { return T::destroi; }

@@ -3,94 +3,34 @@
 // `destroi` (a member has just died; the sound controller plays an
 // explosion for it and clears it); their shared frame is inimigo_frame and
 // their differences are the rows of enemy_kinds.
+#include "game/core/type_list.hpp"
 #include "game/enemies/inimigo_frame.hpp"
 
-class inimigo1 final : public inimigo_of<inimigo1, enemy_id::inimigo1> {
-public:
-    inline static bool destroi = false;
-};
+// clang-format off
+class inimigo1 final  : public inimigo_of<inimigo1,  enemy_id::inimigo1>  { public: inline static bool destroi = false; };
+class inimigo2 final  : public inimigo_of<inimigo2,  enemy_id::inimigo2>  { public: inline static bool destroi = false; };
+class inimigo3 final  : public inimigo_of<inimigo3,  enemy_id::inimigo3>  { public: inline static bool destroi = false; };
+class inimigo4 final  : public inimigo_of<inimigo4,  enemy_id::inimigo4>  { public: inline static bool destroi = false; };
+class inimigo4b final : public inimigo_of<inimigo4b, enemy_id::inimigo4b> { public: inline static bool destroi = false; };
+class inimigo5 final  : public inimigo_of<inimigo5,  enemy_id::inimigo5>  { public: inline static bool destroi = false; };
+class inimigo5b final : public inimigo_of<inimigo5b, enemy_id::inimigo5b> { public: inline static bool destroi = false; };
+class inimigo6 final  : public inimigo_of<inimigo6,  enemy_id::inimigo6>  { public: inline static bool destroi = false; };
+class inimigo6b final : public inimigo_of<inimigo6b, enemy_id::inimigo6b> { public: inline static bool destroi = false; };
+class inimigo7 final  : public inimigo_of<inimigo7,  enemy_id::inimigo7>  { public: inline static bool destroi = false; };
+class inimigo8 final  : public inimigo_of<inimigo8,  enemy_id::inimigo8>  { public: inline static bool destroi = false; };
+class inimigo9 final  : public inimigo_of<inimigo9,  enemy_id::inimigo9>  { public: inline static bool destroi = false; };
+class inimigo9b final : public inimigo_of<inimigo9b, enemy_id::inimigo9b> { public: inline static bool destroi = false; };
+class inimigo9c final : public inimigo_of<inimigo9c, enemy_id::inimigo9c> { public: inline static bool destroi = false; };
+// clang-format on
 
-class inimigo2 final : public inimigo_of<inimigo2, enemy_id::inimigo2> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo3 final : public inimigo_of<inimigo3, enemy_id::inimigo3> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo4 final : public inimigo_of<inimigo4, enemy_id::inimigo4> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo4b final : public inimigo_of<inimigo4b, enemy_id::inimigo4b> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo5 final : public inimigo_of<inimigo5, enemy_id::inimigo5> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo5b final : public inimigo_of<inimigo5b, enemy_id::inimigo5b> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo6 final : public inimigo_of<inimigo6, enemy_id::inimigo6> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo6b final : public inimigo_of<inimigo6b, enemy_id::inimigo6b> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo7 final : public inimigo_of<inimigo7, enemy_id::inimigo7> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo8 final : public inimigo_of<inimigo8, enemy_id::inimigo8> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo9 final : public inimigo_of<inimigo9, enemy_id::inimigo9> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo9b final : public inimigo_of<inimigo9b, enemy_id::inimigo9b> {
-public:
-    inline static bool destroi = false;
-};
-
-class inimigo9c final : public inimigo_of<inimigo9c, enemy_id::inimigo9c> {
-public:
-    inline static bool destroi = false;
-};
+// The family in row order: lookups, resets and dump rows all come from it.
+using enemy_types = type_list<inimigo1, inimigo2, inimigo3, inimigo4, inimigo4b, inimigo5, inimigo5b,
+                              inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c>;
+static_assert(enemy_types::size == enemy_kind_count && rows_in_list_order<enemy_types>());
 
 // Puts every kind's static back to its start value.
 inline void reset_enemy_statics() {
-    inimigo1::reset_statics();
-    inimigo2::reset_statics();
-    inimigo3::reset_statics();
-    inimigo4::reset_statics();
-    inimigo4b::reset_statics();
-    inimigo5::reset_statics();
-    inimigo5b::reset_statics();
-    inimigo6::reset_statics();
-    inimigo6b::reset_statics();
-    inimigo7::reset_statics();
-    inimigo8::reset_statics();
-    inimigo9::reset_statics();
-    inimigo9b::reset_statics();
-    inimigo9c::reset_statics();
+    enemy_types::for_each([]<class T>() { T::reset_statics(); });
 }
 
 // Attaches the behaviour of a kind by its row (template builders).

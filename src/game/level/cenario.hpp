@@ -15,7 +15,12 @@ struct level_scenery {
     std::span<const scenery_field> classic;
     std::span<const scenery_field> normal;
     eng::color background;  // in normal colours; classic uses retro_green
+    // Left as the level before left them (the director never switches
+    // them); a single-level scene of the level starts with them in normal
+    // colours, as the campaign arrives there.
+    std::span<const scenery_field> kept = {};
 };
 
-// The scenery of level 1..8; null outside that range.
+// The scenery of level 1..8 (a view of the level table, levels.hpp); null
+// outside that range.
 const level_scenery* scenery_of(int fase);

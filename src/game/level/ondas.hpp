@@ -59,7 +59,8 @@ struct level_script {
 
 constexpr int level_count = 8;
 
-// The script of level 1..8; null outside that range.
+// The script of level 1..8 (a view of the level table, levels.hpp); null
+// outside that range.
 const level_script* wave_script(int fase);
 
 // The firing window of the clock.

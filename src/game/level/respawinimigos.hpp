@@ -21,19 +21,13 @@ public:
     static void reset_statics();
 
     // ---- set in the scene ----
-    float ratespwan = 0;   // not used
-    eng::object_ref jogo;  // not used
-    eng::object_ref inimigo1;  // not used: level 1's kind 1 comes from the pool
+    // Templates of the wave steps (level 1's kind 1 comes from the pool).
     eng::object_ref inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
         inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b,
         inimigo9c, inimigo10, inimigo11;
-    eng::object_ref boss1;  // not used: bosses are resources
-    int onda = 1;           // wave counter of the level, from 1
     eng::object_ref ganhou; // the level-won panel
-    eng::object_ref bt1;    // not used
     eng::object_ref ui;     // the in-level HUD, hidden while the panel shows
     eng::object_ref pause;  // the pause button, hidden likewise
-    bool boss = false;      // this level's boss has been made
     eng::ref<eng::audio_source> musica_fundo, som_boss_intro, som_boss_looping;
     eng::object_ref particula_fase1, particula_fase1_2, particula_fase1b, particula_fase1_2b;
     eng::object_ref particula1_fase2, particula2_fase2, particula1_fase2b, particula2_fase2b;
@@ -41,6 +35,17 @@ public:
         fundo_fase6, fundo_fase6b;
     eng::object_ref particula_fase6;
     eng::ref<eng::animator> transicao;  // fade overlay; its object has a canvas group
+
+    // ---- set by code ----
+    int onda = 1;           // wave counter of the level, from 1
+    bool boss = false;      // this level's boss has been made
+
+    // ---- kept for the stored layout; never read ----
+    float ratespwan = 0;
+    eng::object_ref jogo;
+    eng::object_ref inimigo1;  // level 1's kind 1 comes from the pool
+    eng::object_ref boss1;     // bosses are loaded as resources
+    eng::object_ref bt1;
 
     void awake() override;
     void start() override;

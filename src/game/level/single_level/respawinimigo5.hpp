@@ -4,33 +4,27 @@
 // same scripts (single_level.hpp).
 #include "game/level/single_level/single_level.hpp"
 
-class respawinimigo5 final : public eng::behaviour_of<respawinimigo5> {
+class respawinimigo5 final : public respawinimigo_of<respawinimigo5, 5> {
 public:
-    static float tempo;  // level clock, seconds
-    static bool timer;   // the clock runs
-    static void reset_statics();
+    inline static float tempo = 0;      // level clock, seconds
+    inline static bool timer = false;   // the clock runs
 
-    // ---- set in the scene, but for `onda` and `boss` ----
-    float ratespwan = 0;       // not used
-    eng::object_ref jogo;      // the in-level canvas; not read
+    // ---- set in the scene ----
     // Templates of the wave steps, under the level director's names.
-    eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4,
-        inimigo4b, inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9,
-        inimigo9b, inimigo9c, inimigo10;
+    eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
+        inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c,
+        inimigo10;
     eng::object_ref boss1;     // the level's boss
-    int onda = 0;              // wave counter, 1 from the first frame
     eng::object_ref ganhou;    // the level-won panel
-    eng::object_ref bt1;       // not used
     eng::object_ref ui;        // the in-level HUD
     eng::object_ref pause;     // the pause button
-    bool boss = false;         // the boss has been made
     eng::ref<eng::audio_source> musica_fundo, som_boss_intro, som_boss_looping;
 
-    void start() override;
-    void update() override;
-    void visit_refs(eng::ref_visitor& v) override;
+    // ---- set by code ----
+    int onda = 0;              // wave counter, 1 from the first frame
+    bool boss = false;         // the boss has been made
 
-private:
-    friend struct single_level_frame;
-    eng::routine trocarsom();
+    // ---- kept for the stored layout; never read ----
+    float ratespwan = 0;
+    eng::object_ref jogo, bt1;
 };

@@ -2,35 +2,16 @@
 
 #include <string>
 
-#include "game/bosses/bosses.hpp"
 #include "game/level/cenario.hpp"
 #include "platform/camera.hpp"
 
 namespace {
-
-// clang-format off
-constexpr single_level_member members[] = {
-    {"respawinimigo",  1, "score1", &boss1::ganhou, true},
-    {"respawinimigo2", 2, "score2", &boss2::ganhou, true},
-    {"respawinimigo3", 3, "score3", &boss3::ganhou, false},
-    {"respawinimigo4", 4, "score4", &boss4::ganhou, false},
-    {"respawinimigo5", 5, "score5", &boss5::ganhou, false},
-    {"respawinimigo6", 6, "score6", &boss6::ganhou, false},
-    {"respawinimigo8", 8, "score8", &boss8::ganhou, false},
-};
-// clang-format on
 
 // Level 1's opening on the canvas `jogo`, in canvas units and in order.
 constexpr eng::vec2 abertura_local[] = {{500, 90},  {580, 80},  {660, 70},  {713, -9},   {793, -19},
                                         {873, -29}, {966, -85}, {1047, -95}, {1127, -105}};
 
 } // namespace
-
-const single_level_member* single_level_row(int fase) {
-    for (const single_level_member& m : members)
-        if (m.fase == fase) return &m;
-    return nullptr;
-}
 
 namespace single_level {
 

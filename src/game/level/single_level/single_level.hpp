@@ -16,26 +16,23 @@
 //
 // A member declares the template fields of its level under the director's
 // names (inimigo1, inimigo1b ...); the frame finds them by those names, so
-// a field a member lacks is simply never read.
+// a field a member lacks is simply never read. Each member derives from
+// respawinimigo_of, which gives it its level, its calls and the reset of
+// its statics.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "game/bosses/bosses.hpp"
+#include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 
-// A row of the members table.
-struct single_level_member {
-    std::string_view name;       // the class, for log lines
-    int fase;                    // the level it plays; also the "fasetemp" it writes
-    std::string_view score_key;  // zeroed before the first frame
-    bool* boss_ganhou;           // the boss class's old level-won flag
-    bool scenery;                // switches its particle layers and the camera background
-};
-
-// The member that plays level `fase` (1 to 6 and 8); null for the others.
+// The member that plays level `fase` (1 to 6 and 8; a view of the level
+// table, levels.hpp); null for the others.
 const single_level_member* single_level_row(int fase);
 
 // Canvas placement of level 1's opening copies.
@@ -60,8 +57,7 @@ void fundo_camera(eng::world& w, int fase, bool classic);
 
 } // namespace single_level
 
-// The shared frame. Members call it from their start() and update() and
-// make it a friend, for their private trocarsom().
+// The shared frame, called by respawinimigo_of for its member.
 struct single_level_frame {
     template <class T>
     static void start(T& s, int fase);
@@ -76,6 +72,9 @@ struct single_level_frame {
     // when the member has no such field.
     template <class T>
     static eng::object_ref template_of(T& s, template_field f);
+    // Every handle field the member declares.
+    template <class T>
+    static void visit_fields(T& s, eng::ref_visitor& v);
 
 private:
     template <class T>
@@ -85,7 +84,36 @@ private:
     template <class T>
     static void boss_step(T& s, const level_script& script, std::string_view member);
     template <class T>
-    static const eng::object_ref& boss_template(const T& s);
+    static auto& boss_template(T& s);
+};
+
+// Gives a single-level spawner its level, its calls and the reset of its
+// statics; the member itself declares its statics and the fields of its
+// scene:
+//   class respawinimigo2 final : public respawinimigo_of<respawinimigo2, 2> {
+//   public: inline static float tempo = 0; inline static bool timer = false; ... };
+// It plays the part behaviour_of<T> plays for other behaviours.
+template <class T, int Nivel>
+class respawinimigo_of : public eng::behaviour_of<T> {
+public:
+    static constexpr int nivel = Nivel;  // the level it plays
+
+    void start() override { single_level_frame::start(self(), Nivel); }
+    void update() override { single_level_frame::update(self(), Nivel); }
+    void visit_refs(eng::ref_visitor& v) override { single_level_frame::visit_fields(self(), v); }
+
+    // Level 1's member keeps its wave counter `onda` in a static as well.
+    static void reset_statics() {
+        T::tempo = 0;
+        T::timer = false;
+        if constexpr (std::is_same_v<decltype(&T::onda), int*>) T::onda = 0;
+    }
+
+private:
+    friend struct single_level_frame;
+    T& self() { return static_cast<T&>(*this); }
+    // The boss-music sequence of the member's sources.
+    eng::routine trocarsom() { return single_level::trocarsom(self().som_boss_intro, self().som_boss_looping); }
 };
 
 // ============================================================================
@@ -99,10 +127,10 @@ void single_level_frame::start(T& s, int fase) {
         s.w().log.write("single-level spawner: no member plays level " + std::to_string(fase));
         return;
     }
-    *row->boss_ganhou = false;
+    ganhou_of(level_of(fase)->boss) = false;
     T::timer = true;
     s.w().store.set_int(std::string(row->score_key), 0);
-    s.w().store.set_int("fasetemp", row->fase);
+    s.w().store.set_int("fasetemp", fase);
     s.onda = 1;
     T::tempo = -3;  // the first wave comes 4 s after the scene starts
 }
@@ -118,7 +146,7 @@ void single_level_frame::update(T& s, int fase) {
         particulas(s, classic);
         single_level::fundo_camera(w, fase, classic);
     }
-    if (*row->boss_ganhou) {
+    if (ganhou_of(level_of(fase)->boss)) {
         single_level::show(s.ganhou, true);
         single_level::show(s.ui, false);
         single_level::show(s.pause, false);
@@ -175,7 +203,7 @@ void single_level_frame::boss_step(T& s, const level_script& script, std::string
 
 // Level 1's member names its boss field `bosss1`, the others `boss1`.
 template <class T>
-const eng::object_ref& single_level_frame::boss_template(const T& s) {
+auto& single_level_frame::boss_template(T& s) {
     if constexpr (requires { s.bosss1; }) return s.bosss1;
     else return s.boss1;
 }
@@ -202,6 +230,15 @@ void single_level_frame::for_each_template(T& s, Fn&& fn) {
     if constexpr (requires { s.inimigo9c; }) fn(&R::inimigo9c, s.inimigo9c);
     if constexpr (requires { s.inimigo10; }) fn(&R::inimigo10, s.inimigo10);
     if constexpr (requires { s.inimigo11; }) fn(&R::inimigo11, s.inimigo11);
+}
+
+template <class T>
+void single_level_frame::visit_fields(T& s, eng::ref_visitor& v) {
+    v(s.jogo, boss_template(s), s.ganhou, s.bt1, s.ui, s.pause, s.musica_fundo, s.som_boss_intro,
+      s.som_boss_looping);
+    for_each_template(s, [&v](template_field, eng::object_ref& own) { v(own); });
+    if constexpr (requires { s.particula1; }) v(s.particula1, s.particula2);
+    if constexpr (requires { s.particula1b; }) v(s.particula1b, s.particula2b);
 }
 
 template <class T>

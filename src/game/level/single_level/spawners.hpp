@@ -1,5 +1,6 @@
 #pragma once
 // The seven single-level spawners together, for whoever needs them all.
+#include "game/core/type_list.hpp"
 #include "game/level/single_level/respawinimigo.hpp"
 #include "game/level/single_level/respawinimigo2.hpp"
 #include "game/level/single_level/respawinimigo3.hpp"
@@ -8,5 +9,12 @@
 #include "game/level/single_level/respawinimigo6.hpp"
 #include "game/level/single_level/respawinimigo8.hpp"
 
+// The family in level order: resets, dump rows and the scenes all come from
+// it; each member's name and scene are in its level's row (levels.hpp).
+using spawner_types = type_list<respawinimigo, respawinimigo2, respawinimigo3, respawinimigo4, respawinimigo5,
+                                respawinimigo6, respawinimigo8>;
+
 // Puts every spawner's statics back to their process-start values.
-void reset_spawner_statics();
+inline void reset_spawner_statics() {
+    spawner_types::for_each([]<class T>() { T::reset_statics(); });
+}
