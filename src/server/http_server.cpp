@@ -1,0 +1,243 @@
+#include "server/http_server.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <limits>
+#include <ctime>
+
+namespace srv {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+// Printable ASCII as it is, the rest as %XX, and long targets cut: a log
+// line stays one line whatever a client sends.
+std::string loggable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text.substr(0, 200)) {
+        if (c > 0x20 && c < 0x7F && c != '%') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    if (text.size() > 200) out += "...";
+    return out;
+}
+
+std::string utc_now() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+api_response transport_error(int status, std::string_view message) {
+    api_response r;
+    r.status = status;
+    r.body = nlohmann::json{{"error", message}}.dump();
+    return r;
+}
+
+} // namespace
+
+struct http_server::connection {
+    explicit connection(tcp::socket s) : stream(std::move(s)) {}
+    beast::tcp_stream stream;
+    std::string remote;
+    std::uint64_t id = 0;
+    bool idle = true;  // touched only on the connection's strand
+};
+
+http_server::http_server(asio::io_context& io, leaderboard_api& api, metrics& stats, http_options options,
+                         std::ostream* log)
+    : io_(io), api_(api), stats_(stats), options_(std::move(options)), log_(log), acceptor_(asio::make_strand(io)) {}
+
+http_server::~http_server() = default;
+
+void http_server::start() {
+    const tcp::endpoint at(asio::ip::make_address(options_.listen), options_.port);
+    acceptor_.open(at.protocol());
+    acceptor_.set_option(asio::socket_base::reuse_address(true));
+    acceptor_.bind(at);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    port_ = acceptor_.local_endpoint().port();
+    asio::co_spawn(acceptor_.get_executor(), accept_loop(), asio::detached);
+}
+
+void http_server::stop() {
+    stopping_ = true;
+    asio::post(acceptor_.get_executor(), [this] {
+        beast::error_code ignored;
+        acceptor_.close(ignored);
+    });
+    std::lock_guard lock(mutex_);
+    for (auto& [id, c] : open_) {
+        asio::post(c->stream.get_executor(), [c] {
+            if (c->idle) c->stream.socket().close();
+        });
+    }
+}
+
+asio::awaitable<void> http_server::accept_loop() {
+    while (!stopping_) {
+        beast::error_code ec;
+        tcp::socket socket = co_await acceptor_.async_accept(asio::make_strand(io_),
+                                                             asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (stopping_ || ec == asio::error::operation_aborted) break;
+            continue;  // a connection that failed while being accepted
+        }
+        auto c = std::make_shared<connection>(std::move(socket));
+        beast::error_code peer_error;
+        const auto peer = c->stream.socket().remote_endpoint(peer_error);
+        c->remote = peer_error ? "unknown" : peer.address().to_string();
+        {
+            std::lock_guard lock(mutex_);
+            if (open_.size() >= options_.max_connections) continue;  // closed as `c` goes
+            c->id = next_id_++;
+            open_.emplace(c->id, c);
+        }
+        asio::co_spawn(c->stream.get_executor(), serve(c), asio::detached);
+    }
+}
+
+asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
+    beast::flat_buffer buffer;
+    for (;;) {
+        c->idle = true;
+        if (stopping_) break;
+        beast::error_code ec;
+        http::request_parser<http::empty_body> head;
+        head.header_limit(static_cast<std::uint32_t>(options_.max_header_bytes));
+        head.body_limit(std::numeric_limits<std::uint64_t>::max());  // the route's limit comes next
+        c->stream.expires_after(options_.request_timeout);
+        co_await http::async_read_header(c->stream, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
+        c->idle = false;
+        const auto started = std::chrono::steady_clock::now();
+        api_request req;
+        api_response res;
+        bool keep_alive = false;
+        bool body_read = false;  // when not, the client may still be sending
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
+            ec == asio::error::bad_descriptor || ec == asio::error::eof) {
+            break;
+        } else if (ec) {
+            res = transport_error(ec == http::error::header_limit ? 431 : 400,
+                                  ec == http::error::header_limit ? "the request's header is too large"
+                                                                  : "the request is not valid HTTP/1.1");
+        } else {
+            req.method = std::string(head.get().method_string());
+            req.target = std::string(head.get().target());
+            req.authorization = std::string(head.get()[http::field::authorization]);
+            req.remote = c->remote;
+            const bool continue_asked = beast::iequals(head.get()[http::field::expect], "100-continue");
+            const std::size_t limit = api_.body_limit(req.method, req.target);
+            const auto declared = head.content_length();
+            http::request_parser<http::string_body> full(std::move(head));
+            full.body_limit(limit);
+            if (declared && *declared > limit) {
+                ec = http::error::body_limit;  // refused before a byte of it is read
+            } else if (continue_asked && !full.is_done()) {
+                http::response<http::empty_body> go_on{http::status::continue_, 11};
+                co_await http::async_write(c->stream, go_on, asio::redirect_error(asio::use_awaitable, ec));
+            }
+            if (!ec && !full.is_done())
+                co_await http::async_read(c->stream, buffer, full, asio::redirect_error(asio::use_awaitable, ec));
+            if (ec == http::error::body_limit) {
+                res = transport_error(413, "the body is too large");
+            } else if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
+                       ec == asio::error::connection_reset) {
+                break;
+            } else if (ec) {
+                res = transport_error(400, "the request is not valid HTTP/1.1");
+            } else {
+                keep_alive = full.get().keep_alive();
+                body_read = true;
+                req.body = std::move(full.get().body());
+                res = co_await api_.handle(std::move(req));
+                req.method = std::string(full.get().method_string());
+                req.target = std::string(full.get().target());
+            }
+        }
+        keep_alive = keep_alive && !stopping_;
+
+        http::response<http::string_body> out{static_cast<http::status>(res.status), 11};
+        out.set(http::field::server, "parsec-patrol-server");
+        out.set(http::field::content_type, res.content_type);
+        out.set(http::field::cache_control, "no-store");
+        if (res.retry_after > 0) out.set(http::field::retry_after, std::to_string(res.retry_after));
+        if (res.ask_for_token) out.set(http::field::www_authenticate, "Bearer");
+        if (!res.allow.empty()) out.set(http::field::allow, res.allow);
+        out.body() = std::move(res.body);
+        out.keep_alive(keep_alive);
+        out.prepare_payload();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        stats_.record_request(res.which, res.status, seconds);
+        log_line(*c, req, res, seconds);
+        c->stream.expires_after(options_.request_timeout);
+        co_await http::async_write(c->stream, out, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) break;
+        if (!keep_alive) {
+            if (!body_read) co_await drain(*c);
+            break;
+        }
+    }
+    beast::error_code ignored;
+    c->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    c->stream.socket().close(ignored);
+    std::lock_guard lock(mutex_);
+    open_.erase(c->id);
+}
+
+// After an answer that ends the connection, the client may still be
+// sending (a body too large to read): its data is read and dropped, within
+// the request's time and a bounded count of bytes, so that it can read the
+// answer instead of meeting a reset connection.
+asio::awaitable<void> http_server::drain(connection& c) {
+    beast::error_code ec;
+    c.stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    c.stream.expires_after(options_.request_timeout);
+    std::vector<char> sink(64 * 1024);
+    std::size_t dropped = 0;
+    while (!ec && dropped < 16 * 1024 * 1024) {
+        dropped += co_await c.stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+    }
+}
+
+void http_server::log_line(const connection& c, const api_request& req, const api_response& res, double seconds) {
+    if (!log_) return;
+    char timing[32];
+    std::snprintf(timing, sizeof timing, "%.3fms", seconds * 1000);
+    // Never the authorization header, never a body: no token reaches the log.
+    std::string line = utc_now() + " " + c.remote + " " + (req.method.empty() ? "-" : loggable(req.method)) + " " +
+                       (req.target.empty() ? "-" : loggable(req.target)) + " " + std::to_string(res.status) + " " +
+                       timing;
+    if (!res.player_id.empty()) line += " player=" + res.player_id;
+    line += '\n';
+    std::lock_guard lock(log_mutex_);
+    *log_ << line << std::flush;
+}
+
+} // namespace srv

@@ -1,0 +1,324 @@
+#include "server/leaderboard_api.hpp"
+
+#include "server/player_names.hpp"
+#include "server/secrets.hpp"
+
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/prefer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+namespace srv {
+namespace {
+
+namespace asio = boost::asio;
+using json = nlohmann::json;
+
+constexpr std::string_view board_prefix = "/v1/leaderboards/";
+constexpr std::string_view board_id = "ranking";
+
+api_response answer(int status, const json& body) {
+    api_response r;
+    r.status = status;
+    // Replaced, not thrown on: nothing a client sends can make an answer fail.
+    r.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return r;
+}
+
+api_response error(int status, std::string_view message) { return answer(status, {{"error", message}}); }
+
+api_response busy(int status, std::string_view message, int retry_after) {
+    api_response r = error(status, message);
+    r.retry_after = retry_after;
+    return r;
+}
+
+json entry_json(const board_entry& e) {
+    return {{"player_id", e.player_id}, {"player_name", e.player_name}, {"rank", e.rank}, {"score", e.score}};
+}
+
+json entries_json(const std::vector<board_entry>& list) {
+    json rows = json::array();
+    for (const auto& e : list) rows.push_back(entry_json(e));
+    return {{"entries", rows}};
+}
+
+std::int64_t now_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A small decimal from the query string: nothing when absent, -1 when not a
+// plain number of at most four digits.
+int query_number(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (pair.substr(0, key.size()) != key || pair.size() <= key.size() || pair[key.size()] != '=') continue;
+        const std::string_view value = pair.substr(key.size() + 1);
+        if (value.empty() || value.size() > 4) return -1;
+        int n = 0;
+        for (char c : value) {
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    return -2;
+}
+
+// The route of a path, and whether `method` is the one it takes.
+struct matched {
+    route which = route::unknown;
+    std::string_view allowed;  // the method the route takes
+    std::string_view id;       // a player id in the path
+};
+
+matched match(std::string_view path) {
+    if (path == "/v1/players") return {route::sign_in, "POST", {}};
+    if (path == "/healthz") return {route::healthz, "GET", {}};
+    if (path == "/metrics") return {route::metrics, "GET", {}};
+    constexpr std::string_view players = "/v1/players/";
+    constexpr std::string_view name = "/name";
+    if (path.starts_with(players) && path.ends_with(name) && path.size() > players.size() + name.size())
+        return {route::set_name, "PUT", path.substr(players.size(), path.size() - players.size() - name.size())};
+    constexpr std::string_view replays = "/v1/replays/";
+    if (path.starts_with(replays) && path.size() > replays.size())
+        return {route::replay, "GET", path.substr(replays.size())};
+    if (path.starts_with(board_prefix)) {
+        std::string_view rest = path.substr(board_prefix.size());
+        const auto slash = rest.find('/');
+        if (slash == std::string_view::npos || rest.substr(0, slash) != board_id) return {};
+        rest = rest.substr(slash + 1);
+        if (rest == "scores") return {route::post_score, "POST", {}};
+        if (rest == "top") return {route::top, "GET", {}};
+        if (rest == "me") return {route::me, "GET", {}};
+        if (rest == "around-me") return {route::around_me, "GET", {}};
+    }
+    return {};
+}
+
+std::string_view path_of(std::string_view target) { return target.substr(0, target.find('?')); }
+
+std::string_view query_of(std::string_view target) {
+    const auto q = target.find('?');
+    return q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string_view bearer_token(std::string_view header) {
+    constexpr std::string_view scheme = "Bearer ";
+    if (header.size() <= scheme.size() || !iequals(header.substr(0, scheme.size()), scheme)) return {};
+    std::string_view token = header.substr(scheme.size());
+    while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+    while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
+    return token;
+}
+
+bool is_token(std::string_view t) {
+    if (t.size() != 64) return false;
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+} // namespace
+
+leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats,
+                                 api_limits limits)
+    : store_(store), pool_(pool), stats_(stats), limits_(limits),
+      per_address_(limits.address_rate, limits.address_burst),
+      sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
+      per_player_(limits.player_rate, limits.player_burst) {}
+
+std::size_t leaderboard_api::body_limit(std::string_view method, std::string_view target) const {
+    const matched m = match(path_of(target));
+    return m.which == route::post_score && method == "POST" ? limits_.max_replay_bytes : limits_.max_json_bytes;
+}
+
+std::optional<std::string> leaderboard_api::player_of(const api_request& request) {
+    const std::string_view token = bearer_token(request.authorization);
+    if (!is_token(token)) return std::nullopt;
+    return store_.player_for_token(sha256_hex(token));
+}
+
+asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
+    const matched m = match(path_of(request.target));
+    api_response r;
+    try {
+        if (m.which == route::unknown) {
+            r = error(404, "no such resource");
+        } else if (request.method != m.allowed) {
+            r = error(405, "method not allowed");
+            r.allow = m.allowed;
+        } else if (m.which == route::healthz) {
+            r = healthz();
+        } else if (m.which == route::metrics) {
+            r.content_type = "text/plain; version=0.0.4";
+            r.body = stats_.prometheus_text();
+        } else if (!per_address_.allow(request.remote)) {
+            r = busy(429, "too many requests from this address", per_address_.retry_after(request.remote));
+        } else if (m.which == route::sign_in) {
+            r = sign_in(request);
+        } else if (m.which == route::top) {
+            r = top(query_of(request.target));
+        } else if (m.which == route::replay) {
+            r = replay(m.id);
+        } else if (const auto player = player_of(request); !player) {
+            r = error(401, "a valid bearer token is needed");
+            r.ask_for_token = true;
+        } else {
+            r.player_id = *player;
+            const bool writes = m.which == route::set_name || m.which == route::post_score;
+            if (m.which == route::set_name && m.id != "me" && m.id != *player) {
+                r = error(403, "that is another player");
+            } else if (writes && !per_player_.allow(*player)) {
+                r = busy(429, "too many changes from this player", per_player_.retry_after(*player));
+            } else if (m.which == route::set_name) {
+                r = set_name(request, *player);
+            } else if (m.which == route::post_score) {
+                r = co_await post_score(request, *player);
+            } else if (m.which == route::me) {
+                r = me(*player);
+            } else {
+                r = around_me(*player, query_of(request.target));
+            }
+            r.player_id = *player;
+        }
+    } catch (const store_error& e) {
+        std::cerr << "storage error: " << e.what() << '\n';
+        r = busy(503, "storage unavailable", 1);
+    }
+    r.which = m.which;
+    co_return r;
+}
+
+api_response leaderboard_api::healthz() {
+    if (!store_.healthy()) return error(503, "storage unavailable");
+    return answer(200, {{"status", "ok"}});
+}
+
+api_response leaderboard_api::sign_in(const api_request& request) {
+    if (!sign_ins_.allow(request.remote))
+        return busy(429, "too many sign-ins from this address", sign_ins_.retry_after(request.remote));
+    const std::string id = new_player_id();
+    const std::string token = new_token();
+    store_.create_player(id, sha256_hex(token), random_tag());
+    api_response r = answer(200, {{"player_id", id}, {"token", token}});
+    r.player_id = id;
+    return r;
+}
+
+api_response leaderboard_api::set_name(const api_request& request, const std::string& player) {
+    if (request.body.size() > limits_.max_json_bytes) return error(413, "the body is too large");
+    const json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) return error(400, "the body is not valid JSON");
+    if (!body.is_object()) return error(400, "the body must be a JSON object");
+    const auto it = body.find("name");
+    if (it == body.end()) return error(400, "\"name\" is missing");
+    if (!it->is_string()) return error(400, "\"name\" must be a string");
+    const std::string& name = it->get_ref<const std::string&>();
+    if (const std::string problem = name_problem(name); !problem.empty()) return error(400, problem);
+    const auto tagged = store_.rename_player(player, name);
+    if (!tagged) return error(409, "too many players have that name; choose another");
+    return answer(200, {{"player_name", *tagged}});
+}
+
+api_response leaderboard_api::top(std::string_view query) {
+    int limit = query_number(query, "limit");
+    if (limit == -2) limit = 10;
+    if (limit < 1 || limit > 100) return error(400, "limit must be a number from 1 to 100");
+    return answer(200, entries_json(store_.top(limit)));
+}
+
+api_response leaderboard_api::me(const std::string& player) {
+    const auto entry = store_.entry_of(player);
+    if (!entry) return error(404, "no score posted yet");
+    return answer(200, entry_json(*entry));
+}
+
+api_response leaderboard_api::around_me(const std::string& player, std::string_view query) {
+    int radius = query_number(query, "radius");
+    if (radius == -2) radius = 5;
+    if (radius < 0 || radius > 50) return error(400, "radius must be a number from 0 to 50");
+    const auto list = store_.around(player, radius);
+    if (list.empty()) return error(404, "no score posted yet");
+    return answer(200, entries_json(list));
+}
+
+api_response leaderboard_api::replay(std::string_view player_id) {
+    if (!is_player_id(player_id)) return error(404, "no such player");
+    auto bytes = store_.replay_of(std::string(player_id));
+    if (!bytes) return error(404, "that player has no entry");
+    api_response r;
+    r.content_type = "application/octet-stream";
+    r.body = std::move(*bytes);
+    return r;
+}
+
+asio::awaitable<std::optional<verification>> leaderboard_api::checked(std::string replay) {
+    auto ex = co_await asio::this_coro::executor;
+    auto bytes = std::make_shared<const std::string>(std::move(replay));
+    // A named initiation: g++ 12 mishandles lambda temporaries inside co_await.
+    auto initiation = [this, ex, bytes](auto handler) {
+        auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
+        // Keeps the event loop running (and shutdown waiting) while a worker checks.
+        auto tracked = asio::prefer(ex, asio::execution::outstanding_work.tracked);
+        const bool queued = pool_.submit(bytes, [waiting, tracked](verification v) {
+            asio::post(tracked, [waiting, v = std::move(v)]() mutable {
+                (*waiting)(std::optional<verification>(std::move(v)));
+            });
+        });
+        if (!queued) asio::post(ex, [waiting]() mutable { (*waiting)(std::optional<verification>()); });
+    };
+    std::optional<verification> result =
+        co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::optional<verification>)>(
+            initiation, asio::use_awaitable);
+    co_return result;
+}
+
+asio::awaitable<api_response> leaderboard_api::post_score(const api_request& request, const std::string& player) {
+    if (request.body.empty()) co_return error(400, "the body must be a replay file");
+    if (request.body.size() > limits_.max_replay_bytes) co_return error(413, "the replay is too large");
+    const std::string digest = sha256_hex(request.body);
+    if (store_.replay_posted(digest)) co_return error(409, "this replay was already posted");
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = co_await checked(request.body);
+    if (!result) co_return busy(503, "the replay checker is busy; try again shortly", 2);
+    const verification& v = *result;
+    if (v.verdict == replay_verdict::unavailable) co_return busy(503, "verification unavailable", 60);
+    stats_.record_verification(v.verdict == replay_verdict::verified,
+                               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    switch (v.verdict) {
+    case replay_verdict::verified: break;
+    case replay_verdict::mismatch: co_return error(422, "the replay does not reproduce its score: " + v.detail);
+    case replay_verdict::foreign_version:
+        co_return error(422, "the replay was recorded by another version of the game");
+    case replay_verdict::over_limit: co_return error(422, "the replay is longer than a campaign can last");
+    default: co_return error(422, "the replay is not valid: " + v.detail);
+    }
+
+    const post_result posted = store_.post_score(player, v.score, request.body, digest, now_us());
+    if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
+    co_return answer(200, {{"score", posted.entry.score}, {"rank", posted.entry.rank}});
+}
+
+} // namespace srv

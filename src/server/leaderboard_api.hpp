@@ -1,0 +1,84 @@
+#pragma once
+// The HTTP API of the leaderboard, apart from the transport: a request in,
+// an answer out. Every error is JSON {"error": "..."} with its status.
+//
+//   POST /v1/players                          sign in anonymously → {"player_id", "token"}
+//   PUT  /v1/players/me/name                  {"name"} → {"player_name"} (bearer token)
+//   POST /v1/leaderboards/ranking/scores      replay file → {"score", "rank"} (bearer token)
+//   GET  /v1/leaderboards/ranking/top?limit=N best first, N from 1 to 100 (default 10)
+//   GET  /v1/leaderboards/ranking/me          the caller's entry (bearer token)
+//   GET  /v1/leaderboards/ranking/around-me?radius=K  K from 0 to 50 (default 5)
+//   GET  /v1/replays/PLAYER_ID                the replay of that player's entry
+//   GET  /healthz, GET /metrics
+#include "server/leaderboard_store.hpp"
+#include "server/metrics.hpp"
+#include "server/rate_limiter.hpp"
+#include "server/verification_pool.hpp"
+
+// Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio/awaitable.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace srv {
+
+struct api_request {
+    std::string method;         // "GET", "POST" ...
+    std::string target;         // path and query
+    std::string authorization;  // the header as sent
+    std::string body;
+    std::string remote;         // the peer's address, for rate limits
+};
+
+struct api_response {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+    int retry_after = 0;  // seconds; sent when above 0
+    bool ask_for_token = false;
+    std::string allow;    // methods, for a 405
+    route which = route::unknown;
+    std::string player_id;  // for the log, once the caller is known
+};
+
+struct api_limits {
+    std::size_t max_json_bytes = 4096;
+    std::size_t max_replay_bytes = 2 * 1024 * 1024;
+    double address_rate = 100, address_burst = 200;  // every request, per address
+    double sign_in_rate = 0.5, sign_in_burst = 20;   // new players, per address
+    double player_rate = 1, player_burst = 10;       // names and scores, per player
+};
+
+class leaderboard_api {
+public:
+    leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats, api_limits limits);
+
+    boost::asio::awaitable<api_response> handle(api_request request);
+
+    // The largest body the transport should read for this request line.
+    std::size_t body_limit(std::string_view method, std::string_view target) const;
+
+private:
+    boost::asio::awaitable<api_response> post_score(const api_request& request, const std::string& player);
+    boost::asio::awaitable<std::optional<verification>> checked(std::string replay);
+    api_response sign_in(const api_request& request);
+    api_response set_name(const api_request& request, const std::string& player);
+    api_response top(std::string_view query);
+    api_response me(const std::string& player);
+    api_response around_me(const std::string& player, std::string_view query);
+    api_response replay(std::string_view player_id);
+    api_response healthz();
+    std::optional<std::string> player_of(const api_request& request);
+
+    leaderboard_store& store_;
+    verification_pool& pool_;
+    metrics& stats_;
+    const api_limits limits_;
+    rate_limiter per_address_, sign_ins_, per_player_;
+};
+
+} // namespace srv

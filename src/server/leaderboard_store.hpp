@@ -1,0 +1,68 @@
+#pragma once
+// Everything the server keeps, behind one interface: players (id, token
+// digest, name), each player's best verified score with its replay, and the
+// digests of replays already posted. Every method is safe to call from many
+// threads at once; failures of the database throw store_error.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace srv {
+
+struct store_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct board_entry {
+    std::string player_id;
+    std::string player_name;  // with its "#" tag
+    std::int64_t rank = 0;    // 0 for the best
+    std::int64_t score = 0;
+};
+
+enum class post_outcome {
+    recorded,          // the new best of its player
+    kept_best,         // not better than the player's best, which stays
+    duplicate_replay,  // this very replay was posted before; nothing changed
+};
+
+struct post_result {
+    post_outcome outcome = post_outcome::recorded;
+    board_entry entry;  // the player's entry after the post
+};
+
+// Entries are ordered by score, higher first; equal scores by who reached it
+// first, then by player id, so every entry has one rank.
+class leaderboard_store {
+public:
+    virtual ~leaderboard_store() = default;
+
+    virtual void create_player(const std::string& player_id, const std::string& token_hash,
+                               unsigned tag) = 0;
+    virtual std::optional<std::string> player_for_token(const std::string& token_hash) = 0;
+    // Sets the base name and returns the tagged name, or nothing when every
+    // tag tried is taken by another player of the same name.
+    virtual std::optional<std::string> rename_player(const std::string& player_id,
+                                                     const std::string& base_name) = 0;
+    // True when this very replay (by digest) was posted before.
+    virtual bool replay_posted(const std::string& replay_hash) = 0;
+    virtual post_result post_score(const std::string& player_id, std::int64_t score,
+                                   const std::string& replay, const std::string& replay_hash,
+                                   std::int64_t now_us) = 0;
+    virtual std::optional<board_entry> entry_of(const std::string& player_id) = 0;
+    virtual std::vector<board_entry> top(int limit) = 0;
+    virtual std::vector<board_entry> around(const std::string& player_id, int radius) = 0;
+    virtual std::optional<std::string> replay_of(const std::string& player_id) = 0;
+    // A cheap round trip, for /healthz.
+    virtual bool healthy() = 0;
+};
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL; otherwise SQLite in
+// `data_dir`/leaderboard.sqlite3. Migrations run before this returns.
+std::unique_ptr<leaderboard_store> open_store(const std::string& database_url,
+                                              const std::string& data_dir, int connections);
+
+} // namespace srv

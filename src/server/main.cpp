@@ -1,0 +1,34 @@
+// parsec-patrol-server: the online leaderboard. See README.md for the API.
+#include "server/game_replay_verifier.hpp"
+#include "server/leaderboard_server.hpp"
+#include "server/server_options.hpp"
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const auto parsed = srv::parse_server_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.options.help) {
+        std::cout << srv::server_usage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "parsec-patrol-server: " << parsed.error << "\n" << srv::server_usage();
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        static const srv::game_replay_verifier verifier;
+        srv::leaderboard_server server(parsed.options, verifier, &std::cerr);
+        server.start();
+        std::cerr << "parsec-patrol-server: listening on " << parsed.options.http.listen << " port "
+                  << server.port() << "\n";
+        server.run_until_signal();
+        std::cerr << "parsec-patrol-server: stopped\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "parsec-patrol-server: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Counters and latency histograms for /metrics, in the Prometheus text
+// format. Routes are a fixed list, so the number of series stays bounded
+// whatever paths clients send.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace srv {
+
+enum class route {
+    sign_in, set_name, post_score, top, me, around_me, replay, healthz, metrics, unknown,
+};
+inline constexpr std::size_t route_count = 10;
+std::string_view route_name(route r);
+
+class metrics {
+public:
+    void record_request(route r, int status, double seconds);
+    void record_verification(bool accepted, double seconds);
+    // Gauges read when /metrics is asked for.
+    void set_queue_gauge(std::function<std::size_t()> queued) { queued_ = std::move(queued); }
+
+    std::string prometheus_text() const;
+
+    std::uint64_t requests(route r, int status) const;
+    std::uint64_t verifications(bool accepted) const { return accepted ? accepted_ : rejected_; }
+
+private:
+    static constexpr std::array<double, 12> bounds{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                   0.05,   0.1,   0.25,   0.5,   1,    2.5};
+    struct histogram {
+        std::array<std::uint64_t, bounds.size()> buckets{};
+        std::uint64_t count = 0;
+        double sum = 0;
+        void add(double seconds);
+    };
+
+    mutable std::mutex mutex_;
+    std::map<std::pair<route, int>, std::uint64_t> requests_;
+    std::array<histogram, route_count> latency_{};
+    histogram verify_latency_;
+    std::atomic<std::uint64_t> accepted_{0}, rejected_{0};
+    std::function<std::size_t()> queued_;
+};
+
+} // namespace srv

@@ -1,0 +1,39 @@
+#include "server/schema.hpp"
+
+namespace srv {
+namespace {
+
+std::string first_schema(const std::string& bytes_type) {
+    return "CREATE TABLE players ("
+           " player_id TEXT PRIMARY KEY,"
+           " token_hash TEXT NOT NULL UNIQUE,"
+           " tag BIGINT NOT NULL,"
+           " base_name TEXT,"
+           " player_name TEXT UNIQUE,"
+           " created_us BIGINT NOT NULL);"
+           "CREATE TABLE entries ("
+           " player_id TEXT PRIMARY KEY REFERENCES players (player_id),"
+           " score BIGINT NOT NULL,"
+           " achieved_us BIGINT NOT NULL,"
+           " replay_hash TEXT NOT NULL,"
+           " replay " + bytes_type + " NOT NULL);"
+           "CREATE INDEX entries_by_rank ON entries (score DESC, achieved_us, player_id);"
+           "CREATE TABLE posted_replays ("
+           " replay_hash TEXT PRIMARY KEY,"
+           " player_id TEXT NOT NULL,"
+           " posted_us BIGINT NOT NULL);";
+}
+
+} // namespace
+
+const std::vector<std::string>& sqlite_migrations() {
+    static const std::vector<std::string> list{first_schema("BLOB")};
+    return list;
+}
+
+const std::vector<std::string>& postgres_migrations() {
+    static const std::vector<std::string> list{first_schema("BYTEA")};
+    return list;
+}
+
+} // namespace srv

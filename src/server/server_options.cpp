@@ -1,0 +1,98 @@
+#include "server/server_options.hpp"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace srv {
+namespace {
+
+bool to_number(const std::string& text, double& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && out >= 0 && out < 1e9;
+}
+
+template <class Int>
+bool to_int(const std::string& text, Int& out, long long min, long long max) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size() || v < min || v > max) return false;
+    out = static_cast<Int>(v);
+    return true;
+}
+
+} // namespace
+
+const char* server_usage() {
+    return "usage: parsec-patrol-server --data-dir DIR [options]\n"
+           "       parsec-patrol-server --database postgresql://... [options]\n"
+           "  --data-dir DIR          keep the leaderboard in DIR/leaderboard.sqlite3\n"
+           "  --database URL          keep it in PostgreSQL instead (libpq's URL form)\n"
+           "  --listen ADDRESS        address to listen on (default 127.0.0.1)\n"
+           "  --port N                port (default 8787; 0 picks a free one)\n"
+           "  --threads N             request threads (default: one per core, at most 8)\n"
+           "  --verify-workers N      replay-checking threads (default: one per core but one)\n"
+           "  --verify-queue N        replays that may wait for a worker (default 4 per worker)\n"
+           "  --max-replay-bytes N    largest replay accepted (default 2097152)\n"
+           "  --replay-cpu-seconds S  CPU time one replay may take (default 10)\n"
+           "  --request-timeout S     time a request may take to arrive (default 20)\n"
+           "  --max-connections N     open connections at most (default 4096)\n"
+           "  --address-rate R        requests a second per address, 0 for no limit (default 100)\n"
+           "  --sign-in-rate R        sign-ins a second per address, 0 for no limit (default 0.5)\n"
+           "  --player-rate R         names and scores a second per player, 0 for no limit (default 1)\n"
+           "  --help                  this text\n";
+}
+
+options_result parse_server_options(const std::vector<std::string>& args) {
+    options_result r;
+    server_options& o = r.options;
+    const std::map<std::string, std::function<bool(const std::string&)>> with_value{
+        {"--data-dir", [&](const std::string& v) { o.data_dir = v; return !v.empty(); }},
+        {"--database", [&](const std::string& v) { o.database_url = v; return !v.empty(); }},
+        {"--listen", [&](const std::string& v) { o.http.listen = v; return !v.empty(); }},
+        {"--port", [&](const std::string& v) { return to_int(v, o.http.port, 0, 65535); }},
+        {"--threads", [&](const std::string& v) { return to_int(v, o.threads, 1, 256); }},
+        {"--verify-workers", [&](const std::string& v) { return to_int(v, o.verify_workers, 1, 256); }},
+        {"--verify-queue", [&](const std::string& v) { return to_int(v, o.verify_queue, 1, 100000); }},
+        {"--max-replay-bytes", [&](const std::string& v) { return to_int(v, o.limits.max_replay_bytes, 1, 1 << 30); }},
+        {"--replay-cpu-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_cpu_seconds) && o.replay.max_cpu_seconds > 0; }},
+        {"--request-timeout", [&](const std::string& v) {
+             int s = 0;
+             if (!to_int(v, s, 1, 3600)) return false;
+             o.http.request_timeout = std::chrono::seconds(s);
+             return true;
+         }},
+        {"--max-connections", [&](const std::string& v) { return to_int(v, o.http.max_connections, 1, 1000000); }},
+        {"--address-rate", [&](const std::string& v) {
+             if (!to_number(v, o.limits.address_rate)) return false;
+             o.limits.address_burst = 2 * o.limits.address_rate;
+             return true;
+         }},
+        {"--sign-in-rate", [&](const std::string& v) { return to_number(v, o.limits.sign_in_rate); }},
+        {"--player-rate", [&](const std::string& v) { return to_number(v, o.limits.player_rate); }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help") {
+            o.help = true;
+            return r;
+        }
+        const auto it = with_value.find(a);
+        if (it == with_value.end()) {
+            r.error = "unknown option " + a;
+            return r;
+        }
+        if (i + 1 >= args.size()) {
+            r.error = a + " needs a value";
+            return r;
+        }
+        if (!it->second(args[++i])) {
+            r.error = "bad value for " + a + ": " + args[i];
+            return r;
+        }
+    }
+    if (o.data_dir.empty() && o.database_url.empty()) r.error = "--data-dir or --database is needed";
+    return r;
+}
+
+} // namespace srv

@@ -1,0 +1,32 @@
+#pragma once
+// parsec-patrol-server's command line.
+#include "server/http_server.hpp"
+#include "server/leaderboard_api.hpp"
+#include "server/replay_verifier.hpp"
+
+#include <string>
+#include <vector>
+
+namespace srv {
+
+struct server_options {
+    std::string data_dir;      // SQLite's directory
+    std::string database_url;  // postgresql://... instead of SQLite
+    http_options http;
+    api_limits limits;
+    replay_limits replay;
+    int threads = 0;         // request threads; 0: one per core, at most 8
+    int verify_workers = 0;  // 0: one per core but one
+    int verify_queue = 0;    // 0: four per worker
+    bool help = false;
+};
+
+struct options_result {
+    server_options options;
+    std::string error;  // empty when good
+};
+
+options_result parse_server_options(const std::vector<std::string>& args);
+const char* server_usage();
+
+} // namespace srv

@@ -1,0 +1,293 @@
+// The leaderboard's queries, shared by every SQL back-end, over a pool of
+// connections (a connection serves one request at a time).
+#include "server/player_names.hpp"
+#include "server/sql_connection.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace srv {
+namespace {
+
+std::int64_t now_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t as_int(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
+
+class connection_pool {
+public:
+    connection_pool(connection_factory factory, int size) : factory_(std::move(factory)), size_(std::max(1, size)) {}
+
+    class lease {
+    public:
+        lease(connection_pool& pool, std::unique_ptr<sql_connection> c) : pool_(pool), conn_(std::move(c)) {}
+        lease(const lease&) = delete;
+        lease& operator=(const lease&) = delete;
+        ~lease() { pool_.give_back(std::move(conn_)); }
+        sql_connection* operator->() const { return conn_.get(); }
+        sql_connection& operator*() const { return *conn_; }
+
+    private:
+        connection_pool& pool_;
+        std::unique_ptr<sql_connection> conn_;
+    };
+
+    lease acquire() {
+        std::unique_lock lock(mutex_);
+        free_.wait(lock, [&] { return !idle_.empty() || made_ < size_; });
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return lease(*this, std::move(c));
+        }
+        ++made_;
+        lock.unlock();
+        try {
+            return lease(*this, factory_());
+        } catch (...) {
+            lock.lock();
+            --made_;
+            free_.notify_one();
+            throw;
+        }
+    }
+
+private:
+    void give_back(std::unique_ptr<sql_connection> c) {
+        std::lock_guard lock(mutex_);
+        if (c && !c->broken()) {
+            try {
+                c->rollback();  // a transaction left open by an error ends here
+                idle_.push_back(std::move(c));
+            } catch (const store_error&) {
+                --made_;
+            }
+        } else {
+            --made_;
+        }
+        free_.notify_one();
+    }
+
+    connection_factory factory_;
+    const int size_;
+    std::mutex mutex_;
+    std::condition_variable free_;
+    std::vector<std::unique_ptr<sql_connection>> idle_;
+    int made_ = 0;
+};
+
+// Runs `work` as one transaction, again when the database asks for it.
+template <class Work>
+auto in_transaction(sql_connection& c, Work work) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            c.begin_write();
+            auto result = work();
+            c.commit();
+            return result;
+        } catch (const retry_transaction&) {
+            c.rollback();
+            if (attempt == 4) throw;
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
+    }
+}
+
+void migrate(sql_connection& c) {
+    const auto& list = c.migrations();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            c.execute_script("CREATE TABLE IF NOT EXISTS schema_migrations ("
+                             " version BIGINT PRIMARY KEY, applied_us BIGINT NOT NULL)");
+            break;
+        } catch (const store_error&) {
+            // Another server creating the same table at the same moment.
+            if (attempt == 4) throw;
+        }
+    }
+    const auto newest = c.query("SELECT MAX(version) FROM schema_migrations", {});
+    if (!newest.empty() && newest[0][0] && as_int(newest[0][0]) > static_cast<std::int64_t>(list.size()))
+        throw store_error("the database's schema is newer than this server");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto version = static_cast<std::int64_t>(i + 1);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                c.begin_write();
+                if (c.query("SELECT version FROM schema_migrations WHERE version = $1", {version}).empty()) {
+                    c.execute_script(list[i]);
+                    c.query("INSERT INTO schema_migrations (version, applied_us) VALUES ($1, $2)",
+                            {version, now_us()});
+                }
+                c.commit();
+                break;
+            } catch (const store_error&) {
+                // Another server may have applied it first; look again.
+                c.rollback();
+                if (attempt == 4) throw;
+            }
+        }
+    }
+}
+
+std::string display_name(const std::optional<std::string>& name, const std::optional<std::string>& tag) {
+    if (name) return *name;
+    return tagged_name(unnamed_player, static_cast<unsigned>(as_int(tag)));
+}
+
+const std::string board_columns =
+    "SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us"
+    " FROM entries e JOIN players p ON p.player_id = e.player_id";
+const std::string board_order = " ORDER BY e.score DESC, e.achieved_us, e.player_id";
+
+class sql_store final : public leaderboard_store {
+public:
+    sql_store(connection_factory factory, int connections) : pool_(std::move(factory), connections) {
+        auto c = pool_.acquire();
+        migrate(*c);
+    }
+
+    void create_player(const std::string& player_id, const std::string& token_hash, unsigned tag) override {
+        auto c = pool_.acquire();
+        c->query("INSERT INTO players (player_id, token_hash, tag, created_us) VALUES ($1, $2, $3, $4)",
+                 {player_id, token_hash, static_cast<std::int64_t>(tag), now_us()});
+    }
+
+    std::optional<std::string> player_for_token(const std::string& token_hash) override {
+        auto c = pool_.acquire();
+        const auto rows = c->query("SELECT player_id FROM players WHERE token_hash = $1", {token_hash});
+        if (rows.empty() || !rows[0][0]) return std::nullopt;
+        return rows[0][0];
+    }
+
+    std::optional<std::string> rename_player(const std::string& player_id, const std::string& base_name) override {
+        auto c = pool_.acquire();
+        const auto rows = c->query("SELECT tag FROM players WHERE player_id = $1", {player_id});
+        if (rows.empty()) return std::nullopt;
+        // The player's own tag first, so a new name keeps the digits they know.
+        auto tag = static_cast<unsigned>(as_int(rows[0][0]));
+        for (int attempt = 0; attempt < 32; ++attempt, tag = random_tag()) {
+            const std::string name = tagged_name(base_name, tag);
+            try {
+                c->query("UPDATE players SET base_name = $2, tag = $3, player_name = $4 WHERE player_id = $1",
+                         {player_id, base_name, static_cast<std::int64_t>(tag), name});
+                return name;
+            } catch (const unique_violation&) {
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool replay_posted(const std::string& replay_hash) override {
+        auto c = pool_.acquire();
+        return !c->query("SELECT player_id FROM posted_replays WHERE replay_hash = $1", {replay_hash}).empty();
+    }
+
+    post_result post_score(const std::string& player_id, std::int64_t score, const std::string& replay,
+                           const std::string& replay_hash, std::int64_t at_us) override {
+        auto c = pool_.acquire();
+        const post_outcome outcome = in_transaction(*c, [&] {
+            const auto fresh = c->query(
+                "INSERT INTO posted_replays (replay_hash, player_id, posted_us) VALUES ($1, $2, $3)"
+                " ON CONFLICT (replay_hash) DO NOTHING RETURNING replay_hash",
+                {replay_hash, player_id, at_us});
+            if (fresh.empty()) return post_outcome::duplicate_replay;
+            // One statement, so that two servers posting for the same player
+            // at once still keep the higher score.
+            const auto better = c->query(
+                "INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay)"
+                " VALUES ($1, $2, $3, $4, $5)"
+                " ON CONFLICT (player_id) DO UPDATE SET score = excluded.score,"
+                " achieved_us = excluded.achieved_us, replay_hash = excluded.replay_hash,"
+                " replay = excluded.replay WHERE entries.score < excluded.score"
+                " RETURNING player_id",
+                {player_id, score, at_us, replay_hash, sql_blob{replay}});
+            return better.empty() ? post_outcome::kept_best : post_outcome::recorded;
+        });
+        post_result result;
+        result.outcome = outcome;
+        if (auto e = entry_on(*c, player_id)) result.entry = std::move(*e);
+        return result;
+    }
+
+    std::optional<board_entry> entry_of(const std::string& player_id) override {
+        auto c = pool_.acquire();
+        return entry_on(*c, player_id);
+    }
+
+    std::vector<board_entry> top(int limit) override {
+        auto c = pool_.acquire();
+        return page(*c, 0, limit);
+    }
+
+    std::vector<board_entry> around(const std::string& player_id, int radius) override {
+        auto c = pool_.acquire();
+        const auto mine = entry_on(*c, player_id);
+        if (!mine) return {};
+        const std::int64_t first = std::max<std::int64_t>(0, mine->rank - radius);
+        return page(*c, first, mine->rank - first + radius + 1);
+    }
+
+    std::optional<std::string> replay_of(const std::string& player_id) override {
+        auto c = pool_.acquire();
+        return c->query_blob("SELECT replay FROM entries WHERE player_id = $1", {player_id});
+    }
+
+    bool healthy() override {
+        try {
+            auto c = pool_.acquire();
+            return !c->query("SELECT 1", {}).empty();
+        } catch (const store_error&) {
+            return false;
+        }
+    }
+
+private:
+    static std::optional<board_entry> entry_on(sql_connection& c, const std::string& player_id) {
+        const auto rows = c.query(board_columns + " WHERE e.player_id = $1", {player_id});
+        if (rows.empty()) return std::nullopt;
+        const auto& r = rows[0];
+        board_entry e{*r[0], display_name(r[1], r[2]), 0, as_int(r[3])};
+        const std::int64_t achieved = as_int(r[4]);
+        const auto ahead = c.query(
+            "SELECT COUNT(*) FROM entries WHERE score > $1"
+            " OR (score = $1 AND (achieved_us < $2 OR (achieved_us = $2 AND player_id < $3)))",
+            {e.score, achieved, player_id});
+        e.rank = ahead.empty() ? 0 : as_int(ahead[0][0]);
+        return e;
+    }
+
+    static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {
+        const auto rows = c.query(board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first});
+        std::vector<board_entry> out;
+        out.reserve(rows.size());
+        for (const auto& r : rows)
+            out.push_back({*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.size()),
+                           as_int(r[3])});
+        return out;
+    }
+
+    connection_pool pool_;
+};
+
+} // namespace
+
+std::unique_ptr<leaderboard_store> make_sql_store(connection_factory factory, int connections) {
+    return std::make_unique<sql_store>(std::move(factory), connections);
+}
+
+std::unique_ptr<leaderboard_store> open_store(const std::string& database_url, const std::string& data_dir,
+                                              int connections) {
+    if (database_url.rfind("postgresql://", 0) == 0 || database_url.rfind("postgres://", 0) == 0)
+        return make_sql_store([database_url] { return open_postgres(database_url); }, connections);
+    if (!database_url.empty()) throw store_error("--database takes a postgresql:// address");
+    const std::string path = data_dir + "/leaderboard.sqlite3";
+    return make_sql_store([path] { return open_sqlite(path); }, connections);
+}
+
+} // namespace srv

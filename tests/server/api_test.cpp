@@ -1,0 +1,256 @@
+// The API over loopback: what a client sends and what it gets back.
+#include "test_server_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <thread>
+
+namespace srv {
+namespace {
+
+using test::http_client;
+using test::test_replay;
+
+class api_test : public ::testing::Test {
+protected:
+    test::running_server server{test::loopback_options("")};
+    http_client client = server.client();
+};
+
+TEST_F(api_test, a_player_signs_in_names_posts_and_finds_the_score_on_the_board) {
+    const auto [id, token] = client.sign_in();
+    ASSERT_EQ(id.size(), 32u);
+    ASSERT_EQ(token.size(), 64u);
+
+    const auto named = client.send("PUT", "/v1/players/me/name", R"({"name":"Ace"})", token);
+    ASSERT_EQ(named.status, 200) << named.body;
+    const std::string tagged = named.json()["player_name"];
+    EXPECT_TRUE(tagged.starts_with("Ace#"));
+    EXPECT_EQ(tagged.size(), 8u);
+
+    const auto posted = client.post_replay(token, test_replay(4200, "run-1"));
+    ASSERT_EQ(posted.status, 200) << posted.body;
+    EXPECT_EQ(posted.json(), (nlohmann::json{{"score", 4200}, {"rank", 0}}));
+
+    const auto top = client.send("GET", "/v1/leaderboards/ranking/top?limit=10").json();
+    ASSERT_EQ(top["entries"].size(), 1u);
+    EXPECT_EQ(top["entries"][0],
+              (nlohmann::json{{"player_id", id}, {"player_name", tagged}, {"rank", 0}, {"score", 4200}}));
+
+    const auto me = client.send("GET", "/v1/leaderboards/ranking/me", {}, token);
+    ASSERT_EQ(me.status, 200);
+    EXPECT_EQ(me.json()["score"], 4200);
+    EXPECT_EQ(me.json()["rank"], 0);
+
+    const auto replay = client.send("GET", "/v1/replays/" + id);
+    ASSERT_EQ(replay.status, 200);
+    EXPECT_EQ(replay.content_type, "application/octet-stream");
+    EXPECT_EQ(replay.body, test_replay(4200, "run-1"));
+}
+
+TEST_F(api_test, a_lower_score_keeps_the_best_and_ranks_follow_scores) {
+    std::vector<std::pair<std::string, std::string>> players;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(client.sign_in());
+        ASSERT_EQ(client.post_replay(players.back().second, test_replay(100 * (i + 1), "p")).status, 200);
+    }
+    const auto lower = client.post_replay(players[4].second, test_replay(10, "low"));
+    ASSERT_EQ(lower.status, 200);
+    EXPECT_EQ(lower.json(), (nlohmann::json{{"score", 500}, {"rank", 0}}));
+
+    const auto top = client.send("GET", "/v1/leaderboards/ranking/top?limit=3").json()["entries"];
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0]["score"], 500);
+    EXPECT_EQ(top[2]["score"], 300);
+    EXPECT_EQ(top[2]["rank"], 2);
+
+    const auto around = client.send("GET", "/v1/leaderboards/ranking/around-me?radius=1", {}, players[2].second);
+    ASSERT_EQ(around.status, 200);
+    const auto rows = around.json()["entries"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["score"], 400);
+    EXPECT_EQ(rows[1]["player_id"], players[2].first);
+    EXPECT_EQ(rows[2]["score"], 200);
+}
+
+TEST_F(api_test, every_bad_request_gets_its_status_and_a_json_error_and_changes_nothing) {
+    const auto [id, token] = client.sign_in();
+    const auto [other_id, other_token] = client.sign_in();
+    ASSERT_EQ(client.post_replay(token, test_replay(77, "first")).status, 200);
+    const std::string board_before = client.send("GET", "/v1/leaderboards/ranking/top?limit=100").body;
+    const std::string bad_token = std::string(64, 'a');
+
+    struct row {
+        std::string what, method, target, body, token;
+        int status;
+    };
+    const std::vector<row> rows{
+        {"unknown route", "GET", "/v1/nothing", "", "", 404},
+        {"unknown board", "GET", "/v1/leaderboards/other/top", "", "", 404},
+        {"wrong method", "DELETE", "/v1/leaderboards/ranking/top", "", "", 405},
+        {"no token", "GET", "/v1/leaderboards/ranking/me", "", "", 401},
+        {"unknown token", "GET", "/v1/leaderboards/ranking/me", "", bad_token, 401},
+        {"malformed token", "PUT", "/v1/players/me/name", R"({"name":"x"})", "not-a-token", 401},
+        {"another player's name", "PUT", "/v1/players/" + other_id + "/name", R"({"name":"x"})", token, 403},
+        {"malformed JSON", "PUT", "/v1/players/me/name", R"({"name":)", token, 400},
+        {"not an object", "PUT", "/v1/players/me/name", R"(["Ace"])", token, 400},
+        {"name of the wrong type", "PUT", "/v1/players/me/name", R"({"name":42})", token, 400},
+        {"no name", "PUT", "/v1/players/me/name", R"({"nick":"Ace"})", token, 400},
+        {"name too long", "PUT", "/v1/players/me/name", R"({"name":"Seventeen_chars_x"})", token, 400},
+        {"control character", "PUT", "/v1/players/me/name", R"({"name":"a\u0007b"})", token, 400},
+        {"huge JSON body", "PUT", "/v1/players/me/name", "{\"name\":\"" + std::string(10000, 'a') + "\"}", token, 413},
+        {"limit too big", "GET", "/v1/leaderboards/ranking/top?limit=101", "", "", 400},
+        {"limit zero", "GET", "/v1/leaderboards/ranking/top?limit=0", "", "", 400},
+        {"limit not a number", "GET", "/v1/leaderboards/ranking/top?limit=ten", "", "", 400},
+        {"radius too big", "GET", "/v1/leaderboards/ranking/around-me?radius=51", "", token, 400},
+        {"no entry yet", "GET", "/v1/leaderboards/ranking/me", "", other_token, 404},
+        {"no entry around", "GET", "/v1/leaderboards/ranking/around-me", "", other_token, 404},
+        {"replay of nobody", "GET", "/v1/replays/" + std::string(32, '0'), "", "", 404},
+        {"replay path games", "GET", "/v1/replays/..%2F..%2Fetc", "", "", 404},
+        {"empty replay", "POST", "/v1/leaderboards/ranking/scores", "", token, 400},
+        {"replay that does not verify", "POST", "/v1/leaderboards/ranking/scores", test_replay(9999, "mismatch"), token, 422},
+        {"replay of another version", "POST", "/v1/leaderboards/ranking/scores", "test-replay version=old", token, 422},
+        {"replay too long to play", "POST", "/v1/leaderboards/ranking/scores", "test-replay long", token, 422},
+        {"not a replay", "POST", "/v1/leaderboards/ranking/scores", "\x01\x02garbage", token, 422},
+        {"the same replay again", "POST", "/v1/leaderboards/ranking/scores", test_replay(77, "first"), token, 409},
+        {"someone else's replay", "POST", "/v1/leaderboards/ranking/scores", test_replay(77, "first"), other_token, 409},
+    };
+    for (const auto& r : rows) {
+        const auto reply = client.send(r.method, r.target, r.body, r.token);
+        EXPECT_EQ(reply.status, r.status) << r.what << ": " << reply.body;
+        const auto j = reply.json();
+        EXPECT_TRUE(j.is_object() && j.contains("error") && j["error"].is_string()) << r.what << ": " << reply.body;
+        if (r.status == 401) {
+            EXPECT_EQ(reply.www_authenticate, "Bearer") << r.what;
+        }
+    }
+    EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/top?limit=100").body, board_before);
+    EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/me", {}, other_token).status, 404);
+}
+
+TEST_F(api_test, a_replay_larger_than_the_cap_is_refused_before_it_is_read) {
+    const auto [id, token] = client.sign_in();
+    const auto reply = client.post_replay(token, std::string(3 * 1024 * 1024, 'x'));
+    EXPECT_EQ(reply.status, 413);
+    EXPECT_TRUE(reply.json().contains("error"));
+    EXPECT_EQ(server.server().store().entry_of(id), std::nullopt);
+}
+
+TEST_F(api_test, health_and_metrics) {
+    const auto health = client.send("GET", "/healthz");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.json()["status"], "ok");
+    const auto [id, token] = client.sign_in();
+    client.post_replay(token, test_replay(5, "m"));
+    client.post_replay(token, test_replay(5, "m mismatch"));
+    client.send("GET", "/v1/nowhere");
+    const auto m = client.send("GET", "/metrics");
+    EXPECT_EQ(m.status, 200);
+    EXPECT_TRUE(m.content_type.starts_with("text/plain"));
+    for (const char* line : {"pp_http_requests_total{route=\"sign_in\",status=\"200\"} 1",
+                             "pp_http_requests_total{route=\"post_score\",status=\"200\"} 1",
+                             "pp_http_requests_total{route=\"post_score\",status=\"422\"} 1",
+                             "pp_http_requests_total{route=\"unknown\",status=\"404\"} 1",
+                             "pp_verifications_total{result=\"accepted\"} 1",
+                             "pp_verifications_total{result=\"rejected\"} 1", "pp_verification_queue_length 0",
+                             "pp_http_request_duration_seconds_count{route=\"post_score\"} 2"})
+        EXPECT_NE(m.body.find(line), std::string::npos) << line;
+}
+
+TEST(api_limits, floods_from_one_address_and_one_player_get_429_with_retry_after) {
+    auto options = test::loopback_options("");
+    options.limits.sign_in_rate = 0.001;
+    options.limits.sign_in_burst = 3;
+    options.limits.player_rate = 0.001;
+    options.limits.player_burst = 2;
+    test::running_server server(options);
+    auto client = server.client();
+    const auto [id, token] = client.sign_in();
+    client.sign_in();
+    client.sign_in();
+    const auto fourth = client.send("POST", "/v1/players");
+    EXPECT_EQ(fourth.status, 429);
+    EXPECT_FALSE(fourth.retry_after.empty());
+    EXPECT_TRUE(fourth.json().contains("error"));
+
+    EXPECT_EQ(client.send("PUT", "/v1/players/me/name", R"({"name":"A"})", token).status, 200);
+    EXPECT_EQ(client.post_replay(token, test_replay(1, "a")).status, 200);
+    const auto third = client.post_replay(token, test_replay(2, "b"));
+    EXPECT_EQ(third.status, 429);
+    EXPECT_FALSE(third.retry_after.empty());
+    EXPECT_EQ(server.server().store().entry_of(id)->score, 1);
+    // Reads are not a player's writes.
+    EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/me", {}, token).status, 200);
+}
+
+TEST(api_limits, a_full_checking_queue_answers_503_with_retry_after_at_once) {
+    test::gated_verifier gate;
+    auto options = test::loopback_options("");
+    options.verify_workers = 1;
+    options.verify_queue = 1;
+    test::running_server server(options, &gate);
+    const auto [id, token] = server.client().sign_in();
+    // One held by the worker, one waiting in the queue.
+    std::vector<std::thread> waiting;
+    std::vector<int> statuses(2);
+    for (int i = 0; i < 2; ++i) {
+        waiting.emplace_back([&, i] {
+            auto c = server.client();
+            statuses[i] = c.post_replay(token, test_replay(10 + i, "held")).status;
+        });
+        if (i == 0) gate.wait_for_entered(1);
+    }
+    // The second is queued once the queue gauge says so.
+    auto c = server.client();
+    while (c.send("GET", "/metrics").body.find("pp_verification_queue_length 1") == std::string::npos)
+        std::this_thread::yield();
+    const auto refused = c.post_replay(token, test_replay(99, "third"));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_FALSE(refused.retry_after.empty());
+    gate.open();
+    for (auto& t : waiting) t.join();
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200}));
+    EXPECT_EQ(server.server().store().entry_of(id)->score, 11);
+}
+
+TEST(api_shutdown, stopping_answers_the_request_in_flight) {
+    test::gated_verifier gate;
+    test::running_server server(test::loopback_options(""), &gate);
+    const auto [id, token] = server.client().sign_in();
+    int status = 0;
+    std::thread poster([&] {
+        auto c = server.client();
+        status = c.post_replay(token, test_replay(321, "in flight")).status;
+    });
+    gate.wait_for_entered(1);
+    std::thread stopper([&] { server.server().stop_and_wait(); });
+    gate.open();
+    poster.join();
+    stopper.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(server.server().store().entry_of(id)->score, 321);
+    // And it no longer listens.
+    EXPECT_EQ(server.client().send("GET", "/healthz").status, 0);
+}
+
+TEST(api_transport, a_client_too_slow_to_send_its_request_is_cut_off) {
+    auto options = test::loopback_options("");
+    options.http.request_timeout = std::chrono::seconds(1);
+    test::running_server server(options);
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket s(io);
+    s.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+    boost::asio::write(s, boost::asio::buffer(std::string("GET /healthz HTTP/1.1\r\nHost: x\r\n")));
+    // Never finished: the server closes the connection.
+    char byte;
+    boost::system::error_code ec;
+    boost::asio::read(s, boost::asio::buffer(&byte, 1), ec);
+    EXPECT_EQ(ec, boost::asio::error::eof);
+    EXPECT_EQ(server.client().send("GET", "/healthz").status, 200);
+}
+
+} // namespace
+} // namespace srv

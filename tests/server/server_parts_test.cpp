@@ -1,0 +1,183 @@
+// The server's small parts: names, rate limits, the checking pool, metrics,
+// options.
+#include "server/metrics.hpp"
+#include "server/player_names.hpp"
+#include "server/rate_limiter.hpp"
+#include "server/secrets.hpp"
+#include "server/server_options.hpp"
+#include "server/verification_pool.hpp"
+#include "test_verifier.hpp"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+
+namespace srv {
+namespace {
+
+TEST(player_names, accepts_what_players_type_and_refuses_what_breaks_the_board) {
+    struct row {
+        std::string name;
+        bool good;
+    };
+    const std::vector<row> rows{
+        {"Ace", true},
+        {"a", true},
+        {"Sixteen_chars_ok", true},
+        {"Zoë Ærø ñandú", true},
+        {"宇宙のパイロット", true},                              // 8 characters, 24 bytes
+        {"🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀", true},  // 16 characters, 64 bytes
+        {"", false},
+        {"   ", false},
+        {"Seventeen_chars_x", false},
+        {"🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀", false},
+        {"tab\there", false},
+        {"new\nline", false},
+        {std::string("nul\0x", 5), false},
+        {"del\x7f", false},
+        {"c1\xc2\x85", false},          // NEL
+        {"sep\xe2\x80\xa8", false},     // U+2028
+        {"Ace#1234", false},            // the tag is the server's
+        {"\xc3", false},                // cut short
+        {"\xc0\xaf", false},            // overlong '/'
+        {"\xed\xa0\x80", false},        // a surrogate
+        {"\xf4\x90\x80\x80", false},    // past U+10FFFF
+        {"\xff", false},
+        {"a\x80", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(name_problem(r.name).empty(), r.good) << r.name;
+}
+
+TEST(player_names, tags_are_four_digits) {
+    EXPECT_EQ(tagged_name("Ace", 7), "Ace#0007");
+    EXPECT_EQ(tagged_name("Ace", 9999), "Ace#9999");
+    for (int i = 0; i < 200; ++i) EXPECT_LT(random_tag(), 10000u);
+}
+
+TEST(secrets, tokens_and_ids_are_random_hex_and_digests_are_sha256) {
+    EXPECT_TRUE(is_player_id(new_player_id()));
+    EXPECT_NE(new_token(), new_token());
+    EXPECT_EQ(new_token().size(), 64u);
+    EXPECT_FALSE(is_player_id("../../etc/passwd"));
+    EXPECT_FALSE(is_player_id(std::string(32, 'G')));
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(rate_limiter, a_burst_then_the_rate_and_keys_apart) {
+    rate_limiter limiter(2, 4);  // 2 a second, bursts of 4
+    const auto t0 = rate_limiter::clock::time_point{} + std::chrono::hours(1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(limiter.allow("a", t0)) << i;
+    EXPECT_FALSE(limiter.allow("a", t0));
+    EXPECT_EQ(limiter.retry_after("a", t0), 1);
+    EXPECT_TRUE(limiter.allow("b", t0));
+    EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::milliseconds(400)));
+    EXPECT_TRUE(limiter.allow("a", t0 + std::chrono::milliseconds(500)));
+    // A long pause refills no more than the burst.
+    const auto later = t0 + std::chrono::hours(1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(limiter.allow("a", later));
+    EXPECT_FALSE(limiter.allow("a", later));
+}
+
+TEST(rate_limiter, the_table_stays_bounded_and_forgets_refilled_keys) {
+    rate_limiter limiter(1, 1, 3);
+    const auto t0 = rate_limiter::clock::time_point{} + std::chrono::hours(1);
+    EXPECT_TRUE(limiter.allow("a", t0));
+    EXPECT_TRUE(limiter.allow("b", t0));
+    EXPECT_TRUE(limiter.allow("c", t0));
+    EXPECT_FALSE(limiter.allow("d", t0));  // full, and nobody has refilled
+    EXPECT_EQ(limiter.tracked(), 3u);
+    EXPECT_TRUE(limiter.allow("d", t0 + std::chrono::seconds(5)));
+    EXPECT_LE(limiter.tracked(), 3u);
+}
+
+TEST(rate_limiter, rate_zero_is_no_limit) {
+    rate_limiter limiter(0, 1);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(limiter.allow("a"));
+    EXPECT_EQ(limiter.tracked(), 0u);
+}
+
+TEST(verification_pool, turns_away_work_past_its_queue_and_finishes_the_rest) {
+    test::gated_verifier gate;
+    std::atomic<int> verified{0};
+    std::latch all_done(3);
+    {
+        verification_pool pool(gate, {}, 1, 2);
+        const auto submit = [&](std::int64_t score) {
+            return pool.submit(std::make_shared<const std::string>(test::test_replay(score, "x")),
+                               [&](verification v) {
+                                   if (v.verdict == replay_verdict::verified) ++verified;
+                                   all_done.count_down();
+                               });
+        };
+        EXPECT_TRUE(submit(1));
+        gate.wait_for_entered(1);  // the worker holds the first one
+        EXPECT_TRUE(submit(2));
+        EXPECT_TRUE(submit(3));
+        EXPECT_EQ(pool.queued(), 2u);
+        EXPECT_FALSE(submit(4));
+        gate.open();
+        all_done.wait();
+    }
+    EXPECT_EQ(verified, 3);
+}
+
+TEST(verification_pool, a_checker_that_throws_is_a_rejection_not_a_crash) {
+    struct throwing : replay_verifier {
+        verification verify(std::string_view, const replay_limits&) const override {
+            throw std::runtime_error("boom");
+        }
+    } checker;
+    std::latch done(1);
+    verification got;
+    verification_pool pool(checker, {}, 1, 1);
+    pool.submit(std::make_shared<const std::string>("x"), [&](verification v) {
+        got = v;
+        done.count_down();
+    });
+    done.wait();
+    EXPECT_EQ(got.verdict, replay_verdict::malformed);
+}
+
+TEST(metrics, prometheus_text_has_counters_gauge_and_histograms) {
+    metrics m;
+    m.set_queue_gauge([] { return std::size_t{3}; });
+    m.record_request(route::top, 200, 0.002);
+    m.record_request(route::top, 200, 0.02);
+    m.record_request(route::post_score, 422, 0.3);
+    m.record_verification(true, 0.1);
+    m.record_verification(false, 0.2);
+    const std::string text = m.prometheus_text();
+    EXPECT_NE(text.find("pp_http_requests_total{route=\"top\",status=\"200\"} 2\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_http_requests_total{route=\"post_score\",status=\"422\"} 1\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_http_request_duration_seconds_bucket{route=\"top\",le=\"0.0025\"} 1\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_http_request_duration_seconds_bucket{route=\"top\",le=\"+Inf\"} 2\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_http_request_duration_seconds_count{route=\"top\"} 2\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_verification_queue_length 3\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_verifications_total{result=\"accepted\"} 1\n"), std::string::npos);
+    EXPECT_NE(text.find("pp_verifications_total{result=\"rejected\"} 1\n"), std::string::npos);
+    EXPECT_NE(text.find("# TYPE pp_http_request_duration_seconds histogram\n"), std::string::npos);
+}
+
+TEST(server_options, the_documented_command_and_bad_values) {
+    const auto good = parse_server_options({"--data-dir", "/tmp/x", "--port", "8787"});
+    EXPECT_EQ(good.error, "");
+    EXPECT_EQ(good.options.http.port, 8787);
+    EXPECT_EQ(good.options.http.listen, "127.0.0.1");  // loopback unless told
+    const auto listen = parse_server_options({"--database", "postgresql://h/db", "--listen", "0.0.0.0"});
+    EXPECT_EQ(listen.error, "");
+    EXPECT_EQ(listen.options.http.listen, "0.0.0.0");
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {},
+             {"--data-dir"},
+             {"--data-dir", "d", "--port", "65536"},
+             {"--data-dir", "d", "--port", "-1"},
+             {"--data-dir", "d", "--port", "80x"},
+             {"--data-dir", "d", "--threads", "0"},
+             {"--data-dir", "d", "--address-rate", "fast"},
+             {"--data-dir", "d", "--bogus", "1"},
+         })
+        EXPECT_NE(parse_server_options(bad).error, "") << (bad.empty() ? "(none)" : bad.back());
+}
+
+} // namespace
+} // namespace srv

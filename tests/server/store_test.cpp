@@ -1,0 +1,178 @@
+// The same storage tests against SQLite and PostgreSQL.
+#include "server/leaderboard_store.hpp"
+#include "server/player_names.hpp"
+#include "server/secrets.hpp"
+#include "server/sql_connection.hpp"
+#include "test_databases.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace srv {
+namespace {
+
+class store_test : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "sqlite") {
+            dir_ = test::temp_dir("store");
+        } else {
+            const auto url = test::fresh_postgres_database();
+            if (!url) GTEST_SKIP() << "PostgreSQL runs under scripts/with_postgres.sh (ctest: server_postgresql)";
+            url_ = *url;
+        }
+        store_ = reopen();
+    }
+    void TearDown() override {
+        store_.reset();
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    std::unique_ptr<leaderboard_store> reopen() { return open_store(url_, dir_, 4); }
+
+    std::string player(unsigned tag = 7) {
+        const std::string id = new_player_id();
+        store_->create_player(id, sha256_hex(id), tag);
+        return id;
+    }
+    post_result post(const std::string& id, std::int64_t score, std::int64_t at, const std::string& salt = "") {
+        const std::string replay = "replay " + id + " " + std::to_string(score) + salt;
+        return store_->post_score(id, score, replay, sha256_hex(replay), at);
+    }
+
+    std::string dir_, url_;
+    std::unique_ptr<leaderboard_store> store_;
+};
+
+TEST_P(store_test, a_token_digest_finds_its_player_and_no_other) {
+    const std::string a = player(), b = player();
+    EXPECT_EQ(store_->player_for_token(sha256_hex(a)), a);
+    EXPECT_EQ(store_->player_for_token(sha256_hex(b)), b);
+    EXPECT_EQ(store_->player_for_token(sha256_hex("nobody")), std::nullopt);
+}
+
+TEST_P(store_test, equal_names_get_different_tags_and_a_rename_keeps_the_tag) {
+    const std::string a = player(42), b = player(42);
+    EXPECT_EQ(store_->rename_player(a, "Ace"), "Ace#0042");
+    const auto second = store_->rename_player(b, "Ace");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, "Ace#0042");
+    EXPECT_TRUE(second->starts_with("Ace#"));
+    EXPECT_EQ(second->size(), 8u);
+    EXPECT_EQ(store_->rename_player(a, "Nova"), "Nova#0042");
+    // Ace#0042 is free again once a moved on.
+    EXPECT_EQ(store_->rename_player(player(42), "Ace"), "Ace#0042");
+}
+
+TEST_P(store_test, a_lower_score_never_replaces_a_higher_one) {
+    const std::string a = player();
+    EXPECT_EQ(post(a, 100, 1).outcome, post_outcome::recorded);
+    const auto lower = post(a, 50, 2);
+    EXPECT_EQ(lower.outcome, post_outcome::kept_best);
+    EXPECT_EQ(lower.entry.score, 100);
+    const auto equal = post(a, 100, 3, "again");
+    EXPECT_EQ(equal.outcome, post_outcome::kept_best);
+    EXPECT_EQ(post(a, 300, 4).outcome, post_outcome::recorded);
+    EXPECT_EQ(store_->entry_of(a)->score, 300);
+    EXPECT_EQ(store_->replay_of(a), "replay " + a + " 300");
+}
+
+TEST_P(store_test, the_same_replay_counts_once_for_anyone) {
+    const std::string a = player(), b = player();
+    const std::string replay = "one run";
+    EXPECT_FALSE(store_->replay_posted(sha256_hex(replay)));
+    EXPECT_EQ(store_->post_score(a, 10, replay, sha256_hex(replay), 1).outcome, post_outcome::recorded);
+    EXPECT_TRUE(store_->replay_posted(sha256_hex(replay)));
+    EXPECT_EQ(store_->post_score(a, 10, replay, sha256_hex(replay), 2).outcome, post_outcome::duplicate_replay);
+    EXPECT_EQ(store_->post_score(b, 10, replay, sha256_hex(replay), 3).outcome, post_outcome::duplicate_replay);
+    EXPECT_EQ(store_->entry_of(b), std::nullopt);
+}
+
+TEST_P(store_test, ranks_order_by_score_then_by_who_got_there_first) {
+    std::vector<std::string> ids;
+    // score, time: equal scores rank by the earlier time.
+    const std::vector<std::pair<int, int>> posts{{500, 5}, {900, 9}, {500, 1}, {100, 2}, {700, 7}};
+    for (const auto& [score, at] : posts) {
+        ids.push_back(player());
+        ASSERT_EQ(post(ids.back(), score, at).outcome, post_outcome::recorded);
+    }
+    const auto top = store_->top(10);
+    ASSERT_EQ(top.size(), 5u);
+    const std::vector<std::string> expected{ids[1], ids[4], ids[2], ids[0], ids[3]};
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        EXPECT_EQ(top[i].player_id, expected[i]) << i;
+        EXPECT_EQ(top[i].rank, static_cast<std::int64_t>(i));
+        EXPECT_EQ(store_->entry_of(expected[i])->rank, static_cast<std::int64_t>(i));
+    }
+    EXPECT_EQ(store_->top(2).size(), 2u);
+    const auto around = store_->around(ids[2], 1);  // rank 2: ranks 1 to 3
+    ASSERT_EQ(around.size(), 3u);
+    EXPECT_EQ(around[0].rank, 1);
+    EXPECT_EQ(around[1].player_id, ids[2]);
+    EXPECT_EQ(around[2].rank, 3);
+    const auto at_top = store_->around(ids[1], 2);  // rank 0: ranks 0 to 2
+    ASSERT_EQ(at_top.size(), 3u);
+    EXPECT_EQ(at_top[0].player_id, ids[1]);
+    EXPECT_TRUE(store_->around(player(), 3).empty());
+}
+
+TEST_P(store_test, names_show_on_the_board_with_their_tags) {
+    const std::string a = player(5), b = player(6);
+    store_->rename_player(a, "Zoë");
+    post(a, 10, 1);
+    post(b, 20, 2);
+    const auto top = store_->top(10);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].player_name, std::string(unnamed_player) + "#0006");
+    EXPECT_EQ(top[1].player_name, "Zoë#0005");
+}
+
+TEST_P(store_test, replays_come_back_byte_for_byte) {
+    const std::string a = player();
+    std::string replay;
+    for (int i = 0; i < 70000; ++i) replay += static_cast<char>(i * 37 % 256);
+    store_->post_score(a, 5, replay, sha256_hex(replay), 1);
+    EXPECT_EQ(store_->replay_of(a), replay);
+    EXPECT_EQ(store_->replay_of(player()), std::nullopt);
+}
+
+TEST_P(store_test, everything_is_there_after_reopening) {
+    const std::string a = player(9);
+    store_->rename_player(a, "Kept");
+    post(a, 1234, 1);
+    store_.reset();
+    store_ = reopen();  // the migrations run again and change nothing
+    const auto e = store_->entry_of(a);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->score, 1234);
+    EXPECT_EQ(e->player_name, "Kept#0009");
+}
+
+TEST_P(store_test, a_schema_newer_than_the_server_is_refused) {
+    store_.reset();
+    auto raw = url_.empty() ? open_sqlite(dir_ + "/leaderboard.sqlite3") : open_postgres(url_);
+    raw->query("INSERT INTO schema_migrations (version, applied_us) VALUES ($1, $2)", {std::int64_t{999}, std::int64_t{0}});
+    raw.reset();
+    EXPECT_THROW(reopen(), store_error);
+}
+
+TEST_P(store_test, concurrent_posts_for_one_player_keep_the_highest) {
+    const std::string a = player();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) post(a, (i * 7919 + t * 104729) % 10007, i, std::to_string(t));
+        });
+    for (auto& th : threads) th.join();
+    std::int64_t best = 0;
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i) best = std::max<std::int64_t>(best, (i * 7919 + t * 104729) % 10007);
+    EXPECT_EQ(store_->entry_of(a)->score, best);
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, store_test, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace srv
