@@ -146,7 +146,7 @@ leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& po
     : store_(store), pool_(pool), stats_(stats), limits_(limits),
       per_address_(limits.address_rate, limits.address_burst),
       sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
-      per_player_(limits.player_rate, limits.player_burst) {}
+      per_player_(limits.player_rate, limits.player_burst), board_(limits.board_cache_time) {}
 
 std::size_t leaderboard_api::body_limit(std::string_view method, std::string_view target) const {
     const matched m = match(path_of(target));
@@ -238,6 +238,7 @@ api_response leaderboard_api::set_name(const api_request& request, const std::st
     if (const std::string problem = name_problem(name); !problem.empty()) return error(400, problem);
     const auto tagged = store_.rename_player(player, name);
     if (!tagged) return error(409, "too many players have that name; choose another");
+    board_.drop();
     return answer(200, {{"player_name", *tagged}});
 }
 
@@ -245,7 +246,7 @@ api_response leaderboard_api::top(std::string_view query) {
     int limit = query_number(query, "limit");
     if (limit == -2) limit = 10;
     if (limit < 1 || limit > 100) return error(400, "limit must be a number from 1 to 100");
-    return answer(200, entries_json(store_.top(limit)));
+    return answer(200, entries_json(board_.top(limit, [this](int n) { return store_.top(n); })));
 }
 
 api_response leaderboard_api::me(const std::string& player) {
@@ -318,6 +319,7 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
 
     const post_result posted = store_.post_score(player, v.score, request.body, digest, now_us());
     if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
+    if (posted.outcome == post_outcome::recorded) board_.drop();
     co_return answer(200, {{"score", posted.entry.score}, {"rank", posted.entry.rank}});
 }
 

@@ -10,6 +10,7 @@
 //   GET  /v1/leaderboards/ranking/around-me?radius=K  K from 0 to 50 (default 5)
 //   GET  /v1/replays/PLAYER_ID                the replay of that player's entry
 //   GET  /healthz, GET /metrics
+#include "server/board_cache.hpp"
 #include "server/leaderboard_store.hpp"
 #include "server/metrics.hpp"
 #include "server/rate_limiter.hpp"
@@ -51,6 +52,7 @@ struct api_limits {
     double address_rate = 100, address_burst = 200;  // every request, per address
     double sign_in_rate = 0.5, sign_in_burst = 20;   // new players, per address
     double player_rate = 1, player_burst = 10;       // names and scores, per player
+    std::chrono::milliseconds board_cache_time{1000};  // how long the best hundred stay in memory
 };
 
 class leaderboard_api {
@@ -79,6 +81,7 @@ private:
     metrics& stats_;
     const api_limits limits_;
     rate_limiter per_address_, sign_ins_, per_player_;
+    board_cache board_;
 };
 
 } // namespace srv

@@ -40,6 +40,9 @@ const char* server_usage() {
            "  --address-rate R        requests a second per address, 0 for no limit (default 100)\n"
            "  --sign-in-rate R        sign-ins a second per address, 0 for no limit (default 0.5)\n"
            "  --player-rate R         names and scores a second per player, 0 for no limit (default 1)\n"
+           "  --board-cache-ms MS     how long the best hundred are kept in memory (default 1000;\n"
+           "                          changes through this server show at once, through others\n"
+           "                          on the same database within this time)\n"
            "  --help                  this text\n";
 }
 
@@ -66,6 +69,12 @@ options_result parse_server_options(const std::vector<std::string>& args) {
         {"--address-rate", [&](const std::string& v) {
              if (!to_number(v, o.limits.address_rate)) return false;
              o.limits.address_burst = 2 * o.limits.address_rate;
+             return true;
+         }},
+        {"--board-cache-ms", [&](const std::string& v) {
+             int ms = 0;
+             if (!to_int(v, ms, 0, 60000)) return false;
+             o.limits.board_cache_time = std::chrono::milliseconds(ms);
              return true;
          }},
         {"--sign-in-rate", [&](const std::string& v) { return to_number(v, o.limits.sign_in_rate); }},

@@ -39,6 +39,7 @@ public:
                                                   const std::vector<sql_param>& params) = 0;
     // Several statements without parameters (the schema's migrations).
     virtual void execute_script(const std::string& sql) = 0;
+    // A transaction whose commit is on disk before commit() returns.
     virtual void begin_write() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -1,6 +1,11 @@
-// SQLite back-end: one file, WAL so that readers never wait for the writer,
-// synchronous=FULL so that a committed score survives a crash of the process
-// or the machine.
+// SQLite back-end: one file, WAL so that readers never wait for the writer.
+// Transactions (scores, migrations) commit with synchronous=FULL, so that a
+// score once answered survives a crash of the process or of the machine.
+// Single statements (sign-ins, names) commit with NORMAL: in WAL mode they
+// survive a crash of the process too, and only a power cut may take the
+// last of them back (the player then signs in or names themselves again),
+// which lets one file take thousands of them a second instead of one per
+// disk flush.
 #include "server/schema.hpp"
 #include "server/sql_connection.hpp"
 
@@ -32,7 +37,7 @@ public:
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 10000);
-        execute_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        execute_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
 
     ~sqlite_connection() override {
@@ -92,10 +97,11 @@ public:
 
     // IMMEDIATE takes the write lock at once, so two writers never deadlock
     // upgrading read locks.
-    void begin_write() override { execute_script("BEGIN IMMEDIATE"); }
-    void commit() override { execute_script("COMMIT"); }
+    void begin_write() override { execute_script("PRAGMA synchronous=FULL; BEGIN IMMEDIATE"); }
+    void commit() override { execute_script("COMMIT; PRAGMA synchronous=NORMAL"); }
     void rollback() override {
         if (!sqlite3_get_autocommit(db_)) execute_script("ROLLBACK");
+        execute_script("PRAGMA synchronous=NORMAL");
     }
     const std::vector<std::string>& migrations() const override { return sqlite_migrations(); }
     bool broken() const override { return false; }

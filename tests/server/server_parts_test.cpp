@@ -1,5 +1,6 @@
 // The server's small parts: names, rate limits, the checking pool, metrics,
 // options.
+#include "server/board_cache.hpp"
 #include "server/metrics.hpp"
 #include "server/player_names.hpp"
 #include "server/rate_limiter.hpp"
@@ -136,6 +137,31 @@ TEST(verification_pool, a_checker_that_throws_is_a_rejection_not_a_crash) {
     });
     done.wait();
     EXPECT_EQ(got.verdict, replay_verdict::malformed);
+}
+
+TEST(board_cache, serves_from_memory_while_fresh_and_reads_again_after_a_change) {
+    int reads = 0;
+    std::int64_t best = 10;
+    const auto read = [&](int n) {
+        ++reads;
+        std::vector<board_entry> out;
+        for (int i = 0; i < std::min(n, 3); ++i) out.push_back({std::to_string(i), "n", i, best - i});
+        return out;
+    };
+    board_cache cache(std::chrono::hours(1));
+    EXPECT_EQ(cache.top(2, read).size(), 2u);
+    EXPECT_EQ(cache.top(10, read).size(), 3u);
+    EXPECT_EQ(reads, 1);
+    best = 50;
+    EXPECT_EQ(cache.top(1, read)[0].score, 10);  // still the kept list
+    cache.drop();
+    EXPECT_EQ(cache.top(1, read)[0].score, 50);
+    EXPECT_EQ(reads, 2);
+
+    board_cache uncached(std::chrono::milliseconds(0));
+    uncached.top(1, read);
+    uncached.top(1, read);
+    EXPECT_EQ(reads, 4);
 }
 
 TEST(metrics, prometheus_text_has_counters_gauge_and_histograms) {

@@ -1,0 +1,64 @@
+#pragma once
+// The test server as a child process: started with arguments, its port read
+// from its first line of output, killed by its PID.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace srv::test {
+
+class server_process {
+public:
+    explicit server_process(std::vector<std::string> args) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv{const_cast<char*>(PP_TEST_SERVER)};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(PP_TEST_SERVER, argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // "port N", or nothing when it failed to start.
+        FILE* f = fdopen(out[0], "r");
+        unsigned port = 0;
+        if (f) {
+            if (std::fscanf(f, "port %u", &port) != 1) port = 0;
+            std::fclose(f);
+        }
+        port_ = static_cast<unsigned short>(port);
+    }
+    ~server_process() { kill(SIGKILL); }
+    server_process(const server_process&) = delete;
+    server_process& operator=(const server_process&) = delete;
+
+    unsigned short port() const { return port_; }
+
+    // Sends `sig` and waits for the process to end; returns its wait status.
+    int kill(int sig) {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, sig);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    unsigned short port_ = 0;
+};
+
+} // namespace srv::test
