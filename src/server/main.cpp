@@ -1,6 +1,7 @@
 // parsec-patrol-server: the online leaderboard. See README.md for the API.
 #include "server/game_replay_verifier.hpp"
 #include "server/leaderboard_server.hpp"
+#include "server/replay_check_process.hpp"
 #include "server/server_options.hpp"
 
 #include <csignal>
@@ -17,10 +18,17 @@ int main(int argc, char** argv) {
         std::cerr << "parsec-patrol-server: " << parsed.error << "\n" << srv::server_usage();
         return 2;
     }
+    const srv::server_options& o = parsed.options;
+    if (o.check_replay) {
+        const srv::game_replay_verifier in_process;
+        return srv::run_replay_check(in_process, o.replay, o.limits.max_replay_bytes);
+    }
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        static const srv::game_replay_verifier verifier;
-        srv::leaderboard_server server(parsed.options, verifier, &std::cerr);
+        // Each check runs in a child of this very program.
+        const srv::child_process_verifier verifier(
+            "/proc/self/exe", srv::replay_check_arguments(o.replay, o.limits.max_replay_bytes));
+        srv::leaderboard_server server(o, verifier, &std::cerr);
         server.start();
         std::cerr << "parsec-patrol-server: listening on " << parsed.options.http.listen << " port "
                   << server.port() << "\n";

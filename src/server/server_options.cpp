@@ -34,6 +34,7 @@ const char* server_usage() {
            "  --verify-workers N      replay-checking threads (default: one per core but one)\n"
            "  --verify-queue N        replays that may wait for a worker (default 4 per worker)\n"
            "  --max-replay-bytes N    largest replay accepted (default 2097152)\n"
+           "  --replay-seconds S      longest run a replay may hold, in game seconds (default 3600)\n"
            "  --replay-cpu-seconds S  CPU time one replay may take (default 10)\n"
            "  --request-timeout S     time a request may take to arrive (default 20)\n"
            "  --max-connections N     open connections at most (default 4096)\n"
@@ -58,6 +59,7 @@ options_result parse_server_options(const std::vector<std::string>& args) {
         {"--verify-workers", [&](const std::string& v) { return to_int(v, o.verify_workers, 1, 256); }},
         {"--verify-queue", [&](const std::string& v) { return to_int(v, o.verify_queue, 1, 100000); }},
         {"--max-replay-bytes", [&](const std::string& v) { return to_int(v, o.limits.max_replay_bytes, 1, 1 << 30); }},
+        {"--replay-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_simulated_seconds) && o.replay.max_simulated_seconds > 0; }},
         {"--replay-cpu-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_cpu_seconds) && o.replay.max_cpu_seconds > 0; }},
         {"--request-timeout", [&](const std::string& v) {
              int s = 0;
@@ -86,6 +88,10 @@ options_result parse_server_options(const std::vector<std::string>& args) {
             o.help = true;
             return r;
         }
+        if (a == "--check-replay") {
+            o.check_replay = true;
+            continue;
+        }
         const auto it = with_value.find(a);
         if (it == with_value.end()) {
             r.error = "unknown option " + a;
@@ -100,7 +106,7 @@ options_result parse_server_options(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (o.data_dir.empty() && o.database_url.empty()) r.error = "--data-dir or --database is needed";
+    if (o.data_dir.empty() && o.database_url.empty() && !o.check_replay) r.error = "--data-dir or --database is needed";
     return r;
 }
 

@@ -19,6 +19,7 @@ struct server_options {
     int verify_workers = 0;  // 0: one per core but one
     int verify_queue = 0;    // 0: four per worker
     bool help = false;
+    bool check_replay = false;  // be a replay-checking child (see replay_check_process.hpp)
 };
 
 struct options_result {

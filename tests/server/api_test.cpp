@@ -1,4 +1,5 @@
 // The API over loopback: what a client sends and what it gets back.
+#include "server/replay_check_process.hpp"
 #include "test_server_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <csignal>
 #include <thread>
 
 namespace srv {
@@ -250,6 +252,57 @@ TEST(api_transport, a_client_too_slow_to_send_its_request_is_cut_off) {
     boost::asio::read(s, boost::asio::buffer(&byte, 1), ec);
     EXPECT_EQ(ec, boost::asio::error::eof);
     EXPECT_EQ(server.client().send("GET", "/healthz").status, 200);
+}
+
+} // namespace
+} // namespace srv
+
+namespace srv {
+namespace {
+
+// Checks in child processes, as the shipped server does them.
+class child_check_test : public ::testing::Test {
+protected:
+    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+    replay_limits limits_{.max_simulated_seconds = 3600, .max_cpu_seconds = 1};
+    child_process_verifier checker_{PP_TEST_SERVER, replay_check_arguments(limits_, 1 << 20)};
+};
+
+TEST_F(child_check_test, verdicts_come_back_from_the_child) {
+    const auto v = checker_.verify(test_replay(1234, "child"), limits_);
+    EXPECT_EQ(v.verdict, replay_verdict::verified);
+    EXPECT_EQ(v.score, 1234);
+    EXPECT_EQ(checker_.verify(test_replay(5, "mismatch"), limits_).verdict, replay_verdict::mismatch);
+    EXPECT_EQ(checker_.verify("test-replay version=old", limits_).verdict, replay_verdict::foreign_version);
+    EXPECT_EQ(checker_.verify(std::string("\0\xff garbage", 10), limits_).verdict, replay_verdict::malformed);
+    EXPECT_EQ(checker_.verify("", limits_).verdict, replay_verdict::malformed);
+    EXPECT_EQ(checker_.verify(std::string(2 << 20, 'x'), limits_).verdict, replay_verdict::malformed);
+}
+
+TEST_F(child_check_test, a_replay_that_never_ends_is_stopped_by_its_cpu_limit) {
+    const auto v = checker_.verify("test-replay spin", limits_);
+    EXPECT_EQ(v.verdict, replay_verdict::over_limit);
+}
+
+TEST_F(child_check_test, a_missing_checker_program_means_unavailable_not_accepted) {
+    child_process_verifier missing("/nonexistent/checker", {"--check-replay"});
+    EXPECT_EQ(missing.verify(test_replay(1, "x"), limits_).verdict, replay_verdict::unavailable);
+}
+
+TEST(verdict_lines, every_verdict_goes_through_a_line_and_back) {
+    for (const verification& v : std::vector<verification>{{replay_verdict::verified, 987654, ""},
+                                                            {replay_verdict::mismatch, 0, "score 5, claimed 9"},
+                                                            {replay_verdict::malformed, 0, "bad\nchecksum"},
+                                                            {replay_verdict::foreign_version, 0, "1.2"},
+                                                            {replay_verdict::over_limit, 0, "long"},
+                                                            {replay_verdict::unavailable, 0, "none"}}) {
+        const auto back = parse_verdict_line(verdict_line(v));
+        EXPECT_EQ(back.verdict, v.verdict);
+        EXPECT_EQ(back.score, v.score);
+        EXPECT_EQ(back.detail.find('\n'), std::string::npos);
+    }
+    for (const char* junk : {"", "verified", "verified x", "yes 10 ok", "verified 12a"})
+        EXPECT_EQ(parse_verdict_line(junk).verdict, replay_verdict::malformed) << junk;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   "test-replay score=N mismatch ..." plays, but not to its claim
 //   "test-replay version=old ..."      another game version
 //   "test-replay long ..."             past the limits
+//   "test-replay spin ..."             never ends (for CPU limits in a child)
 //   anything else                      malformed
 #include "server/replay_verifier.hpp"
 
@@ -24,6 +25,10 @@ public:
         const std::string_view rest = replay.substr(head.size());
         if (rest.starts_with("version=")) return {replay_verdict::foreign_version, 0, "other version"};
         if (rest.starts_with("long")) return {replay_verdict::over_limit, 0, "too long"};
+        if (rest.starts_with("spin")) {
+            volatile std::uint64_t n = 0;
+            for (;;) n = n + 1;
+        }
         if (!rest.starts_with("score=")) return {replay_verdict::malformed, 0, "no score"};
         std::int64_t score = 0;
         std::size_t i = 6;

@@ -1,0 +1,180 @@
+#include "server/replay_check_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace srv {
+namespace {
+
+constexpr std::array<std::pair<replay_verdict, std::string_view>, 6> verdict_names{{
+    {replay_verdict::verified, "verified"},
+    {replay_verdict::mismatch, "mismatch"},
+    {replay_verdict::malformed, "malformed"},
+    {replay_verdict::foreign_version, "foreign_version"},
+    {replay_verdict::over_limit, "over_limit"},
+    {replay_verdict::unavailable, "unavailable"},
+}};
+
+void close_quietly(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+// Writes all of `bytes` to `in` while reading what comes from `out`, so
+// that neither side can stall the other; `out` is read to its end.
+std::string exchange(int in, int out, std::string_view bytes) {
+    std::string answer;
+    std::size_t written = 0;
+    if (bytes.empty()) {
+        close_quietly(in);
+        in = -1;
+    }
+    for (;;) {
+        pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
+        const int n = ::poll(fds, in >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t w = ::write(in, bytes.data() + written, bytes.size() - written);
+            if (w > 0) written += static_cast<std::size_t>(w);
+            if (w < 0 || written == bytes.size()) {
+                close_quietly(in);
+                in = -1;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char chunk[1024];
+            const ssize_t r = ::read(out, chunk, sizeof chunk);
+            if (r <= 0) break;
+            if (answer.size() < 4096) answer.append(chunk, static_cast<std::size_t>(r));
+        }
+    }
+    close_quietly(in);
+    return answer;
+}
+
+} // namespace
+
+std::string verdict_line(const verification& v) {
+    std::string name = "unavailable";
+    for (const auto& [verdict, text] : verdict_names)
+        if (verdict == v.verdict) name = text;
+    std::string detail;
+    for (char c : v.detail.substr(0, 300)) detail += (c == '\n' || c == '\r') ? ' ' : c;
+    return name + " " + std::to_string(v.score) + " " + detail + "\n";
+}
+
+verification parse_verdict_line(std::string_view line) {
+    const auto first = line.find(' ');
+    if (first == std::string_view::npos) return {replay_verdict::malformed, 0, "the replay checker failed"};
+    const std::string_view name = line.substr(0, first);
+    line.remove_prefix(first + 1);
+    const auto second = line.find(' ');
+    const std::string_view score_text = line.substr(0, second);
+    std::string detail(second == std::string_view::npos ? std::string_view{} : line.substr(second + 1));
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+    std::int64_t score = 0;
+    bool negative = false;
+    for (std::size_t i = 0; i < score_text.size(); ++i) {
+        const char c = score_text[i];
+        if (i == 0 && c == '-') negative = true;
+        else if (c >= '0' && c <= '9' && score < 1'000'000'000'000) score = score * 10 + (c - '0');
+        else return {replay_verdict::malformed, 0, "the replay checker failed"};
+    }
+    for (const auto& [verdict, text] : verdict_names)
+        if (text == name) return {verdict, negative ? -score : score, detail};
+    return {replay_verdict::malformed, 0, "the replay checker failed"};
+}
+
+std::vector<std::string> replay_check_arguments(const replay_limits& limits, std::size_t max_bytes) {
+    return {"--check-replay", "--replay-seconds", std::to_string(limits.max_simulated_seconds), "--max-replay-bytes",
+            std::to_string(max_bytes)};
+}
+
+int run_replay_check(const replay_verifier& checker, const replay_limits& limits, std::size_t max_bytes) {
+    std::string replay;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t r = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        replay.append(chunk, static_cast<std::size_t>(r));
+        if (replay.size() > max_bytes) {
+            std::cout << verdict_line({replay_verdict::malformed, 0, "the replay is too large"}) << std::flush;
+            return 0;
+        }
+    }
+    verification v;
+    try {
+        v = checker.verify(replay, limits);
+    } catch (const std::exception& e) {
+        v = {replay_verdict::malformed, 0, e.what()};
+    }
+    std::cout << verdict_line(v) << std::flush;
+    return 0;
+}
+
+child_process_verifier::child_process_verifier(std::string program, std::vector<std::string> arguments,
+                                               std::size_t max_memory_bytes)
+    : program_(std::move(program)), arguments_(std::move(arguments)), max_memory_(max_memory_bytes) {}
+
+verification child_process_verifier::verify(std::string_view replay, const replay_limits& limits) const {
+    // Everything the child needs is made before fork: after it, only calls
+    // that are safe in a copy of a threaded process.
+    std::vector<char*> argv{const_cast<char*>(program_.c_str())};
+    for (const auto& a : arguments_) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const rlim_t cpu = static_cast<rlim_t>(std::ceil(std::max(0.1, limits.max_cpu_seconds)));
+    const rlimit cpu_limit{cpu, cpu + 1};
+    const rlimit memory_limit{max_memory_, max_memory_};
+
+    int to_child[2], from_child[2];
+    if (::pipe2(to_child, O_CLOEXEC) != 0) return {replay_verdict::unavailable, 0, "no pipe"};
+    if (::pipe2(from_child, O_CLOEXEC) != 0) {
+        close_quietly(to_child[0]);
+        close_quietly(to_child[1]);
+        return {replay_verdict::unavailable, 0, "no pipe"};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(to_child[0], STDIN_FILENO);
+        ::dup2(from_child[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        ::setrlimit(RLIMIT_CPU, &cpu_limit);
+        ::setrlimit(RLIMIT_AS, &memory_limit);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    close_quietly(to_child[0]);
+    close_quietly(from_child[1]);
+    if (pid < 0) {
+        close_quietly(to_child[1]);
+        close_quietly(from_child[0]);
+        return {replay_verdict::unavailable, 0, "cannot start the replay checker"};
+    }
+    const std::string answer = exchange(to_child[1], from_child[0], replay);
+    close_quietly(from_child[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return {replay_verdict::over_limit, 0, "the replay took more CPU time than allowed"};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            return {replay_verdict::unavailable, 0, "cannot start the replay checker"};
+        return {replay_verdict::malformed, 0, "the replay made the checker fail"};
+    }
+    return parse_verdict_line(answer);
+}
+
+} // namespace srv
