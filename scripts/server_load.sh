@@ -47,8 +47,32 @@ measure() {
   stop_server
 }
 
+# Replay checks: whole campaigns played by the autopilot, each checked in a
+# child as the server checks posts; CPU time is user plus system.
+verification() {
+  local n=${PP_LOAD_CAMPAIGNS:-4} seed
+  echo "== replay checks ($n autopilot campaigns)"
+  for seed in $(seq 1 "$n"); do
+    "$build/parsec-patrol" --headless --scene splash --bot --seed "$seed" --record "$work/c$seed.ppr" \
+      --log /dev/null >/dev/null
+  done
+  local start_cpu end_cpu
+  start_cpu=$(awk '{print $16 + $17}' /proc/$$/stat)
+  for seed in $(seq 1 "$n"); do
+    "$server" --check-replay <"$work/c$seed.ppr"
+  done
+  end_cpu=$(awk '{print $16 + $17}' /proc/$$/stat)
+  local ticks
+  ticks=$(getconf CLK_TCK)
+  awk -v n="$n" -v c="$((end_cpu - start_cpu))" -v t="$ticks" -v bytes="$(cat "$work"/c*.ppr | wc -c)" \
+    'BEGIN { s = c / t; printf "%d campaigns checked in %.2f CPU s = %.2f campaigns per core-second (%.0f KiB a replay)\n", n, s, n / s, bytes / n / 1024 }'
+}
+
 case "${PP_LOAD_BACKEND:-both}" in
-  sqlite|both) measure SQLite data-dir "$work/sqlite" data-dir ;;
+  sqlite|both)
+    verification
+    measure SQLite data-dir "$work/sqlite" data-dir
+    ;;
 esac
 case "${PP_LOAD_BACKEND:-both}" in
   postgresql|both)

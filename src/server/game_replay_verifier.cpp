@@ -1,9 +1,35 @@
 #include "server/game_replay_verifier.hpp"
 
+#include "game/game.hpp"
+#include "game/host/replay_check.hpp"
+#include "platform/replay/replay.hpp"
+
+#include <cstdint>
+#include <span>
+
 namespace srv {
 
-verification game_replay_verifier::verify(std::string_view, const replay_limits&) const {
-    return {replay_verdict::unavailable, 0, "this server build cannot check replays"};
+verification game_replay_verifier::verify(std::string_view replay, const replay_limits& limits) const {
+    eng::replay_limits bounds;
+    bounds.max_bytes = replay.size() + 1;
+    bounds.max_seconds = limits.max_simulated_seconds;
+    // The frames a run may hold at the fastest frame rate a device gives.
+    bounds.max_frames = static_cast<std::uint32_t>(std::min(limits.max_simulated_seconds * 240.0, 4.0e9));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size());
+    const eng::replay_read read = eng::decode_replay(bytes, bounds);
+    if (!read.ok) {
+        // The reader's words for a replay past its bounds.
+        const bool too_long = read.error.find("than any run could") != std::string::npos;
+        return {too_long ? replay_verdict::over_limit : replay_verdict::malformed, 0, read.error};
+    }
+    if (read.value.game_version != game_version())
+        return {replay_verdict::foreign_version, 0, "recorded by " + read.value.game_version};
+    const replay_result played = play_replay(read.value);
+    if (!played.read) return {replay_verdict::malformed, 0, played.error};
+    if (!played.matches)
+        return {replay_verdict::mismatch, 0,
+                "it plays to " + std::to_string(played.got.score) + " and claims " + std::to_string(played.claimed.score)};
+    return {replay_verdict::verified, played.got.score, {}};
 }
 
 } // namespace srv

@@ -1,7 +1,8 @@
 #pragma once
-// The checker the shipped server uses: the game's own core re-simulates the
-// replay. Until this build has a replay checker, every verdict is
-// `unavailable`, so that no score is ever recorded without a check.
+// The checker the shipped server runs (in a child process, see
+// replay_check_process.hpp): the game's own core plays the replay again
+// and the score counts only when the run comes to exactly what the replay
+// claims: score, final scene, frames and the hash of the world's end state.
 #include "server/replay_verifier.hpp"
 
 namespace srv {

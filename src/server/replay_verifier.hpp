@@ -8,8 +8,8 @@
 namespace srv {
 
 struct replay_limits {
-    double max_simulated_seconds = 3600;  // longer than any campaign can last
-    double max_cpu_seconds = 10;          // per replay, on one worker thread
+    double max_simulated_seconds = 3 * 3600;  // longer than a campaign with long pauses
+    double max_cpu_seconds = 30;              // per replay, in its own process
 };
 
 enum class replay_verdict {

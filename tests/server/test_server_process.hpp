@@ -1,12 +1,14 @@
 #pragma once
-// The test server as a child process: started with arguments, its port read
-// from its first line of output, killed by its PID.
+// A server as a child process: started with arguments, its port read from
+// its first line of output ("port N", or the shipped server's "listening on
+// ADDRESS port N" on standard error), killed by its PID.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,20 +16,21 @@ namespace srv::test {
 
 class server_process {
 public:
-    explicit server_process(std::vector<std::string> args) {
+    explicit server_process(std::vector<std::string> args, std::string program = PP_TEST_SERVER) {
+        const bool listens_on_stderr = program != PP_TEST_SERVER;
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
             const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(listens_on_stderr ? out[1] : null, STDERR_FILENO);
             close(out[0]);
             close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(PP_TEST_SERVER)};
+            std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(PP_TEST_SERVER, argv.data());
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -35,8 +38,12 @@ public:
         FILE* f = fdopen(out[0], "r");
         unsigned port = 0;
         if (f) {
-            if (std::fscanf(f, "port %u", &port) != 1) port = 0;
-            std::fclose(f);
+            char line[256];
+            if (std::fgets(line, sizeof line, f)) {
+                const char* at = std::strstr(line, "port ");
+                if (!at || std::sscanf(at, "port %u", &port) != 1) port = 0;
+            }
+            std::fclose(f);  // the server's later lines go nowhere
         }
         port_ = static_cast<unsigned short>(port);
     }

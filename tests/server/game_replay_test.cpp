@@ -1,0 +1,103 @@
+// The shipped checker against real replays recorded by the game: a run
+// verifies with its score; an edited, foreign or damaged one does not; and
+// the shipped server, checking in its child processes, puts it on the board.
+#include "game/game.hpp"
+#include "platform/replay/replay.hpp"
+#include "server/game_replay_verifier.hpp"
+#include "test_databases.hpp"
+#include "test_http_client.hpp"
+#include "test_server_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace srv {
+namespace {
+
+// A short level run played by the autopilot, recorded by the game itself.
+const std::string& recorded_run() {
+    static const std::string bytes = [] {
+        const std::string dir = test::temp_dir("replay");
+        const std::string file = dir + "/run.ppr";
+        const std::string command = std::string("'") + PP_EXE + "' --headless --scene fase1 --bot --seconds 25 --record '" +
+                                    file + "' --log /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::filesystem::remove_all(dir);
+        return s.str();
+    }();
+    return bytes;
+}
+
+std::string reencoded(const std::string& bytes, const std::function<void(eng::replay&)>& edit) {
+    auto read = eng::decode_replay({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_TRUE(read.ok) << read.error;
+    edit(read.value);
+    const auto out = eng::encode_replay(read.value);
+    return {out.begin(), out.end()};
+}
+
+std::int64_t claimed_score(const std::string& bytes) {
+    return eng::decode_replay({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).value.claim.score;
+}
+
+TEST(game_replay_verifier, a_recorded_run_verifies_with_its_score) {
+    const std::string& run = recorded_run();
+    ASSERT_FALSE(run.empty());
+    const auto v = game_replay_verifier().verify(run, {});
+    EXPECT_EQ(v.verdict, replay_verdict::verified) << v.detail;
+    EXPECT_EQ(v.score, claimed_score(run));
+    EXPECT_GT(v.score, 0);
+}
+
+TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verify) {
+    const std::string& run = recorded_run();
+    ASSERT_FALSE(run.empty());
+    struct row {
+        const char* what;
+        std::string bytes;
+        replay_verdict expected;
+    };
+    const std::vector<row> rows{
+        {"a higher claimed score", reencoded(run, [](eng::replay& r) { r.claim.score += 1000; }), replay_verdict::mismatch},
+        {"another end state claimed", reencoded(run, [](eng::replay& r) { r.claim.state_hash ^= 1; }),
+         replay_verdict::mismatch},
+        {"another game version", reencoded(run, [](eng::replay& r) { r.game_version = "parsec-patrol 0.1"; }),
+         replay_verdict::foreign_version},
+        {"cut short", run.substr(0, run.size() / 2), replay_verdict::malformed},
+        {"one byte flipped", [&] {
+             std::string b = run;
+             b[b.size() / 3] ^= 0x10;
+             return b;
+         }(), replay_verdict::malformed},
+        {"not a replay", "hello", replay_verdict::malformed},
+    };
+    for (const auto& r : rows) EXPECT_EQ(game_replay_verifier().verify(r.bytes, {}).verdict, r.expected) << r.what;
+    // A run longer than the server allows: a second of play for a 25-second run.
+    EXPECT_EQ(game_replay_verifier().verify(run, {.max_simulated_seconds = 1, .max_cpu_seconds = 30}).verdict,
+              replay_verdict::over_limit);
+}
+
+TEST(shipped_server, checks_a_real_replay_in_its_children_and_ranks_it) {
+    const std::string dir = test::temp_dir("shipped");
+    test::server_process server({"--data-dir", dir, "--port", "0", "--verify-workers", "2"}, PP_SERVER_EXE);
+    ASSERT_NE(server.port(), 0);
+    test::http_client c(server.port());
+    const auto [id, token] = c.sign_in();
+    const auto posted = c.post_replay(token, recorded_run());
+    ASSERT_EQ(posted.status, 200) << posted.body;
+    EXPECT_EQ(posted.json()["score"], claimed_score(recorded_run()));
+    EXPECT_EQ(posted.json()["rank"], 0);
+    const auto edited = c.post_replay(token, reencoded(recorded_run(), [](eng::replay& r) { r.claim.score *= 2; }));
+    EXPECT_EQ(edited.status, 422) << edited.body;
+    EXPECT_EQ(c.send("GET", "/v1/replays/" + id).body, recorded_run());
+    server.kill(SIGTERM);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace srv
