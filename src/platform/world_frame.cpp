@@ -1,0 +1,100 @@
+// The world's frame loop: a frame cut into equal steps, and in each step
+// input, pending starts, fixed steps, updates, routines, component stepping,
+// drawing and the end of the frame (destroys, then a scene change).
+#include "platform/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+void world::run_frame(float real_dt) {
+    if (!(real_dt >= 0)) real_dt = 0;  // also catches NaN
+    const float capped = std::min(real_dt, time.max_delta);
+    int steps = 1;
+    if (time.max_step > 0 && capped > time.max_step)
+        steps = std::min(max_steps_per_frame, static_cast<int>(std::ceil(capped / time.max_step)));
+    // Drawn once, after the last step: the picture shows where things ended.
+    // A scene change ends the frame, so a new scene always starts on a
+    // frame of its own (and a replay of it starts with that frame).
+    const std::uint64_t loads = scene_loads_;
+    for (int i = 0; i < steps && scene_loads_ == loads; ++i)
+        run_step(capped / static_cast<float>(steps), i == steps - 1);
+}
+
+void world::run_step(float dt, bool draw) {
+    time.unscaled_delta = dt;
+    float scale = time.time_scale >= 0 ? time.time_scale : 0;
+    time.delta = time.unscaled_delta * scale;
+    time.game_time += time.delta;
+    time.unscaled_time += time.unscaled_delta;
+    ++time.frame;
+
+    apply_events();
+    if (service_tick) service_tick(time.unscaled_delta);
+    run_starts();
+    run_pointer();
+    run_fixed_steps();
+    run_updates();
+    run_routines();
+    run_components();
+    if (draw && render_hook) render_hook();
+    end_of_frame();
+    if (end_frame_hook) end_frame_hook();
+}
+
+void world::run_starts() {
+    // By handle: an entry whose object was freed since is simply skipped.
+    std::vector<behaviour*> due;
+    due.reserve(pending_starts_.size());
+    for (const pending_start& p : pending_starts_) {
+        scene_object* o = get(p.id);
+        if (!o || p.index >= static_cast<int>(o->components_.size())) continue;
+        if (behaviour* b = o->components_[static_cast<std::size_t>(p.index)]->as_behaviour()) {
+            b->start_pending_ = false;
+            due.push_back(b);
+        }
+    }
+    pending_starts_.clear();
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        behaviour* b = due[i];
+        // One switched off before its start is queued again by
+        // enable_behaviour when it comes back.
+        if (b->started_ || !b->enabled() || !b->owner_->active_in_hierarchy()) continue;
+        b->started_ = true;
+        b->start();
+    }
+}
+
+void world::run_updates() {
+    for_each_behaviour([](behaviour& b) { b.update(); });
+}
+
+void world::end_of_frame() {
+    // Delayed destroys that came due.
+    for (std::size_t i = 0; i < delayed_destroys_.size();) {
+        if (delayed_destroys_[i].at <= time.game_time) {
+            if (scene_object* o = get(delayed_destroys_[i].id)) destroy(*o);
+            delayed_destroys_[i] = delayed_destroys_.back();
+            delayed_destroys_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    // on_destroy may queue more; keep going until the queue is empty.
+    while (!destroy_queue_.empty()) {
+        std::vector<object_id> batch;
+        batch.swap(destroy_queue_);
+        for (object_id id : batch)
+            if (scene_object* o = get(id)) free_object(*o);
+    }
+    std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
+    if (scene_pending_) {
+        scene_pending_ = false;
+        std::string name = pending_scene_;
+        load_scene_now(name);
+    }
+    if (storage) store.flush(*storage, log);
+}
+
+} // namespace eng

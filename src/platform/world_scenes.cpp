@@ -1,0 +1,66 @@
+// The world's scenes: registered builders by name, and the load that
+// replaces every object not kept across scenes.
+#include "platform/world.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+void world::register_scene(std::string name, scene_builder build) { scenes_[std::move(name)] = std::move(build); }
+
+bool world::has_scene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+std::vector<std::string> world::scene_names() const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : scenes_) out.push_back(k);
+    return out;
+}
+
+void world::load_scene(std::string_view name) {
+    if (!has_scene(name)) {
+        log.write("scene: no scene named \"" + std::string(name) + "\"; staying in \"" + scene_name_ + "\"");
+        return;
+    }
+    pending_scene_ = std::string(name);
+    scene_pending_ = true;
+}
+
+void world::unload_scene() {
+    // In creation order, so what on_destroy does never hangs on which slots
+    // happened to be free; templates (never in that order) go after.
+    auto goes = [](const scene_object* o) { return o && !o->keep_across_scenes_ && !o->parent_; };
+    std::vector<object_id> doomed;
+    for (object_id id : order_)
+        if (goes(get(id))) doomed.push_back(id);
+    for (const slot& s : slots_)
+        if (goes(s.obj.get()) && s.obj->template_) doomed.push_back(s.obj->id_);
+    for (object_id id : doomed)
+        if (scene_object* o = get(id)) free_object(*o);
+    std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
+    // Objects kept across the load keep their pending destroys.
+    std::erase_if(delayed_destroys_, [this](const delayed_destroy& d) { return get(d.id) == nullptr; });
+    std::erase_if(destroy_queue_, [this](object_id id) { return get(id) == nullptr; });
+    contacts_.clear();
+    pointer_target_ = {};
+    ui_pressed_ = {};
+}
+
+bool world::load_scene_now(std::string_view name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        log.write("scene: no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    ++scene_loads_;
+    if (scene_leaving_hook) scene_leaving_hook(it->first);
+    unload_scene();
+    if (scene_entering_hook) scene_entering_hook(it->first);
+    scene_name_ = it->first;
+    scene_builder build = it->second;  // the builder may register scenes
+    begin_building();
+    build(*this);
+    end_building();
+    return true;
+}
+
+} // namespace eng
