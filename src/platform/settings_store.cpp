@@ -1,4 +1,10 @@
-// Sections: [checksum] [quoting] [records] [store] [loading] [saving]
+// The settings store and its file.
+//   [SECTION] checksum  the CRC-32 that guards each record
+//   [SECTION] quoting   text values, quoted and unquoted
+//   [SECTION] records   one line of the file, read and described
+//   [SECTION] store     typed reads and writes by key
+//   [SECTION] loading   a file's records into the store, damage reported
+//   [SECTION] saving    the store as file text, flushed when changed
 #include "platform/settings_store.hpp"
 
 #include <array>
@@ -13,7 +19,9 @@ namespace {
 constexpr std::string_view header_stem = "parsec-patrol settings ";
 constexpr std::string_view header_line = "parsec-patrol settings 1";
 
-// ---- [checksum] ------------------------------------------------------------
+// ============================================================================
+// [SECTION] checksum
+// ============================================================================
 
 constexpr std::array<std::uint32_t, 256> make_crc_table() {
     std::array<std::uint32_t, 256> table{};
@@ -47,7 +55,9 @@ std::optional<std::uint32_t> parse_hex32(std::string_view s) {
     return v;
 }
 
-// ---- [quoting] -------------------------------------------------------------
+// ============================================================================
+// [SECTION] quoting
+// ============================================================================
 
 // Length of the valid UTF-8 sequence starting at s[i] (2 to 4), or 0.
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
@@ -148,7 +158,9 @@ bool take_space(std::string_view& in) {
     return true;
 }
 
-// ---- [records] -------------------------------------------------------------
+// ============================================================================
+// [SECTION] records
+// ============================================================================
 
 struct record {
     std::string key;
@@ -285,7 +297,9 @@ std::string_view without_cr(std::string_view line) {
 
 } // namespace
 
-// ---- [store] ---------------------------------------------------------------
+// ============================================================================
+// [SECTION] store
+// ============================================================================
 
 bool memory_storage::write(std::string_view text) {
     if (fail) return false;
@@ -356,7 +370,9 @@ std::vector<settings_store::entry> settings_store::entries() const {
     return out;
 }
 
-// ---- [loading] -------------------------------------------------------------
+// ============================================================================
+// [SECTION] loading
+// ============================================================================
 
 void settings_store::load(std::string_view text, debug_log& log) {
     values_.clear();
@@ -419,7 +435,9 @@ void settings_store::load_from(settings_storage& storage, debug_log& log) {
     load(*text, log);
 }
 
-// ---- [saving] --------------------------------------------------------------
+// ============================================================================
+// [SECTION] saving
+// ============================================================================
 
 std::string settings_store::serialize() const {
     std::string out(header_line);

@@ -1,3 +1,9 @@
+// The game's own ad network.
+//   [SECTION] units and look    the four units; the overlay's colours, labels and ship
+//   [SECTION] replays           the state a replay carries into a level
+//   [SECTION] calls             initialise, load and show, queued
+//   [SECTION] answers           the queued calls answered on the frame loop
+//   [SECTION] the ad on screen  the overlay, its countdown and its close
 #include "game/services/house_ad_network.hpp"
 
 #include <cmath>
@@ -9,6 +15,10 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
+
+// ============================================================================
+// [SECTION] units and look
+// ============================================================================
 
 namespace {
 
@@ -69,6 +79,10 @@ house_ad_network::ad_kind house_ad_network::kind_of(std::string_view unit) {
     return ad_kind::none;
 }
 
+// ============================================================================
+// [SECTION] replays
+// ============================================================================
+
 void house_ad_network::restore(const carried& c) {
     initialized_ = c.initialized;
     clock_ = c.clock;
@@ -78,7 +92,9 @@ void house_ad_network::restore(const carried& c) {
     shows_.clear();
 }
 
-// ---- calls --------------------------------------------------------------------
+// ============================================================================
+// [SECTION] calls
+// ============================================================================
 
 void house_ad_network::initialize(std::string_view game_id, bool test_mode, eng::ad_init_listener* listener) {
     inits_.push_back({std::string(game_id), test_mode, eng::listener_ref<eng::ad_init_listener>(listener),
@@ -94,7 +110,9 @@ void house_ad_network::show(std::string_view unit, eng::ad_show_listener* listen
     shows_.push_back({std::string(unit), eng::listener_ref<eng::ad_show_listener>(listener)});
 }
 
-// ---- answers ------------------------------------------------------------------
+// ============================================================================
+// [SECTION] answers
+// ============================================================================
 
 void house_ad_network::tick(eng::world& w, float dt) {
     if (!(dt >= 0)) dt = 0;
@@ -182,7 +200,9 @@ void house_ad_network::answer_shows(eng::world& w) {
     }
 }
 
-// ---- the ad on screen -----------------------------------------------------------
+// ============================================================================
+// [SECTION] the ad on screen
+// ============================================================================
 
 void house_ad_network::start_show(eng::world& w, show_request& r, ad_kind kind) {
     loaded_.erase(r.unit);  // a shown ad must be loaded again

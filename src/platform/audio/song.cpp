@@ -1,9 +1,9 @@
 // Song text.
-//   [1] drum kit         the table behind the drum letters
-//   [2] channel settings the table behind "channel NAME WAVE ..."
-//   [3] tokens           notes, chords, holds and rests
-//   [4] parser           patterns, order, flattening into notes
-//   [5] rendering        notes and drums into one looping clip
+//   [SECTION] drum kit          the table behind the drum letters
+//   [SECTION] channel settings  the table behind "channel NAME WAVE ..."
+//   [SECTION] tokens            notes, chords, holds and rests
+//   [SECTION] parser            patterns, order, flattening into notes
+//   [SECTION] rendering         notes and drums into one looping clip
 #include "platform/audio/song.hpp"
 
 #include <algorithm>
@@ -19,7 +19,9 @@ namespace {
 constexpr double max_song_seconds = 240.0;
 constexpr float tail_seconds = 2.0f;  // room for releases and echoes past the end
 
-// ---- [1] drum kit ----------------------------------------------------------------
+// ============================================================================
+// [SECTION] drum kit
+// ============================================================================
 
 struct drum_sound {
     char letter;
@@ -47,7 +49,9 @@ int drum_index(char letter) {
     return -1;
 }
 
-// ---- [2] channel settings ----------------------------------------------------------
+// ============================================================================
+// [SECTION] channel settings
+// ============================================================================
 
 struct setting_entry {
     std::string_view key;
@@ -116,7 +120,9 @@ bool parse_channel(const text_line& l, song_channel& ch, parse_report& r) {
     return true;
 }
 
-// ---- [3] tokens -----------------------------------------------------------------------
+// ============================================================================
+// [SECTION] tokens
+// ============================================================================
 
 enum class token_kind { note, hold, rest, bad };
 
@@ -165,7 +171,9 @@ token read_token(std::string_view w, bool drums, int transpose) {
     return t;
 }
 
-// ---- [4] parser -------------------------------------------------------------------------
+// ============================================================================
+// [SECTION] parser
+// ============================================================================
 
 struct pattern {
     std::string name;
@@ -367,7 +375,9 @@ bool parse_song(std::string_view text, song& out, parse_report& report) {
     return true;
 }
 
-// ---- [5] rendering ------------------------------------------------------------------------
+// ============================================================================
+// [SECTION] rendering
+// ============================================================================
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Software raster primitives.
-//   [helpers]  finite checks (blending, shading, spans: shading.hpp)
-//   [mapping]  where a sprite's texels land on screen
-//   [shapes]   clear, fill_rect, draw_rect_outline, draw_line, fill_circle
-//   [sprites]  axis-aligned and rotated sprite drawing
+//   [SECTION] helpers  finite checks (blending, shading, spans: shading.hpp)
+//   [SECTION] mapping  where a sprite's texels land on screen
+//   [SECTION] shapes   clear, fill_rect, draw_rect_outline, draw_line, fill_circle
+//   [SECTION] sprites  axis-aligned and rotated sprite drawing
 #include "platform/raster/draw.hpp"
 
 #include "platform/raster/shading.hpp"
@@ -16,7 +16,9 @@ namespace eng {
 
 namespace {
 
-// ---- [helpers] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] helpers
+// ============================================================================
 
 using raster::blend;
 using raster::coord_limit;
@@ -32,7 +34,9 @@ bool finite_all(float a, float b, float c = 0, float d = 0) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-// ---- [mapping] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] mapping
+// ============================================================================
 
 // Where a sprite texel lands and back again.
 struct sprite_mapping {
@@ -79,7 +83,9 @@ pixel_rect mapped_bounds(const sprite& sp, const sprite_mapping& m) {
 
 } // namespace
 
-// ---- [shapes] ------------------------------------------------------------
+// ============================================================================
+// [SECTION] shapes
+// ============================================================================
 
 rgba8 to_rgba8(color c) {
     auto ch = [](float v) {
@@ -185,7 +191,9 @@ void fill_circle(framebuffer& fb, vec2 centre, float radius, color c) {
     }
 }
 
-// ---- [sprites] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] sprites
+// ============================================================================
 
 pixel_rect sprite_bounds(const sprite& s, const sprite_draw& d) {
     sprite_mapping m;

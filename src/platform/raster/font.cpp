@@ -1,8 +1,8 @@
 // The pixel font.
-//   [parsing]  the font file format (see font.hpp)
-//   [metrics]  glyph lookup, advances, measuring
-//   [drawing]  plain and aligned text
-//   [edges]    outlined and shadowed text through an ink mask
+//   [SECTION] parsing  the font file format (see font.hpp)
+//   [SECTION] metrics  glyph lookup, advances, measuring
+//   [SECTION] drawing  plain and aligned text
+//   [SECTION] edges    outlined and shadowed text through an ink mask
 #include "platform/raster/font.hpp"
 
 #include <string>
@@ -17,7 +17,9 @@ namespace {
 
 using namespace text_scan;
 
-// ---- [parsing] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] parsing
+// ============================================================================
 
 // A 5x7 outlined box, used when the font file brings no "missing" glyph.
 glyph builtin_missing() {
@@ -182,7 +184,9 @@ font font::parse(std::string_view text, std::string_view file_name, debug_log& l
     return out;
 }
 
-// ---- [metrics] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] metrics
+// ============================================================================
 
 int font::glyph_index(char32_t c) const {
     if (c < direct_size) return direct_[c];
@@ -313,7 +317,9 @@ int font::line_start_x(std::string_view line, float anchor_x, text_align align, 
     return static_cast<int>(std::floor(x));
 }
 
-// ---- [drawing] -----------------------------------------------------------
+// ============================================================================
+// [SECTION] drawing
+// ============================================================================
 
 void font::draw(framebuffer& fb, std::string_view utf8, vec2 top_left, int scale, color c) const {
     draw_aligned(fb, utf8, top_left, text_align::left, scale, c);
@@ -335,7 +341,9 @@ font load_game_font(debug_log& log) {
 
 namespace {
 
-// ---- [edges] -------------------------------------------------------------
+// ============================================================================
+// [SECTION] edges
+// ============================================================================
 
 // Ink of a text as a mask with a one-pixel border, so an outline or shadow
 // can be drawn once per pixel (a translucent outline must not blend twice).

@@ -1,3 +1,7 @@
+// Pixel art text: sprites and sprite sets with their palettes.
+//   [SECTION] library  finding a sprite or a set by name
+//   [SECTION] parser   blocks, palette entries and rows, checked line by line
+//   [SECTION] loading  one art text, or every embedded art file, into a library
 #include "platform/raster/pixel_art.hpp"
 
 #include <array>
@@ -7,6 +11,10 @@
 #include "platform/raster/text_scan.hpp"
 
 namespace eng {
+
+// ============================================================================
+// [SECTION] library
+// ============================================================================
 
 const sprite* art_library::find_sprite(std::string_view name) const {
     for (const auto& s : sprites)
@@ -19,6 +27,10 @@ const sprite_set* art_library::find_set(std::string_view name) const {
         if (s.name == name) return &s;
     return nullptr;
 }
+
+// ============================================================================
+// [SECTION] parser
+// ============================================================================
 
 namespace {
 
@@ -269,6 +281,10 @@ void parser::resolve_sets() {
 }
 
 } // namespace
+
+// ============================================================================
+// [SECTION] loading
+// ============================================================================
 
 void parse_pixel_art(std::string_view text, std::string_view file_name, art_library& out,
                      debug_log& log) {
