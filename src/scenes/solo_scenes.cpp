@@ -31,13 +31,13 @@ using R = respawinimigos;
 // the campaign's pool enemies (scale 1.622663, the first two at
 // (13.3719, 2.439006) and (15.53545, 2.168562)). It takes no touches.
 
-constexpr float jogo_escala = 1.622663f / abertura_escala;
-constexpr eng::vec3 jogo_origem{-0.1502917f, 0.0050115f, 0};
+constexpr float canvas_scale = 1.622663f / opening_scale;
+constexpr eng::vec3 canvas_origin{-0.1502917f, 0.0050115f, 0};
 
-eng::object_ref canvas_jogo(eng::world& w) {
+eng::object_ref make_jogo_canvas(eng::world& w) {
     eng::scene_object& o = w.create("jogo");
-    o.local_position = jogo_origem;
-    o.local_scale = {jogo_escala, jogo_escala, 1};
+    o.local_position = canvas_origin;
+    o.local_scale = {canvas_scale, canvas_scale, 1};
     o.add<eng::canvas>().pointer_input = false;
     return o.handle();
 }
@@ -111,8 +111,8 @@ void add_cenario(eng::world& w, int fase, scenery_parts& parts, bool spawner_set
 
 // The enemy template that fills each of the director's template fields.
 struct template_made {
-    template_field campo;
-    eng::object_ref enemy_templates::*feito;
+    template_field field;
+    eng::object_ref enemy_templates::*made;
 };
 constexpr template_made templates_made[] = {
     {&R::inimigo1, &enemy_templates::inimigo1},   {&R::inimigo1b, &enemy_templates::inimigo1b},
@@ -129,7 +129,7 @@ constexpr template_made templates_made[] = {
 
 eng::object_ref made_for(const enemy_templates& t, template_field f) {
     for (const template_made& m : templates_made)
-        if (m.campo == f) return t.*m.feito;
+        if (m.field == f) return t.*m.made;
     return {};
 }
 
@@ -142,7 +142,7 @@ template <class T>
 T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_parts& parts, int fase) {
     if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
     T& m = s.respawinimigo->add<T>();
-    m.jogo = canvas_jogo(w);
+    m.jogo = make_jogo_canvas(w);
     single_level_frame::for_each_template(m, [&](template_field f, eng::object_ref& own) { own = made_for(t, f); });
     eng::object_ref boss;
     if (const level_script* script = wave_script(fase)) boss = w.res.template_at(script->boss.resource);
@@ -196,15 +196,15 @@ void build(eng::world& w, int fase) {
 // One scene for every spawner of the family, named in its level's row.
 void register_solo_scenes(eng::world& w) {
     spawner_types::for_each([&w]<class T>() {
-        if (const single_level_member* row = single_level_row(T::nivel))
-            w.register_scene(std::string(row->scene), [](eng::world& sw) { build_solo_scene(sw, T::nivel); });
+        if (const single_level_member* row = single_level_row(T::level))
+            w.register_scene(std::string(row->scene), [](eng::world& sw) { build_solo_scene(sw, T::level); });
     });
 }
 
 void build_solo_scene(eng::world& w, int fase) {
     bool built = false;
     spawner_types::for_each([&]<class T>() {
-        if (T::nivel != fase) return;
+        if (T::level != fase) return;
         build<T>(w, fase);
         built = true;
     });

@@ -30,7 +30,7 @@ std::string json_object(const T* p) { return p ? json_value(p->object().name) : 
 // row: "inimigo3.destroi", "boss2.passouboss", "respawinimigo.onda".
 template <class T>
 void add_spawner_rows(std::vector<static_entry>& rows) {
-    const single_level_member* row = single_level_row(T::nivel);
+    const single_level_member* row = single_level_row(T::level);
     if (!row) return;
     std::string name(row->name);
     rows.push_back({name + ".tempo", [] { return json_value(T::tempo); }});

@@ -36,8 +36,8 @@
 const single_level_member* single_level_row(int fase);
 
 // Canvas placement of level 1's opening copies.
-inline constexpr eng::vec3 abertura_spawn{58.41f, -85.48f, 0};  // where each copy is made
-inline constexpr float abertura_escala = 60;                    // local scale on the canvas
+inline constexpr eng::vec3 opening_spawn_at{58.41f, -85.48f, 0};  // where each copy is made
+inline constexpr float opening_scale = 60;                    // local scale on the canvas
 
 namespace single_level {
 
@@ -45,15 +45,15 @@ void show(const eng::object_ref& o, bool on);
 void play(const eng::ref<eng::audio_source>& s);
 void stop(const eng::ref<eng::audio_source>& s);
 
-// Nine copies of `templ`, each made at abertura_spawn, put under `jogo`
+// Nine copies of `templ`, each made at opening_spawn_at, put under `jogo`
 // keeping its world position, then placed at its canvas position.
-void abertura_no_canvas(eng::world& w, const eng::object_ref& templ, const eng::object_ref& jogo);
+void opening_on_canvas(eng::world& w, const eng::object_ref& templ, const eng::object_ref& jogo);
 // A copy of the member's boss template at its level's place and scale.
-void criar_boss(eng::world& w, const eng::object_ref& templ, const boss_entry& b, std::string_view member);
+void make_boss(eng::world& w, const eng::object_ref& templ, const boss_entry& b, std::string_view member);
 // The boss-music sequence: once the intro has stopped, the loop plays.
 eng::routine trocarsom(eng::ref<eng::audio_source> intro, eng::ref<eng::audio_source> loop);
 // The camera background of level `fase` in the chosen colour mode.
-void fundo_camera(eng::world& w, int fase, bool classic);
+void camera_background(eng::world& w, int fase, bool classic);
 
 } // namespace single_level
 
@@ -93,13 +93,13 @@ private:
 //   class respawinimigo2 final : public respawinimigo_of<respawinimigo2, 2> {
 //   public: inline static float tempo = 0; inline static bool timer = false; ... };
 // It plays the part behaviour_of<T> plays for other behaviours.
-template <class T, int Nivel>
+template <class T, int Level>
 class respawinimigo_of : public eng::behaviour_of<T> {
 public:
-    static constexpr int nivel = Nivel;  // the level it plays
+    static constexpr int level = Level;  // the level it plays
 
-    void start() override { single_level_frame::start(self(), Nivel); }
-    void update() override { single_level_frame::update(self(), Nivel); }
+    void start() override { single_level_frame::start(self(), Level); }
+    void update() override { single_level_frame::update(self(), Level); }
     void visit_refs(eng::ref_visitor& v) override { single_level_frame::visit_fields(self(), v); }
 
     // Level 1's member keeps its wave counter `onda` in a static as well.
@@ -144,7 +144,7 @@ void single_level_frame::update(T& s, int fase) {
     if (row->scenery) {
         bool classic = personagem::visual_retro;
         particulas(s, classic);
-        single_level::fundo_camera(w, fase, classic);
+        single_level::camera_background(w, fase, classic);
     }
     if (ganhou_of(level_of(fase)->boss)) {
         single_level::show(s.ganhou, true);
@@ -180,7 +180,7 @@ void single_level_frame::spawns(T& s, const wave_step& step) {
     for (const spawn_group& g : step.groups) {
         if (g.source == spawn_source::pool) {
             // Level 1's opening: template copies on the canvas, not pool enemies.
-            single_level::abertura_no_canvas(s.w(), s.inimigo1, s.jogo);
+            single_level::opening_on_canvas(s.w(), s.inimigo1, s.jogo);
             continue;
         }
         for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(s.w(), g, i, own);
@@ -194,7 +194,7 @@ void single_level_frame::boss_step(T& s, const level_script& script, std::string
         single_level::stop(s.musica_fundo);
         single_level::play(s.som_boss_intro);
         s.start_routine(s.trocarsom());
-        single_level::criar_boss(s.w(), boss_template(s), script.boss, member);
+        single_level::make_boss(s.w(), boss_template(s), script.boss, member);
         s.boss = true;
     }
     T::timer = false;
