@@ -1,8 +1,12 @@
 #include "platform/debug_log.hpp"
 
+#include "platform/log_text.hpp"
+
 namespace eng {
 
 void debug_log::write(std::string line) {
+    // Lines carry outside text (nicknames, names from files): one line stays one line.
+    line = printable_line(line);
     ++total_;
     if (sink_) sink_(line);
     lines_.push_back(std::move(line));

@@ -1,6 +1,7 @@
 #pragma once
 // The game's debug log. Lines are kept in memory (tests read them) and
 // passed to a sink that the front-end sets (standard error or a file).
+// Every line is made printable first (see log_text.hpp).
 #include <cstddef>
 #include <deque>
 #include <functional>
