@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -428,7 +429,9 @@ TEST(settings_store, damaged_text_keeps_what_checks_out_and_logs_one_line) {
         SCOPED_TRACE(c.name);
         debug_log log;
         settings_store store;
-        store.load(c.damage(text), log);
+        // Clean means nothing would be lost by saving over the text.
+        const bool clean = c.log_lines == 0 || std::string(c.name) == "empty";
+        EXPECT_EQ(store.load(c.damage(text), log), clean);
         EXPECT_FALSE(store.dirty());
 
         std::vector<std::string> keys;
@@ -454,6 +457,40 @@ TEST(settings_store, the_later_of_two_repeated_keys_wins) {
     settings_store store;
     store.load(text, log);
     EXPECT_EQ(store.get_int("a"), 99);
+}
+
+// CRC-32 (IEEE) as the store's lines carry it, to write lines it would not.
+std::string crc_hex(const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    char out[9];
+    std::snprintf(out, sizeof out, "%08x", c ^ 0xFFFFFFFFu);
+    return out;
+}
+
+TEST(settings_store, a_text_value_over_the_bound_is_damage_and_writes_stay_within_it) {
+    const std::size_t most = settings_store::max_text_bytes;
+    for (std::size_t size : {most, most + 1, std::size_t{10000}}) {
+        const std::string body = "s \"nome\" \"" + std::string(size, 'x') + "\"";
+        const std::string text = "parsec-patrol settings 1\n" + body + " " + crc_hex(body) + "\n";
+        debug_log log;
+        settings_store store;
+        EXPECT_EQ(store.load(text, log), size <= most) << size;
+        EXPECT_EQ(store.get_string("nome").size(), size <= most ? size : 0u) << size;
+    }
+    // Writes are cut at a character boundary: a 10 kB nickname of zero-width spaces (3 bytes each).
+    std::string letters;
+    while (letters.size() < 10000) letters += "\xe2\x80\x8b";
+    settings_store w;
+    w.set_string("nome", letters);
+    EXPECT_EQ(w.get_string("nome").size(), most - most % 3) << "no letter cut in half";
+    debug_log log;
+    settings_store back;
+    EXPECT_TRUE(back.load(w.serialize(), log));
+    EXPECT_EQ(back.get_string("nome"), w.get_string("nome"));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "platform/raster/utf8.hpp"
+
 namespace eng {
 
 namespace {
@@ -208,7 +210,7 @@ std::optional<record> parse_record(std::string_view line) {
         r.v = *v;
     } else if (type == 's') {
         auto v = take_quoted(rest);
-        if (!v || !rest.empty()) return std::nullopt;
+        if (!v || !rest.empty() || v->size() > settings_store::max_text_bytes) return std::nullopt;
         r.v = std::move(*v);
     } else {
         return std::nullopt;
@@ -290,6 +292,17 @@ std::string describe(const load_report& r) {
     return out;
 }
 
+// The longest start of text that has at most max bytes and ends between characters.
+std::string_view within_bytes(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return text;
+    std::size_t end = 0, pos = 0;
+    while (pos <= max) {
+        end = pos;
+        next_utf8(text, pos);
+    }
+    return text.substr(0, end);
+}
+
 std::string_view without_cr(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
@@ -332,7 +345,7 @@ std::string settings_store::get_string(std::string_view key) const {
 void settings_store::set_int(std::string_view key, std::int32_t value) { put(key, value); }
 void settings_store::set_float(std::string_view key, float value) { put(key, value); }
 void settings_store::set_string(std::string_view key, std::string_view value) {
-    put(key, std::string(value));
+    put(key, std::string(within_bytes(value, max_text_bytes)));
 }
 
 void settings_store::put(std::string_view key, value v) {
@@ -374,12 +387,12 @@ std::vector<settings_store::entry> settings_store::entries() const {
 // [SECTION] loading
 // ============================================================================
 
-void settings_store::load(std::string_view text, debug_log& log) {
+bool settings_store::load(std::string_view text, debug_log& log) {
     values_.clear();
     dirty_ = false;
     if (text.empty()) {
         log.write("settings: stored text is empty; starting from defaults");
-        return;
+        return true;
     }
 
     const std::size_t first_end = text.find('\n');
@@ -390,7 +403,7 @@ void settings_store::load(std::string_view text, debug_log& log) {
             parse_int(first.substr(header_stem.size()))) {
             log.write("settings: stored text has unsupported format version '" +
                       std::string(first.substr(header_stem.size())) + "'; loaded nothing");
-            return;
+            return false;
         }
         report.bad_header = true;
     }
@@ -420,19 +433,21 @@ void settings_store::load(std::string_view text, debug_log& log) {
     if (report.bad_header && values_.empty()) {
         log.write("settings: stored text (" + std::to_string(text.size()) +
                   " bytes) is not a settings file; loaded nothing");
-        return;
+        return false;
     }
-    if (!report.clean()) log.write(describe(report));
+    if (report.clean()) return true;
+    log.write(describe(report));
+    return false;
 }
 
-void settings_store::load_from(settings_storage& storage, debug_log& log) {
+bool settings_store::load_from(settings_storage& storage, debug_log& log) {
     std::optional<std::string> text = storage.read();
     if (!text) {
         values_.clear();
         dirty_ = false;
-        return;
+        return true;
     }
-    load(*text, log);
+    return load(*text, log);
 }
 
 // ============================================================================

@@ -24,7 +24,8 @@
 // Loading keeps every record whose check matches; damaged lines, a cut-off
 // last line and repeated keys (the last one wins) are skipped and reported
 // in one log line. If the header is damaged but records still check out,
-// they are kept as well.
+// they are kept as well. A text value longer than max_text_bytes makes its
+// line damaged; writes keep text values within that bound.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,7 +75,12 @@ public:
     float get_float(std::string_view key) const;
     std::string get_string(std::string_view key) const;
 
-    // Writes: storing the same type and value again changes nothing.
+    // No text value is longer (the game's longest, a nickname, is 16
+    // characters); a longer stored one is damage, not data.
+    static constexpr std::size_t max_text_bytes = 4096;
+
+    // Writes: storing the same type and value again changes nothing. A text
+    // value is cut to max_text_bytes, at a character boundary.
     void set_int(std::string_view key, std::int32_t value);
     void set_string(std::string_view key, std::string_view value);
     void set_float(std::string_view key, float value);  // tools only; the game never writes floats
@@ -83,9 +89,11 @@ public:
     std::vector<entry> entries() const;  // sorted by key
     bool dirty() const { return dirty_; }
 
-    // Replaces the contents with what can be read from text; never fails hard.
-    void load(std::string_view text, debug_log& log);
-    void load_from(settings_storage& storage, debug_log& log);
+    // Replaces the contents with what can be read from text; never fails
+    // hard. False when anything was skipped or the text is not ours: saving
+    // over it would lose what the text held, so the caller keeps it aside.
+    bool load(std::string_view text, debug_log& log);
+    bool load_from(settings_storage& storage, debug_log& log);
     std::string serialize() const;
 
     // End of frame: saves when dirty. A failed save keeps the store dirty so
