@@ -41,11 +41,31 @@ TEST(input_script, a_malformed_line_is_an_error_naming_it) {
         {"1 press", "line 1:"},
         {"\n\n1 release now", "line 3:"},
         {"1 touch nan 2", "line 1:"},
+        {"1 touch 1e300 2", "line 1:"},  // no float holds it
+        {"1 touch 0 -1e7", "line 1:"},
     };
     for (const auto& c : cases) {
         auto s = eng::parse_input_script(c.text);
         EXPECT_EQ(s.error.rfind(c.starts, 0), 0u) << c.text << " -> " << s.error;
         EXPECT_TRUE(s.events.empty());
+    }
+}
+
+TEST(input_script, press_and_text_take_exactly_what_follows_their_word) {
+    const struct { const char* line; const char* name; } cases[] = {
+        {"1 press 1", "1"},                   // the same text as the time
+        {"0.5 press p", "p"},                 // a letter of the word itself
+        {"2 press ress", "ress"},
+        {"3   press \t ad close", "ad close"},
+        {"4 text text", "text"},
+        {"5 text t", "t"},
+        {"6 text  two  spaces", "two  spaces"},
+    };
+    for (const auto& c : cases) {
+        auto s = eng::parse_input_script(c.line);
+        ASSERT_EQ(s.error, "") << c.line;
+        ASSERT_EQ(s.events.size(), 1u) << c.line;
+        EXPECT_EQ(s.events[0].event.text, c.name) << c.line;
     }
 }
 

@@ -29,6 +29,16 @@ std::vector<std::string_view> words(std::string_view line) {
     return out;
 }
 
+// Far off any screen, yet safely a float.
+constexpr double max_coordinate = 1e6;
+
+// What follows the word w (a view into line), from its next word on.
+std::string_view rest_after(std::string_view line, std::string_view w) {
+    std::size_t at = static_cast<std::size_t>(w.data() - line.data()) + w.size();
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    return line.substr(at);
+}
+
 bool number(std::string_view w, double& out) {
     std::string s(w);
     char* end = nullptr;
@@ -69,7 +79,11 @@ input_script parse_input_script(std::string_view text) {
         std::string_view what = w[1];
         if (what == "touch") {
             double x, y;
-            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) { bad("touch needs X Y"); break; }
+            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y) || std::abs(x) > max_coordinate ||
+                std::abs(y) > max_coordinate) {
+                bad("touch needs X Y, each within 1000000 of the centre");
+                break;
+            }
             e.event.type = input_event::kind::touch_down;
             e.event.position = {static_cast<float>(x), static_cast<float>(y)};
             e.world_point = true;
@@ -84,15 +98,13 @@ input_script parse_input_script(std::string_view text) {
             e.event.type = w[3] == "down" ? input_event::kind::key_down : input_event::kind::key_up;
         } else if (what == "press") {
             if (w.size() < 3) { bad("press needs an object name"); break; }
-            // Object names may hold spaces: take the rest of the line.
-            std::size_t at = line.find(w[2]);
+            // Object names may hold spaces: the rest of the line after the word.
             e.event.type = input_event::kind::press_button;
-            e.event.text = std::string(line.substr(at));
+            e.event.text = std::string(rest_after(line, what));
         } else if (what == "text") {
             if (w.size() < 3) { bad("text needs something to type"); break; }
-            std::size_t at = line.find(w[2], line.find("text") + 4);
             e.event.type = input_event::kind::text;
-            e.event.text = std::string(line.substr(at));
+            e.event.text = std::string(rest_after(line, what));
         } else {
             bad("unknown event \"" + std::string(what) + "\"");
             break;
