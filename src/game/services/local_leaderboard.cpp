@@ -72,11 +72,43 @@ std::vector<local_leaderboard::row> local_leaderboard::default_table() {
 }
 
 std::string local_leaderboard::serialize(const std::vector<row>& rows) {
-    json entries = json::array();
-    for (const row& r : rows) entries.push_back({{"id", r.id}, {"name", r.name}, {"score", r.score}});
-    json doc = {{"format", format_name}, {"version", format_version}, {"entries", std::move(entries)}};
-    return dump(doc, 1) + "\n";
+    std::string out = std::string("{\"format\":") + dump(format_name) + ",\"version\":" +
+                      std::to_string(format_version) + ",\"entries\":[\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const row& r = rows[i];
+        // The keys in this order, whatever order the writer keeps them in.
+        out += "{\"id\":" + dump(r.id) + ",\"name\":" + dump(r.name) + ",\"score\":" + std::to_string(r.score) + "}";
+        out += i + 1 < rows.size() ? ",\n" : "\n";
+    }
+    return out + "]}\n";
 }
+
+namespace {
+
+// Rows of a table that is no longer JSON, one a line; what is not a row
+// and not the table's own framing is counted as skipped.
+std::vector<local_leaderboard::row> salvage_rows(std::string_view text, int* skipped) {
+    std::vector<local_leaderboard::row> rows;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && (line.back() == ',' || line.back() == ' ' || line.back() == '\r' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        if (line.empty() || line == "]}") continue;
+        if (line.rfind("{\"format\":", 0) == 0 && line.ends_with("[")) continue;
+        json j = json::parse(line.begin(), line.end(), nullptr, false);
+        std::optional<local_leaderboard::row> r = j.is_discarded() ? std::nullopt : read_row(j);
+        if (r) rows.push_back(std::move(*r));
+        else ++*skipped;
+    }
+    return rows;
+}
+
+} // namespace
 
 std::optional<std::vector<local_leaderboard::row>> local_leaderboard::parse(std::string_view text, std::string* why,
                                                                              int* rows_dropped) {
@@ -84,30 +116,35 @@ std::optional<std::vector<local_leaderboard::row>> local_leaderboard::parse(std:
         if (why) *why = what;
         return std::nullopt;
     };
-    if (rows_dropped) *rows_dropped = 0;
+    int dropped = 0;
+    std::vector<row> found;
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) return fail("not JSON (cut off or damaged)");
-    if (!doc.is_object()) return fail("not a table");
-    auto fmt = doc.find("format");
-    auto ver = doc.find("version");
-    auto entries = doc.find("entries");
-    if (fmt == doc.end() || !fmt->is_string() || fmt->get<std::string>() != format_name)
-        return fail("not a leaderboard file");
-    if (ver == doc.end() || !ver->is_number_integer() || ver->get<long long>() != format_version)
-        return fail("unknown version");
-    if (entries == doc.end() || !entries->is_array()) return fail("no entries");
-    std::vector<row> rows;
-    for (const json& j : *entries) {
-        std::optional<row> r = read_row(j);
-        if (!r) {
-            if (rows_dropped) ++*rows_dropped;
-            continue;
+    if (doc.is_discarded()) {
+        found = salvage_rows(text, &dropped);
+        if (found.empty()) return fail("not JSON (cut off or damaged) and no whole row in it");
+    } else {
+        if (!doc.is_object()) return fail("not a table");
+        auto fmt = doc.find("format");
+        auto ver = doc.find("version");
+        auto entries = doc.find("entries");
+        if (fmt == doc.end() || !fmt->is_string() || fmt->get<std::string>() != format_name)
+            return fail("not a leaderboard file");
+        if (ver == doc.end() || !ver->is_number_integer() || ver->get<long long>() != format_version)
+            return fail("unknown version");
+        if (entries == doc.end() || !entries->is_array()) return fail("no entries");
+        for (const json& j : *entries) {
+            if (std::optional<row> r = read_row(j)) found.push_back(std::move(*r));
+            else ++dropped;
         }
-        r->name = first_chars(r->name, max_name_chars);
+    }
+    if (rows_dropped) *rows_dropped = dropped;
+    std::vector<row> rows;
+    for (row& r : found) {
+        r.name = first_chars(r.name, max_name_chars);
         // A player listed twice keeps the better score.
-        auto same = std::find_if(rows.begin(), rows.end(), [&](const row& o) { return o.id == r->id; });
-        if (same == rows.end()) rows.push_back(std::move(*r));
-        else if (r->score > same->score) *same = std::move(*r);
+        auto same = std::find_if(rows.begin(), rows.end(), [&](const row& o) { return o.id == r.id; });
+        if (same == rows.end()) rows.push_back(std::move(r));
+        else if (r.score > same->score) *same = std::move(r);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const row& a, const row& b) { return a.score > b.score; });
     if (rows.size() > max_rows) rows.resize(max_rows);
@@ -125,20 +162,22 @@ std::string local_leaderboard::tagged_name(std::string_view display_name, std::s
     return name + tag;
 }
 
-void local_leaderboard::open(eng::settings_storage& storage, eng::debug_log& log) {
+bool local_leaderboard::open(eng::settings_storage& storage, eng::debug_log& log) {
     storage_ = &storage;
     std::optional<std::string> text = storage.read();
     rows_ = default_table();
-    if (!text) return;  // a new table: written with the first change
+    if (!text) return true;  // a new table: written with the first change
     std::string why;
     int dropped = 0;
     std::optional<std::vector<row>> rows = parse(*text, &why, &dropped);
     if (!rows) {
         log.write("leaderboard: the stored table is damaged (" + why + "); starting from the default table");
-        return;
+        return false;
     }
-    if (dropped > 0) log.write("leaderboard: skipped " + std::to_string(dropped) + " damaged rows of the stored table");
     rows_ = std::move(*rows);
+    if (dropped == 0) return true;
+    log.write("leaderboard: skipped " + std::to_string(dropped) + " damaged rows of the stored table");
+    return false;
 }
 
 int local_leaderboard::find_row(std::string_view id) const {

@@ -7,14 +7,21 @@
 // push down, so a first look at the leaderboard finds it alive.
 //
 // The table lives in a settings_storage (a file in the data directory on
-// the desktop, replaced atomically), as JSON text:
+// the desktop, replaced atomically), as JSON text with one row a line:
 //
-//   {"entries": [{"id": "pilot-01", "name": "NOVA#0417", "score": 25000}, ...],
-//    "format": "parsec-patrol leaderboard", "version": 1}
+//   {"format":"parsec-patrol leaderboard","version":1,"entries":[
+//   {"id":"pilot-01","name":"NOVA#0417","score":25000},
+//   ...
+//   {"id":"pilot-10","name":"Rookie#9999","score":900}
+//   ]}
 //
-// A damaged file gets one log line and the default table; a damaged row is
-// skipped (logged). Names may hold any text: what is not UTF-8 is written
-// as U+FFFD, so the file always reads back.
+// Any layout of the same JSON reads as well (older files were indented).
+// Text that is no longer JSON is read line by line: every line that is a
+// whole row is kept, the rest are skipped and logged, so a damaged byte
+// costs one row, not the table. Text with no row at all, or another
+// format or version, gets one log line and the default table. Names may
+// hold any text: what is not UTF-8 is written as U+FFFD, so the file
+// always reads back.
 #include <deque>
 #include <optional>
 #include <string>
@@ -48,8 +55,10 @@ public:
     // refuses an unknown player.
     void use_players(const eng::game_services* players) { players_ = players; }
     // Reads the table kept in storage and writes every change back to it.
-    // Until this is called the table lives in memory only.
-    void open(eng::settings_storage& storage, eng::debug_log& log);
+    // Until this is called the table lives in memory only. False when the
+    // stored text did not load whole (something was skipped or it is not a
+    // table): the caller keeps it aside before the first save.
+    bool open(eng::settings_storage& storage, eng::debug_log& log);
 
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
@@ -62,7 +71,8 @@ public:
     static std::vector<row> default_table();
     static std::string serialize(const std::vector<row>& rows);
     // The rows of a stored table, best first; none when the text is no
-    // table (why says what is wrong). Damaged rows are dropped and counted.
+    // table (why says what is wrong). Damaged rows, and the damaged lines of
+    // text that is no longer JSON, are dropped and counted.
     static std::optional<std::vector<row>> parse(std::string_view text, std::string* why, int* rows_dropped);
     // "Ace" and a player id give "Ace#4821": four digits that stay with the id.
     static std::string tagged_name(std::string_view display_name, std::string_view player_id);
