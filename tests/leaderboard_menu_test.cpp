@@ -98,11 +98,22 @@ TEST_F(board_world, no_high_score_no_post_and_a_refused_post_is_logged) {
     EXPECT_EQ(w.store.get_int("gravou"), 0);
 
     w.store.set_int("highscore", 50);
-    board.fail_next_add_score("player is not signed in");
+    sign_in();
+    board.fail_next_add_score("timeout");
     w.load_scene_now("menu");
     frames(3);
     EXPECT_EQ(calls("add_score"), 1);
-    EXPECT_TRUE(w.log.contains("unhandled error: leaderboard post: player is not signed in"));
+    EXPECT_TRUE(w.log.contains("unhandled error: leaderboard post: timeout"));
+}
+
+TEST_F(board_world, a_menu_opened_without_a_sign_in_posts_and_logs_no_unhandled_error) {
+    w.store.set_int("highscore", 50);
+    board.fail_next_add_score("player is not signed in");
+    open();
+    frames(3);
+    EXPECT_EQ(calls("add_score"), 1) << "the post is still attempted";
+    EXPECT_TRUE(w.log.contains("leaderboard post: not signed in, so the high score is not posted"));
+    EXPECT_FALSE(w.log.contains("unhandled error"));
 }
 
 // ---- the leaderboard pop-up --------------------------------------------------------

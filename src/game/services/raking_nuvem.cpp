@@ -28,6 +28,11 @@ std::string pontos_texto(double score) {
     return score_text(static_cast<int>(std::clamp(std::round(score), 0.0, most)));
 }
 
+bool signed_in(eng::world& w) {
+    eng::game_services* g = eng::game_services_of(w.svc);
+    return g && g->is_signed_in();
+}
+
 void escrever(eng::ref<eng::ui_text>& cell, std::string text) {
     if (eng::ui_text* t = cell.get()) t->text = std::move(text);
 }
@@ -55,6 +60,13 @@ eng::routine postar_recorde(eng::world& w, int score) {
     board->add_score(ranking, score, slot->filler());
     auto ready = [s = slot.get()] { return s->done; };
     co_await eng::wait_until(ready);
+    if (!slot->error.empty() && !signed_in(w)) {
+        // Not signed in (no start-up scene, no network) is a state the game
+        // expects: the pop-up shows only what is stored, and the post waits
+        // for a menu start after a sign-in.
+        w.log.write("leaderboard post: not signed in, so the high score is not posted (" + slot->error + ")");
+        co_return;
+    }
     if (!slot->error.empty() || !slot->value) {
         unhandled(w, "leaderboard post", slot->error.empty() ? "no entry in the answer" : slot->error);
         co_return;
@@ -65,8 +77,7 @@ eng::routine postar_recorde(eng::world& w, int score) {
 void raking_nuvem::atualizar_perfil() {
     escrever(nomeatual, w().store.get_string("nome"));
     escrever(melhor_ponto, score_text(w().store.get_int("highscore")));
-    eng::game_services* g = eng::game_services_of(w().svc);
-    if (!g || !g->is_signed_in()) return;  // rank and rows keep what they showed
+    if (!signed_in(w())) return;  // rank and rows keep what they showed
     start_routine(GetPlayerScore());
     start_routine(GetScores(ranking));
 }

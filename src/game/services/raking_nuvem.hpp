@@ -41,7 +41,9 @@ public:
 };
 
 // Posts a high score to "ranking" and logs the entry that comes back as
-// JSON; a failure is logged as an unhandled error. Nothing is retried.
+// JSON; a failure is logged as an unhandled error, except the refusal of a
+// player who is not signed in, which gets a plain log line. Nothing is
+// retried.
 eng::routine postar_recorde(eng::world& w, int score);
 // The entry as the JSON line of the log.
 std::string entry_json(const eng::leaderboard_entry& e);
