@@ -1,14 +1,22 @@
+#include "app/damaged_copies.hpp"
 #include "app/data_dir.hpp"
 #include "app/file_storage.hpp"
+#include "app/game_session.hpp"
+#include "game/services/local_leaderboard.hpp"
 #include "platform/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +137,212 @@ TEST_F(file_storage_test, a_file_damaged_on_disk_still_loads_its_good_lines) {
     EXPECT_FALSE(back.has("fase2"));
     EXPECT_FALSE(back.has("Fase2"));
     EXPECT_EQ(log.total_lines(), 1u);
+}
+
+// ---- what the player has stored is never lost ---------------------------------
+// A file that did not load cleanly is kept aside before the first save over
+// it, odd files are refused without blocking, leftovers of a cut-off save
+// are removed, and a linked settings file keeps its link.
+
+struct stored_files : temp_dir {
+    void put(const std::string& name, const std::string& text) const { put_file(path(name), text); }
+    std::string get(const std::string& name) const {
+        std::ifstream f(path(name), std::ios::binary);
+        std::ostringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::unique_ptr<eng::game_session> open() const {
+        std::string error;
+        auto s = eng::game_session::open({.data_dir = dir, .load_assets = false}, &error);
+        EXPECT_NE(s, nullptr) << error;
+        return s;
+    }
+    // A change to the settings, saved as the frame loop would.
+    static void save_a_change(eng::game_session& s) {
+        s.w.store.set_int("fase2", s.w.store.get_int("fase2") + 1);
+        s.w.store.flush(*s.w.storage, s.w.log);
+    }
+    // The kept copies of a file, oldest first.
+    std::vector<std::string> copies_of(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            std::string n = e.path().filename().string();
+            if (n.rfind(name + ".damaged-", 0) == 0) out.push_back(n);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static int lines_with(const eng::debug_log& log, const std::string& text) {
+        return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+};
+
+// ---- damaged files are kept aside ------------------------------------------------
+
+TEST_F(stored_files, a_settings_file_that_did_not_load_cleanly_is_kept_before_the_first_save) {
+    const std::string damaged[] = {
+        "this is someone's shopping list\n",                                 // not a settings file
+        "parsec-patrol settings 7\ni \"fase1\" 2 00000000\n",               // a newer version
+        "parsec-patrol settings 1\ni \"fase1\" 2 6a68a1f3\ni \"fa$e2\" 1 ffffffff\n",  // one damaged line
+    };
+    for (const std::string& text : damaged) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        put("settings.txt", text);
+        auto s = open();
+        EXPECT_TRUE(copies_of("settings.txt").empty()) << "nothing is kept before a save is due";
+        save_a_change(*s);
+        save_a_change(*s);
+        std::vector<std::string> kept = copies_of("settings.txt");
+        ASSERT_EQ(kept.size(), 1u) << text;
+        EXPECT_EQ(get(kept[0]), text) << "the copy is the file as it was";
+        EXPECT_EQ(lines_with(s->w.log, "kept the damaged file"), 1) << text;
+        EXPECT_TRUE(s->w.log.contains(kept[0]));
+        EXPECT_NE(get("settings.txt").find("fase2"), std::string::npos) << "then saved as usual";
+    }
+}
+
+TEST_F(stored_files, a_clean_file_is_saved_over_without_a_copy) {
+    {
+        auto s = open();
+        save_a_change(*s);
+    }
+    auto s = open();
+    save_a_change(*s);
+    EXPECT_TRUE(copies_of("settings.txt").empty());
+    EXPECT_EQ(s->w.store.get_int("fase2"), 2);
+}
+
+TEST_F(stored_files, only_the_newest_few_copies_are_kept) {
+    for (int run = 0; run < eng::max_damaged_copies + 2; ++run) {
+        put("settings.txt", "damaged " + std::to_string(run) + "\n");
+        auto s = open();
+        save_a_change(*s);
+    }
+    std::vector<std::string> kept = copies_of("settings.txt");
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(eng::max_damaged_copies));
+    std::vector<std::string> texts;
+    for (const std::string& k : kept) texts.push_back(get(k));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"damaged 2\n", "damaged 3\n", "damaged 4\n"}));
+}
+
+TEST_F(stored_files, a_copy_is_named_after_the_file_and_the_utc_time) {
+    EXPECT_EQ(eng::damaged_copy_name("d/settings.txt", 1798187412), "d/settings.txt.damaged-20261225T083012Z");
+}
+
+TEST_F(stored_files, a_leaderboard_damaged_by_two_bytes_keeps_its_other_rows_and_the_file) {
+    std::vector<local_leaderboard::row> rows = local_leaderboard::default_table();
+    rows.push_back({"0123456789abcdef", "Ace#1234", 700});
+    std::string text = local_leaderboard::serialize(rows);
+    text[text.find("Kestrel") - 3] = '\x01';  // breaks the second row's quoting
+    text[text.find("Ziggy") + 1] = '"';
+    put("leaderboard.txt", text);
+
+    auto s = open();
+    const std::vector<local_leaderboard::row>& back = s->local.leaderboard.rows();
+    EXPECT_EQ(back.size(), rows.size() - 2) << "every other row is kept";
+    EXPECT_EQ(back.back(), rows.back());
+    EXPECT_TRUE(s->w.log.contains("leaderboard: skipped 2 damaged rows"));
+
+    s->svc.games->initialize(nullptr);
+    s->svc.games->sign_in_anonymously(nullptr);
+    s->svc.leaderboard->add_score("ranking", 30000, nullptr);
+    for (int i = 0; i < 60; ++i) s->w.run_frame(1.0f / 60);
+    std::vector<std::string> kept = copies_of("leaderboard.txt");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(get(kept[0]), text);
+    auto again = local_leaderboard::parse(get("leaderboard.txt"), nullptr, nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), rows.size() - 1) << "the two lost rows, one new";
+}
+
+TEST_F(stored_files, the_table_is_written_one_row_a_line_and_reads_back_as_json) {
+    std::string text = local_leaderboard::serialize(local_leaderboard::default_table());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    int dropped = -1;
+    auto rows = local_leaderboard::parse(text, nullptr, &dropped);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, local_leaderboard::default_table());
+    EXPECT_EQ(dropped, 0);
+}
+
+// ---- odd files ------------------------------------------------------------------------
+
+TEST_F(stored_files, a_fifo_or_a_device_in_place_of_a_stored_file_is_refused_and_left_alone) {
+    ASSERT_EQ(::mkfifo(path("settings.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", path("leaderboard.txt"));
+    auto s = open();  // returns: nothing was opened blocking
+    EXPECT_EQ(lines_with(s->w.log, "settings: could not read"), 1);
+    EXPECT_TRUE(s->w.log.contains("is a FIFO"));
+    EXPECT_TRUE(s->w.log.contains("leaderboard: could not read"));
+    EXPECT_TRUE(s->w.log.contains("is a character device"));
+    save_a_change(*s);
+    EXPECT_TRUE(fs::is_fifo(path("settings.txt")));
+    EXPECT_TRUE(fs::is_symlink(path("leaderboard.txt")));
+}
+
+TEST_F(stored_files, a_settings_file_too_large_to_be_ours_is_damaged_not_loaded) {
+    put("settings.txt", "parsec-patrol settings 1\n" + std::string(5 << 20, 'x'));
+    auto s = open();
+    EXPECT_TRUE(s->w.log.contains("is larger than"));
+    EXPECT_FALSE(s->w.store.has("fase2"));
+    save_a_change(*s);
+    ASSERT_EQ(copies_of("settings.txt").size(), 1u);
+    EXPECT_EQ(fs::file_size(path(copies_of("settings.txt")[0])), (5u << 20) + 25);
+    EXPECT_LT(fs::file_size(path("settings.txt")), 1000u);
+}
+
+TEST_F(stored_files, reads_stop_at_their_bound) {
+    put("big.txt", std::string(2000, 'x'));
+    eng::file_storage f(path("big.txt"), 1000);
+    EXPECT_EQ(f.read(), std::nullopt);
+    EXPECT_EQ(f.last_status(), eng::read_status::too_large);
+    eng::file_storage g(path("big.txt"), 2000);
+    EXPECT_EQ(g.read()->size(), 2000u);
+}
+
+TEST_F(stored_files, a_linked_settings_file_keeps_its_link_and_the_save_goes_to_its_target) {
+    fs::create_directories(path("elsewhere"));
+    {
+        eng::file_storage real(path("elsewhere/real.txt"));
+        eng::settings_store store;
+        store.set_int("fase1", 2);
+        ASSERT_TRUE(real.write(store.serialize()));
+    }
+    fs::create_symlink("elsewhere/real.txt", path("settings.txt"));
+    {
+        auto s = open();
+        EXPECT_EQ(s->w.store.get_int("fase1"), 2);
+        save_a_change(*s);
+    }
+    ASSERT_TRUE(fs::is_symlink(path("settings.txt")));
+    EXPECT_EQ(fs::read_symlink(path("settings.txt")), "elsewhere/real.txt");
+    EXPECT_NE(get("elsewhere/real.txt").find("fase2"), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("elsewhere/real.txt.tmp")));
+    auto s = open();
+    EXPECT_EQ(s->w.store.get_int("fase2"), 1);
+}
+
+// ---- leftovers ------------------------------------------------------------------------
+
+TEST_F(stored_files, a_temporary_left_by_a_cut_off_save_is_removed_at_the_next_start) {
+    put("settings.txt.tmp", "parsec-patrol settings 1\ni \"fa");
+    put("leaderboard.txt.tmp", "{\"format\":");
+    auto s = open();
+    EXPECT_FALSE(fs::exists(path("settings.txt.tmp")));
+    EXPECT_FALSE(fs::exists(path("leaderboard.txt.tmp")));
+    EXPECT_TRUE(s->w.log.contains("removed '" + path("settings.txt.tmp") + "'"));
+}
+
+TEST_F(stored_files, a_fifo_at_the_temporary_name_never_holds_a_save_up) {
+    eng::file_storage f(path("settings.txt"));
+    ASSERT_EQ(::mkfifo(path("settings.txt.tmp").c_str(), 0600), 0);
+    ASSERT_TRUE(f.write("new\n")) << f.last_error();
+    EXPECT_EQ(get("settings.txt"), "new\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("settings.txt.tmp"))));
 }
 
 // ---- data directory ---------------------------------------------------------

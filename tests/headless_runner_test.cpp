@@ -1,5 +1,6 @@
 // The headless runner through the real executable: arguments, dumps,
 // reports, settings and scripted input.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runner_fixture.hpp"
@@ -24,6 +25,85 @@ TEST_F(headless, bad_arguments_and_unknown_scenes_exit_2_with_one_line) {
         EXPECT_EQ(r.exit_code, 2) << c;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
     }
+}
+
+TEST_F(headless, runs_outside_sane_bounds_are_one_line_and_exit_2) {
+    const char* cases[] = {
+        "--frames 0",                          // a silent empty run
+        "--seconds 0",
+        "--seconds 0.00000000001",             // no whole frame
+        "--seconds 1e9",                       // decades
+        "--frames 99999999999",                // hours of real time
+        "--frames 99999999999999999999999",    // not even a long
+        "--seconds 864000 --dt 0.000001",      // ten days of microsecond frames
+        "--dt 0.0000000001",                   // shorter than a microsecond
+        "--dt 1e300",
+        "--seconds 1 --screenshot s.png --at 1e12",
+        "--seconds 1 --screenshot s.png --at -1",
+        "--seconds 1 --dump d.json --dump-at 1,1e300",
+        "--seconds nan",
+        "--seconds inf",
+    };
+    for (const char* c : cases) {
+        run_result r = run(std::string("--headless --scene sandbox ") + c);
+        EXPECT_EQ(r.exit_code, 2) << c;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
+    }
+    EXPECT_EQ(run("--headless --scene sandbox --seconds 0.5 --dt 10").exit_code, 0) << "one long frame is a run";
+}
+
+TEST_F(headless, output_paths_are_checked_before_the_run_starts) {
+    std::filesystem::create_directories(dir / "a_dir");
+    ASSERT_EQ(::mkfifo(path("nobody_reads").c_str(), 0600), 0);
+    const std::string cases[] = {
+        "--report " + path("no/such/dir/r.json"),
+        "--log " + path("a_dir"),
+        "--dump-at 1 --dump " + path("nobody_reads"),
+        "--screenshot " + path("missing/s.png") + " --at 1",
+        "--audio-out " + path("a_dir"),
+    };
+    for (const std::string& c : cases) {
+        run_result r = run("--headless --scene sandbox --seconds 2 --data-dir " + path("data") + " --set fase1=2 " + c);
+        EXPECT_EQ(r.exit_code, 2) << c;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing ran: " << c;
+    }
+}
+
+TEST_F(headless, an_input_file_that_is_not_a_regular_file_is_refused_without_blocking) {
+    ASSERT_EQ(::mkfifo(path("in.fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", path("zero.txt"));
+    std::filesystem::create_directories(dir / "in_dir");
+    for (const char* name : {"in.fifo", "zero.txt", "in_dir", "missing.txt"}) {
+        run_result r = run("--headless --scene sandbox --frames 5 --input " + path(name));
+        EXPECT_EQ(r.exit_code, 2) << name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
+    }
+}
+
+TEST_F(headless, outside_text_in_an_error_is_escaped_to_one_printable_line) {
+    // printf in the shell makes the bytes: newline, ESC, CR, a right-to-left override.
+    const std::string bad_names[] = {"'no\nscene'", "\"$(printf '\\033[31mred\\033[0m')\"",
+                                     "\"$(printf 'two\\rlines')\"", "\"$(printf '\\342\\200\\256evil')\""};
+    for (const std::string& name : bad_names) {
+        run_result r = run("--headless --scene " + name + " --frames 1");
+        EXPECT_EQ(r.exit_code, 2) << name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << name;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << name;
+        EXPECT_EQ(r.err.find("\xe2\x80\xae"), std::string::npos) << name;
+    }
+    run_result r = run("--headless --scene sandbox --frames 1 \"$(printf -- '--bo\\033gus')\"");
+    EXPECT_NE(r.err.find("--bo\\x1Bgus"), std::string::npos) << r.err;
+}
+
+TEST_F(headless, a_menu_opened_directly_logs_no_unhandled_error) {
+    write("in.txt", "1 press bt_ranking\n");
+    ASSERT_EQ(run("--headless --scene menu --seconds 3 --set highscore=1200 --set nome=Ace --input " + path("in.txt") +
+                  " --log " + path("log.txt")).exit_code, 0);
+    std::string log = read("log.txt");
+    EXPECT_EQ(log.find("unhandled error"), std::string::npos) << log;
+    EXPECT_NE(log.find("not signed in"), std::string::npos) << log;
 }
 
 TEST_F(headless, a_malformed_input_line_is_named) {

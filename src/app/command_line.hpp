@@ -3,6 +3,7 @@
 // arguments can be reported before a window or a world exists.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct command_line {
     bool verify = false;      // headless replay: exit 3 unless it plays out as it claims
 };
 
+// Bounds of a headless run, so that a typo gives an error rather than a
+// silent empty run or one that takes hours.
+constexpr double max_run_seconds = 10 * 24 * 3600.0;  // ten simulated days
+constexpr double min_frame_seconds = 1e-6;
+constexpr double max_frame_seconds = 10;
+constexpr long max_run_frames = 10L * 24 * 3600 * 60;  // ten days at 60 frames a second
+
 struct parse_result {
     command_line cl;
     std::string error;  // empty when the arguments are good
@@ -41,5 +49,19 @@ struct parse_result {
 
 parse_result parse_command_line(const std::vector<std::string>& args);
 const char* usage_text();
+
+// Frames a headless run takes (from --frames, --seconds or its default,
+// and far enough for --at); parse_command_line has checked that this is
+// 1 .. max_run_frames.
+long frames_to_run(const command_line& c);
+
+// The files the options name, looked at before anything runs: an input
+// must be a regular file, an output must be a place that can be written
+// (not a directory, its directory there, nobody-reads FIFOs refused).
+// Empty when all are good, else one line naming the first problem.
+std::string check_command_line_files(const command_line& c);
+
+// Prints "parsec-patrol: " and the message as one printable line.
+void print_error(std::string_view message);
 
 } // namespace eng

@@ -24,6 +24,13 @@ std::string default_data_dir() {
     return data_dir_for(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::string parent_dir(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 bool ensure_dir(const std::string& path, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

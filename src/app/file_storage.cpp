@@ -1,10 +1,17 @@
 #include "app/file_storage.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/damaged_copies.hpp"
+#include "app/data_dir.hpp"
 
 namespace eng {
 
@@ -22,13 +29,6 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string parent_dir(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // Makes the rename itself durable. Some file systems refuse to sync a
 // directory; the file is already safe then, so this is best effort.
 void sync_dir(const std::string& dir) {
@@ -38,6 +38,16 @@ void sync_dir(const std::string& dir) {
     ::close(fd);
 }
 
+// Where a link points, one step, relative to the link's own directory.
+std::string link_destination(const std::string& link) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return link;
+    std::string to(buf, static_cast<std::size_t>(n));
+    if (to.front() == '/') return to;
+    return parent_dir(link) + "/" + to;
+}
+
 } // namespace
 
 bool file_storage::fail(const std::string& what) {
@@ -45,30 +55,60 @@ bool file_storage::fail(const std::string& what) {
     return false;
 }
 
+std::string file_storage::target() const {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        std::string out(real);
+        std::free(real);
+        return out;
+    }
+    // A link to a file not made yet: the first save makes it.
+    return link_destination(path_);
+}
+
 std::optional<std::string> file_storage::read() {
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) last_error_.clear();
-        else fail("cannot open");
-        return std::nullopt;
+    file_read r = read_regular_file(path_, max_bytes_);
+    last_status_ = r.status;
+    last_error_ = r.error.empty() ? std::string() : "'" + path_ + "' " + r.error;
+    if (r.status != read_status::ok) return std::nullopt;
+    return std::move(r.text);
+}
+
+bool file_storage::remove_leftover_temporary() {
+    const std::string tmp = target() + ".tmp";
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(tmp.c_str()) == 0;
+}
+
+bool file_storage::keep_aside(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return true;  // gone: nothing left to lose
+    std::string why;
+    const std::string copy = keep_damaged_copy(target, std::time(nullptr), &why);
+    if (copy.empty()) {
+        last_error_ = "cannot keep the damaged '" + path_ + "' aside: " + why;
+        return false;
     }
-    std::string text;
-    char buf[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        fail("cannot read");
-        return std::nullopt;
-    }
-    last_error_.clear();
-    return text;
+    if (log_) log_->write("kept the damaged file '" + path_ + "' as '" + copy + "' before saving over it");
+    keep_ = false;
+    return true;
 }
 
 bool file_storage::write(std::string_view contents) {
-    const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string dest = target();
+    struct stat st {};
+    if (::stat(dest.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        last_error_ = "'" + path_ + "' is not a regular file, so it is not replaced";
+        return false;
+    }
+    if (keep_ && !keep_aside(dest)) return false;
+    const std::string tmp = dest + ".tmp";
+    // Whatever sits at the temporary's name (a leftover, a planted FIFO or
+    // link) goes first: the temporary is always a new file of our own.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create temporary file for");
     // The data must be on disk before the rename makes it the real file.
     if (!write_all(fd, contents) || ::fsync(fd) != 0) {
@@ -82,12 +122,12 @@ bool file_storage::write(std::string_view contents) {
         ::unlink(tmp.c_str());
         return false;
     }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (std::rename(tmp.c_str(), dest.c_str()) != 0) {
         fail("cannot replace");
         ::unlink(tmp.c_str());
         return false;
     }
-    sync_dir(parent_dir(path_));
+    sync_dir(parent_dir(dest));
     last_error_.clear();
     return true;
 }

@@ -9,6 +9,10 @@ namespace eng {
 
 namespace {
 
+// Far more than any settings file or table holds; a larger one is damage.
+constexpr std::size_t max_settings_bytes = std::size_t{4} << 20;
+constexpr std::size_t max_board_bytes = std::size_t{1} << 20;
+
 // Keeps the player's file safe when it exists but could not be read: the
 // game plays on from memory and never overwrites it.
 class read_only_guard final : public settings_storage {
@@ -17,17 +21,30 @@ public:
     bool write(std::string_view) override { return true; }
 };
 
-// A file that exists but cannot be read is kept as it is: the game keeps
-// that text in memory instead.
-std::unique_ptr<settings_storage> open_file(const std::string& path, bool guard, std::vector<std::string>& log,
-                                            const char* what, const char* keeping) {
-    auto file = std::make_unique<file_storage>(path);
+// A stored file, opened for the session: a temporary left by a save that was
+// cut short is removed, and a file too large to be ours is treated as
+// damaged (kept aside before the first save). Null, logged, when the file
+// is there but cannot be read (not a regular file, no permission): then
+// nothing may save over it.
+std::unique_ptr<file_storage> open_stored(const std::string& path, std::size_t max_bytes, const char* what,
+                                          std::vector<std::string>& log) {
+    auto file = std::make_unique<file_storage>(path, max_bytes);
+    if (file->remove_leftover_temporary())
+        log.push_back(std::string(what) + ": removed '" + file->target() + ".tmp', left by a save that was cut short");
     file->read();
-    if (file->last_error().empty()) return file;
-    log.push_back(std::string(what) + ": could not read " + file->path() + " (" + file->last_error() + "); " +
-                  keeping);
-    if (guard) return std::make_unique<read_only_guard>();
-    return std::make_unique<memory_storage>();
+    switch (file->last_status()) {
+        case read_status::ok:
+        case read_status::missing: return file;
+        case read_status::too_large:
+            log.push_back(std::string(what) + ": not loaded: " + file->last_error() + "; starting afresh");
+            file->keep_before_next_write();
+            return file;
+        case read_status::not_regular:
+        case read_status::failed: break;
+    }
+    log.push_back(std::string(what) + ": could not read: " + file->last_error() +
+                  "; playing on without saving it, so it is kept as it is");
+    return nullptr;
 }
 
 } // namespace
@@ -47,13 +64,32 @@ std::unique_ptr<game_session> game_session::open(const session_options& opt, std
             if (error) *error = "cannot use data directory \"" + opt.data_dir + "\": " + why;
             return nullptr;
         }
-        s.settings = open_file(opt.data_dir + "/settings.txt", true, log, "settings",
-                               "playing on without saving so the file is kept as it is");
-        s.board = open_file(opt.data_dir + "/leaderboard.txt", false, log, "leaderboard",
-                            "keeping the table in memory so the file is kept as it is");
+        if (auto file = open_stored(opt.data_dir + "/settings.txt", max_settings_bytes, "settings", log)) {
+            s.settings_file = file.get();
+            s.settings = std::move(file);
+        } else {
+            s.settings = std::make_unique<read_only_guard>();
+        }
+        // The table stays in memory when its file cannot be read.
+        if (auto file = open_stored(opt.data_dir + "/leaderboard.txt", max_board_bytes, "leaderboard", log)) {
+            s.board_file = file.get();
+            s.board = std::move(file);
+        } else {
+            s.board = std::make_unique<memory_storage>();
+        }
     }
     auto session = std::make_unique<game_session>(std::move(s), opt);
     for (const std::string& line : log) session->w.log.write(line);
+    // What did not load cleanly is kept aside before the first save over it.
+    storages& kept = session->storage_;
+    if (kept.settings_file) {
+        kept.settings_file->log_to(session->w.log);
+        if (!session->host.settings_loaded_cleanly()) kept.settings_file->keep_before_next_write();
+    }
+    if (kept.board_file) {
+        kept.board_file->log_to(session->w.log);
+        if (!session->host.board_loaded_cleanly()) kept.board_file->keep_before_next_write();
+    }
     return session;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/file_storage.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/settings_store.hpp"
 
@@ -18,11 +19,15 @@ struct session_options {
 class game_session {
     struct storages {
         std::unique_ptr<settings_storage> settings, board;
+        // The same, when they are files in the data directory.
+        file_storage* settings_file = nullptr;
+        file_storage* board_file = nullptr;
     };
 
 public:
     // Returns null (and says why in *error) when the data directory can't
-    // be used; a damaged settings file is not an error (the store logs it).
+    // be used; a damaged settings file is not an error (the store logs it,
+    // and the file is kept aside before the first save over it).
     static std::unique_ptr<game_session> open(const session_options& opt, std::string* error);
 
     game_session(storages s, const session_options& opt);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game_session.hpp"
+#include "app/regular_file.hpp"
 #include "app/replay_runner.hpp"
 #include "app/screenshot.hpp"
 #include "app/wav_writer.hpp"
@@ -28,14 +29,8 @@ namespace {
 using json = nlohmann::json;
 using clock_type = std::chrono::steady_clock;
 
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
+// Scripted input is small text; more than this is not a script.
+constexpr std::size_t max_input_bytes = std::size_t{16} << 20;
 
 // Settings from --set: an integer when it reads as one, a float when it has
 // a decimal point, else text.
@@ -98,24 +93,33 @@ vec2 world_to_screen(world& w, vec2 p) {
 
 int run_headless(const command_line& cl) {
     if (!cl.replay_file.empty()) return run_replay_headless(cl);
+    input_script script;
+    if (!cl.input_file.empty()) {
+        file_read in = read_regular_file(cl.input_file, max_input_bytes);
+        if (in.status != read_status::ok) {
+            print_error("input file \"" + cl.input_file + "\" " + (in.error.empty() ? "does not exist" : in.error));
+            return 2;
+        }
+        script = parse_input_script(in.text);
+        if (!script.error.empty()) {
+            print_error(cl.input_file + ": " + script.error);
+            return 2;
+        }
+    }
     std::FILE* log_file = nullptr;
     if (!cl.log_file.empty()) {
         log_file = std::fopen(cl.log_file.c_str(), "w");
         if (!log_file) {
-            std::fprintf(stderr, "parsec-patrol: cannot write log file \"%s\"\n", cl.log_file.c_str());
+            print_error("cannot write log file \"" + cl.log_file + "\"");
             return 2;
         }
     }
-    input_script script;
-    if (!cl.input_file.empty()) {
-        std::string text;
-        if (!read_file(cl.input_file, text)) {
-            std::fprintf(stderr, "parsec-patrol: cannot read input file \"%s\"\n", cl.input_file.c_str());
-            return 2;
-        }
-        script = parse_input_script(text);
-        if (!script.error.empty()) {
-            std::fprintf(stderr, "parsec-patrol: %s: %s\n", cl.input_file.c_str(), script.error.c_str());
+    std::ofstream dump;
+    if (!cl.dump_file.empty()) {
+        dump.open(cl.dump_file, std::ios::binary);
+        if (!dump) {
+            print_error("cannot write dump file \"" + cl.dump_file + "\"");
+            if (log_file) std::fclose(log_file);
             return 2;
         }
     }
@@ -124,12 +128,14 @@ int run_headless(const command_line& cl) {
     so.data_dir = cl.data_dir;
     auto session = game_session::open(so, &error);
     if (!session) {
-        std::fprintf(stderr, "parsec-patrol: %s\n", error.c_str());
+        print_error(error);
+        if (log_file) std::fclose(log_file);
         return 2;
     }
     world& w = session->w;
     if (!w.has_scene(cl.scene)) {
-        std::fprintf(stderr, "parsec-patrol: unknown scene \"%s\"\n", cl.scene.c_str());
+        print_error("unknown scene \"" + cl.scene + "\"");
+        if (log_file) std::fclose(log_file);
         return 2;
     }
     w.log.set_sink([log_file](std::string_view line) {
@@ -145,23 +151,12 @@ int run_headless(const command_line& cl) {
     for (const auto& [k, v] : cl.sets) apply_set(w.store, k, v);
     if (w.storage) w.store.flush(*w.storage, w.log);
 
-    std::ofstream dump;
-    if (!cl.dump_file.empty()) {
-        dump.open(cl.dump_file, std::ios::binary);
-        if (!dump) {
-            std::fprintf(stderr, "parsec-patrol: cannot write dump file \"%s\"\n", cl.dump_file.c_str());
-            return 2;
-        }
-    }
     std::vector<double> dump_at = cl.dump_at;
     std::sort(dump_at.begin(), dump_at.end());
 
-    double dt = cl.dt;
-    // The autopilot plays until its campaign ends; an hour is the most a run takes.
-    const double default_seconds = cl.bot ? 3600.0 : 10.0;
-    long frames = cl.frames ? *cl.frames
-                            : static_cast<long>(std::ceil((cl.seconds ? *cl.seconds : default_seconds) / dt - 1e-9));
-    if (cl.screenshot_at) frames = std::max(frames, static_cast<long>(std::ceil(*cl.screenshot_at / dt - 1e-9)));
+    const double dt = cl.dt;
+    // The autopilot plays until its campaign ends; an hour is the most it takes.
+    const long frames = frames_to_run(cl);
 
     std::vector<float> audio;
     const bool record_audio = !cl.audio_out.empty();
@@ -191,7 +186,7 @@ int run_headless(const command_line& cl) {
         auto r0 = clock_type::now();
         counters.observe(w);
         if (shoot && !write_screenshot(w, cl.screenshot_file)) {
-            std::fprintf(stderr, "parsec-patrol: cannot write screenshot \"%s\"\n", cl.screenshot_file.c_str());
+            print_error("cannot write screenshot \"" + cl.screenshot_file + "\"");
             exit_code = 2;
         }
         hook_cost = std::chrono::duration<double>(clock_type::now() - r0).count();
@@ -256,7 +251,7 @@ int run_headless(const command_line& cl) {
     double wall = std::chrono::duration<double>(clock_type::now() - wall_start).count();
 
     if (record_audio && !write_wav(cl.audio_out, audio, audio_sample_rate)) {
-        std::fprintf(stderr, "parsec-patrol: cannot write \"%s\"\n", cl.audio_out.c_str());
+        print_error("cannot write \"" + cl.audio_out + "\"");
         exit_code = 2;
     }
     if (!cl.report_file.empty()) {
@@ -281,7 +276,7 @@ int run_headless(const command_line& cl) {
         std::ofstream out(cl.report_file, std::ios::binary);
         out << to_text(report) << '\n';
         if (!out) {
-            std::fprintf(stderr, "parsec-patrol: cannot write report \"%s\"\n", cl.report_file.c_str());
+            print_error("cannot write report \"" + cl.report_file + "\"");
             exit_code = 2;
         }
     }

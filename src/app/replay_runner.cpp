@@ -7,6 +7,7 @@
 
 #include "app/file_storage.hpp"
 #include "game/host/replay_check.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace eng {
 
@@ -31,7 +32,7 @@ bool write_replay_file(const std::string& path, const std::vector<std::uint8_t>&
 }
 
 std::optional<std::vector<std::uint8_t>> read_replay_file(const std::string& path, std::string* error) {
-    file_storage file(path);
+    file_storage file(path, replay_limits{}.max_bytes);
     std::optional<std::string> text = file.read();
     if (!text) {
         if (error) *error = file.last_error().empty() ? "there is no replay \"" + path + "\"" : file.last_error();
@@ -44,14 +45,14 @@ int run_replay_headless(const command_line& cl) {
     std::string error;
     auto bytes = read_replay_file(cl.replay_file, &error);
     if (!bytes) {
-        std::fprintf(stderr, "parsec-patrol: %s\n", error.c_str());
+        print_error(error);
         return 2;
     }
     const auto t0 = std::chrono::steady_clock::now();
     replay_result r = verify_replay(*bytes);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!r.read) {
-        std::fprintf(stderr, "parsec-patrol: %s: %s\n", cl.replay_file.c_str(), r.error.c_str());
+        print_error(cl.replay_file + ": " + r.error);
         return 2;
     }
     if (!cl.report_file.empty()) {
@@ -62,14 +63,13 @@ int run_replay_headless(const command_line& cl) {
         std::ofstream out(cl.report_file, std::ios::binary);
         out << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out) {
-            std::fprintf(stderr, "parsec-patrol: cannot write report \"%s\"\n", cl.report_file.c_str());
+            print_error("cannot write report \"" + cl.report_file + "\"");
             return 2;
         }
     }
     if (cl.verify && !r.matches) {
-        std::fprintf(stderr, "parsec-patrol: %s does not play out as it claims (score %lld, not %lld)\n",
-                     cl.replay_file.c_str(), static_cast<long long>(r.got.score),
-                     static_cast<long long>(r.claimed.score));
+        print_error(cl.replay_file + " does not play out as it claims (score " + std::to_string(r.got.score) +
+                    ", not " + std::to_string(r.claimed.score) + ")");
         return 3;
     }
     return 0;

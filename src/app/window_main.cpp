@@ -20,13 +20,13 @@ int run_window_main(const command_line& cl) {
     std::string error;
     auto session = game_session::open(so, &error);
     if (!session) {
-        std::fprintf(stderr, "parsec-patrol: %s\n", error.c_str());
+        print_error(error);
         return 2;
     }
     world& w = session->w;
     std::string scene = cl.scene.empty() ? start_scene_name() : cl.scene;
     if (!w.has_scene(scene)) {
-        std::fprintf(stderr, "parsec-patrol: unknown scene \"%s\"\n", scene.c_str());
+        print_error("unknown scene \"" + scene + "\"");
         return 2;
     }
     w.log.set_sink([](std::string_view line) {

@@ -27,7 +27,7 @@ game_host::game_host(host_storage storage, host_options opt) : record_(opt.recor
         own_settings_ = std::make_unique<eng::memory_storage>();
         storage.settings = own_settings_.get();
     } else {
-        w.store.load_from(*storage.settings, w.log);  // damage is logged by the store
+        settings_clean_ = w.store.load_from(*storage.settings, w.log);  // damage is logged by the store
     }
     if (!storage.leaderboard) {
         own_board_ = std::make_unique<eng::memory_storage>();
@@ -35,7 +35,7 @@ game_host::game_host(host_storage storage, host_options opt) : record_(opt.recor
     }
     w.storage = storage.settings;
     local.install(w, svc);
-    local.leaderboard.open(*storage.leaderboard, w.log);
+    board_clean_ = local.leaderboard.open(*storage.leaderboard, w.log);
     install_game(w, install_options{.load_assets = opt.load_assets});
     w.random.reseed(opt.seed);
     w.time.max_step = opt.max_step;

@@ -47,6 +47,12 @@ public:
     eng::services svc;
     local_services local;
 
+    // Whether the stored settings and the stored table loaded whole when the
+    // host opened; a front-end keeps text that did not aside before the
+    // first save over it.
+    bool settings_loaded_cleanly() const { return settings_clean_; }
+    bool board_loaded_cleanly() const { return board_clean_; }
+
     // Loads the first scene; false (and logged) for an unknown name.
     bool start(std::string_view scene);
     void push(eng::input_event e);
@@ -77,6 +83,8 @@ private:
     void follow_trail();
 
     bool record_;
+    bool settings_clean_ = true;
+    bool board_clean_ = true;
     std::optional<eng::replay> run_;
     std::int64_t run_score_ = 0;  // the level's score as it was left
     bool scored_ = false;
