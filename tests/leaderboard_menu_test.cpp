@@ -14,6 +14,7 @@
 #include "game/services/tela_nick.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
+#include "platform/raster/utf8.hpp"
 #include "platform/raster/font.hpp"
 #include "platform/raster/scene_renderer.hpp"
 #include "platform/services/scripted_leaderboard.hpp"
@@ -266,7 +267,11 @@ TEST_F(board_world, a_name_of_any_length_or_content_draws_only_inside_its_cell) 
         EXPECT_GT(changed, 0) << "the name shows";
         EXPECT_EQ(outside, 0);
         refill();
-        EXPECT_EQ(text("nomeatual"), c.name) << "the stored name itself is kept whole";
+        // The store bounds text values (a 10 kB name is kept to its first 4 KiB);
+        // the label keeps what is stored whole, only its drawing is cut.
+        EXPECT_LE(w.store.get_string("nome").size(), eng::settings_store::max_text_bytes);
+        EXPECT_EQ(c.name.rfind(w.store.get_string("nome"), 0), 0u);
+        EXPECT_EQ(text("nomeatual"), w.store.get_string("nome")) << "the stored name itself is kept whole";
     }
 }
 
@@ -358,6 +363,21 @@ TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_conf
     frames(1);
     EXPECT_EQ(w.store.get_string("nome"), "ÀÉÎÕÜàéîõü雷電🚀🛸ab");
     EXPECT_FALSE(tela_nick::pop_nick);
+}
+
+TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixteen_characters) {
+    open_nick();
+    std::string paste;
+    while (paste.size() < 10240) paste += "\u200b\u202e\u2067";
+    type(paste);
+    EXPECT_EQ(field().length(), 16);
+    eng::input_event enter;
+    enter.type = eng::input_event::kind::key_down;
+    enter.k = eng::key::enter;
+    w.push_event(enter);
+    frames(1);
+    EXPECT_EQ(eng::count_utf8(w.store.get_string("nome")), 16u);
+    EXPECT_EQ(paste.rfind(w.store.get_string("nome"), 0), 0u);
 }
 
 TEST_F(nick_world, closing_without_confirming_stores_nothing) {
