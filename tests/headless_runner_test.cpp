@@ -61,6 +61,7 @@ TEST_F(headless, output_paths_are_checked_before_the_run_starts) {
         "--dump-at 1 --dump " + path("nobody_reads"),
         "--screenshot " + path("missing/s.png") + " --at 1",
         "--audio-out " + path("a_dir"),
+        "--record " + path("no/such/dir/run.ppr"),
     };
     for (const std::string& c : cases) {
         run_result r = run("--headless --scene sandbox --seconds 2 --data-dir " + path("data") + " --set fase1=2 " + c);
@@ -75,9 +76,11 @@ TEST_F(headless, an_input_file_that_is_not_a_regular_file_is_refused_without_blo
     std::filesystem::create_symlink("/dev/zero", path("zero.txt"));
     std::filesystem::create_directories(dir / "in_dir");
     for (const char* name : {"in.fifo", "zero.txt", "in_dir", "missing.txt"}) {
-        run_result r = run("--headless --scene sandbox --frames 5 --input " + path(name));
-        EXPECT_EQ(r.exit_code, 2) << name;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
+        for (const std::string& args : {"--scene sandbox --frames 5 --input ", "--replay "}) {
+            run_result r = run("--headless " + args + path(name));
+            EXPECT_EQ(r.exit_code, 2) << args << name;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << name << ": " << r.err;
+        }
     }
 }
 

@@ -36,7 +36,12 @@ bool to_int(const std::string& s, T& out) {
 }
 
 // Outside text inside an error: quoted, and kept to one printable line.
-std::string quoted(std::string_view s) { return "\"" + printable_line(s) + "\""; }
+std::string quoted(std::string_view s) {
+    std::string out(1, '"');
+    out += printable_line(s);
+    out += '"';
+    return out;
+}
 
 bool is_time(double t) { return t >= 0 && t <= max_run_seconds; }
 
