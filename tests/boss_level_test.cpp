@@ -115,8 +115,8 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
 
     seconds(3.1f);
     EXPECT_EQ(boss_ref.get(), nullptr) << "removed after 3 s";
-    if (!k.unlock_key.empty()) {
-        EXPECT_EQ(w.store.get_int(k.unlock_key), 1);
+    if (k.unlock_key) {
+        EXPECT_EQ(w.store.get(*k.unlock_key), 1);
     }
     EXPECT_TRUE(respawinimigos::ganhoub);
 }

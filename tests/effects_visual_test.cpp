@@ -265,6 +265,30 @@ TEST_F(effects_world, fundomenu1_sways_sinks_to_its_limit_and_shows_the_look_of_
     EXPECT_GT(o.position().y, 4 - 2 * dt - 1e-4f);
 }
 
+TEST_F(effects_world, a_stray_classic_mode_value_shows_normal_colours_on_the_background_and_the_pictures_alike) {
+    auto ctl = std::make_shared<eng::animator_controller>();
+    ctl->states = {eng::rest_clip("logo"), eng::rest_clip("logob")};
+    w.register_scene("menu", [&](eng::world& sw) { sw.create("o"); });
+    w.load_scene_now("menu");
+    w.store.set_int("visual_retro", 2);  // never written by the game; a hand-edited file
+    eng::animator* a = nullptr;
+    eng::ui_image* img = nullptr;
+    build([&](eng::scene_object& so) {
+        a = &so.add<eng::animator>();
+        a->controller = ctl;
+        so.add<fundomenu1>();
+    });
+    build([&](eng::scene_object& o) {
+        o.add<eng::ui_rect>();
+        img = &o.add<eng::ui_image>();
+        img->tint = grey;
+        o.add<particula_visual>().desativar = true;
+    });
+    frames(2);
+    EXPECT_EQ(a->current_state(), "logo");
+    EXPECT_EQ(img->tint, grey);
+}
+
 TEST_F(effects_world, fundomenu2_rises_until_minus_3_8_and_movimentopagina_keeps_going) {
     eng::scene_object& riser = build([&](eng::scene_object& so) {
         so.local_position = {0, -6, 0};

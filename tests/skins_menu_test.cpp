@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/settings_keys.hpp"
 #include "game/services/tela_nick.hpp"
 #include "game/skins/btskins.hpp"
 #include "menu_test_world.hpp"
@@ -142,7 +143,7 @@ TEST_F(skins_world, the_ship_screen_bounces_the_skin_in_use_and_changes_it_at_on
 }
 
 TEST_F(skins_world, a_skin_button_shows_its_own_ship) {
-    for (int n = 2; n <= 6; ++n) w.store.set_int(btskins::chave_de(n), 1);
+    for (int n = 2; n <= 6; ++n) w.store.set(*keys::destrava_of(n), true);
     open_panel();
     const eng::sprite_set* naves = w.res.sprite_set_at("v2/naves");
     ASSERT_NE(naves, nullptr);

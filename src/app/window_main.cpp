@@ -5,6 +5,7 @@
 #include "app/data_dir.hpp"
 #include "app/game_session.hpp"
 #include "game/bot/autopilot.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/game.hpp"
 
 #if PP_HAVE_SDL2
@@ -38,7 +39,7 @@ int run_window_main(const command_line& cl) {
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
     wo.report_path = cl.report_file;
-    wo.classic_mode = [&w] { return w.store.get_int("visual_retro") == 1; };
+    wo.classic_mode = [&w] { return w.store.get(keys::visual_retro); };
     // Attract mode: the autopilot plays, from the end screens back to the menu.
     autopilot demo(autopilot_options{.loop = true});
     if (cl.demo) wo.before_frame = [&] { demo.play(w); };

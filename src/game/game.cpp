@@ -1,6 +1,7 @@
 #include "game/game.hpp"
 
 #include "game/core/game_statics.hpp"
+#include "game/core/settings_keys.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
@@ -28,4 +29,4 @@ const char* start_scene_name() { return "splash"; }
 
 const char* game_version() { return "parsec-patrol 1.1"; }
 
-bool classic_colours(const eng::world& w) { return w.store.get_int("visual_retro") == 1; }
+bool classic_colours(const eng::world& w) { return w.store.get(keys::visual_retro); }

@@ -4,6 +4,7 @@
 // them through object_ref handles.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -11,10 +12,15 @@
 
 namespace eng {
 
+// The engine's own tags: what an object wears until given one, and the tag
+// that marks the camera main_camera() finds.
+inline constexpr std::string_view untagged = "Untagged";
+inline constexpr std::string_view main_camera_tag = "MainCamera";
+
 class scene_object {
 public:
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag{untagged};
     int layer = 0;
 
     // Transform, relative to the parent. Rotation in degrees (only z turns

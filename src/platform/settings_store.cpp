@@ -328,18 +328,18 @@ std::int32_t settings_store::get_int(std::string_view key, std::int32_t fallback
     return v ? *v : fallback;
 }
 
-float settings_store::get_float(std::string_view key) const {
+float settings_store::get_float(std::string_view key, float fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0.0f;
+    if (it == values_.end()) return fallback;
     const auto* v = std::get_if<float>(&it->second);
-    return v ? *v : 0.0f;
+    return v ? *v : fallback;
 }
 
-std::string settings_store::get_string(std::string_view key) const {
+std::string settings_store::get_string(std::string_view key, std::string_view fallback) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return {};
+    if (it == values_.end()) return std::string(fallback);
     const auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string();
+    return v ? *v : std::string(fallback);
 }
 
 void settings_store::set_int(std::string_view key, std::int32_t value) { put(key, value); }

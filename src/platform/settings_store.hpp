@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/debug_log.hpp"
+#include "platform/setting_key.hpp"
 
 namespace eng {
 
@@ -72,8 +73,10 @@ public:
     // Reads: an absent key, or one stored with another type, gives the default.
     std::int32_t get_int(std::string_view key) const { return get_int(key, 0); }
     std::int32_t get_int(std::string_view key, std::int32_t fallback) const;
-    float get_float(std::string_view key) const;
-    std::string get_string(std::string_view key) const;
+    float get_float(std::string_view key) const { return get_float(key, 0.0f); }
+    float get_float(std::string_view key, float fallback) const;
+    std::string get_string(std::string_view key) const { return get_string(key, {}); }
+    std::string get_string(std::string_view key, std::string_view fallback) const;
 
     // No text value is longer (the game's longest, a nickname, is 16
     // characters); a longer stored one is damage, not data.
@@ -86,6 +89,20 @@ public:
     void set_float(std::string_view key, float value);  // tools only; the game never writes floats
 
     bool has(std::string_view key) const;
+
+    // Typed keys (setting_key.hpp): how game code reads and writes the store.
+    std::int32_t get(const int_setting& k) const { return get_int(k.name, k.absent); }
+    float get(const float_setting& k) const { return get_float(k.name, k.absent); }
+    std::string get(const text_setting& k) const { return get_string(k.name, k.absent); }
+    bool get(const yes_no_setting& k) const { return get_int(k.name) == 1; }
+    // The integer a yes/no key holds, for a field that keeps it as stored.
+    std::int32_t number(const yes_no_setting& k) const { return get_int(k.name); }
+    void set(const int_setting& k, std::int32_t value) { set_int(k.name, value); }
+    void set(const text_setting& k, std::string_view value) { set_string(k.name, value); }
+    void set(const yes_no_setting& k, bool on) { set_int(k.name, on ? 1 : 0); }
+    template <class Key>
+        requires requires(const Key& k) { std::string_view(k.name); }
+    bool has(const Key& k) const { return has(k.name); }
     std::vector<entry> entries() const;  // sorted by key
     bool dirty() const { return dirty_; }
 

@@ -208,7 +208,7 @@ std::vector<scene_object*> world::find_all_with_tag(std::string_view tag) const 
 }
 
 camera* world::main_camera() const {
-    scene_object* o = find_with_tag("MainCamera");
+    scene_object* o = find_with_tag(main_camera_tag);
     return o ? o->get<camera>() : nullptr;
 }
 

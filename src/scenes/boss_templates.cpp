@@ -11,6 +11,7 @@
 #include "game/bosses/bosses.hpp"
 #include "game/bosses/visual_boss.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/tags.hpp"
 #include "game/enemies/tiroinimigo.hpp"
 #include "game/enemies/visual_inimigo.hpp"
 #include "game/ship/autodestroi.hpp"
@@ -81,7 +82,7 @@ eng::scene_object& child(eng::world& w, eng::scene_object& parent, const char* n
 // circle would grow with the longer side and reach far above a thin beam.
 eng::object_ref make_shot(eng::world& w, const std::string& name, const eng::sprite* art, float speed) {
     eng::scene_object& t = w.create_template(name);
-    t.tag = "tiroinimigo";
+    t.tag = tags::tiroinimigo;
     t.layer = layers::tiro_inimigo;
     auto& sr = t.add<eng::sprite_renderer>();
     sr.image = art;
@@ -204,7 +205,7 @@ eng::object_ref make_boss(eng::world& w, const boss_template_row& row, eng::obje
     boss_shots shots = make_shots(w, k, row);
 
     eng::scene_object& t = w.create_template(std::string(k.name));
-    t.tag = "boss";
+    t.tag = tags::boss;
     t.layer = layers::inimigo;
 
     boss_look_art art;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "game/core/layers.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/tags.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/enemies/pontos_inimigo.hpp"
 #include "game/enemies/tiroinimigo.hpp"
@@ -124,7 +126,7 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
                            eng::object_ref explosion,
                            const std::shared_ptr<const eng::animator_controller>& sprite_anims) {
     eng::scene_object& t = w.create_template(look.name);
-    t.tag = "inimigo";
+    t.tag = tags::inimigo;
     t.layer = layers::inimigo;
 
     const eng::sprite* art = w.res.sprite_at("inimigo/" + std::string(look.name));
@@ -167,7 +169,7 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
 
 eng::object_ref make_shot(eng::world& w, const char* name, float speed) {
     eng::scene_object& t = w.create_template(name);
-    t.tag = "tiroinimigo";
+    t.tag = tags::tiroinimigo;
     t.layer = layers::tiro_inimigo;
     auto& sr = t.add<eng::sprite_renderer>();
     sr.image = w.res.sprite_at("inimigo/" + std::string(name));
@@ -239,11 +241,11 @@ void make_all(eng::world& w) {
     w.res.add_template(path_of("explosaoparticles"), explosion);
     w.res.add_template(path_of("explosao"), make_explosion(w, "explosao", true));
     w.res.add_template(path_of("ponto"), make_popup(w, "ponto", true));
-    w.res.add_template("pontos", make_popup(w, "pontos", false));
+    w.res.add_template(paths::pontos, make_popup(w, "pontos", false));
     for (const enemy_look& look : looks) {
         eng::object_ref t = make_enemy(w, look, shot, explosion, sprite_anims);
         w.res.add_template(path_of(look.name), t);
-        if (std::string_view(look.name) == "inimigo8b") w.res.add_template("inimigo8b", t);
+        if (std::string_view(look.name) == paths::inimigo8b) w.res.add_template(paths::inimigo8b, t);
     }
 }
 
@@ -264,6 +266,6 @@ enemy_templates make_enemy_templates(eng::world& w) {
     t.explosaoparticles = at("explosaoparticles");
     t.explosao = at("explosao");
     t.ponto = at("ponto");
-    t.pontos = w.res.template_at("pontos");
+    t.pontos = w.res.template_at(paths::pontos);
     return t;
 }

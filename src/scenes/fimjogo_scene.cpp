@@ -3,6 +3,7 @@
 // under it, and the buttons rise into the lower half of the screen.
 //
 // Objects by name, for scripted presses: "bt_retry" (play again), "bt_menu".
+#include "game/core/object_names.hpp"
 #include "game/effects/fundomenu1.hpp"
 #include "game/results/zerou.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -13,7 +14,7 @@
 namespace {
 
 void vitoria(eng::world& w) {
-    eng::scene_object& o = w.create("ganhou");
+    eng::scene_object& o = w.create(names::ganhou);
     o.local_position = {-0.5f, 6.5f, 0};
     auto& r = o.add<eng::sprite_renderer>();
     r.image = w.res.sprite_at("ganhou");  // fundomenu1 picks it by the colour mode

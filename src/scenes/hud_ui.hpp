@@ -5,6 +5,7 @@
 // controls and the menu's button face), each with an icon.
 #include <string>
 
+#include "game/core/resource_paths.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_action.hpp"
@@ -92,7 +93,7 @@ inline eng::scene_object& botao_redondo(eng::world& w, const std::string& name, 
     hit.tint = eng::colors::clear;
     o.add<eng::button>().on_click.push_back(std::move(action));
     eng::scene_object& f = elemento(w, "fundo", o, centro, {0, 0}, {40, 40});
-    face(f, w.res.sprite_at("v2/fundobt"), w.res.sprite_at("v2/fundobtalpha"), false);
+    face(f, w.res.sprite_at(paths::fundobt), w.res.sprite_at(paths::fundobtalpha), false);
     icone(w, o, centro, {0, 0}, icon);
     return o;
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "game/core/layers.hpp"
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/ship/painel_classico.hpp"
@@ -61,7 +64,7 @@ constexpr int ordem_nave = 10, ordem_rastro = 9;
 
 eng::object_ref camera(eng::world& w) {
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = eng::colors::menu_background;
     cam.add<eng::animator>().controller = eng::camera_controller();
@@ -74,7 +77,7 @@ eng::object_ref marca(eng::world& w, const char* name, eng::vec3 at) {
     return o.handle();
 }
 
-void limite(eng::world& w, const char* name, const char* tag, eng::vec3 at, eng::vec2 size, eng::vec2 offset = {}) {
+void limite(eng::world& w, const char* name, std::string_view tag, eng::vec3 at, eng::vec2 size, eng::vec2 offset = {}) {
     eng::scene_object& o = w.create(name);
     o.tag = tag;
     o.layer = layers::limites;
@@ -85,16 +88,16 @@ void limite(eng::world& w, const char* name, const char* tag, eng::vec3 at, eng:
 }
 
 void limites(eng::world& w, level_scene& s) {
-    s.limite_cima = marca(w, "limite_cima", {0, borda_y, 0});
-    s.limite_baixo = marca(w, "limite_baixo", {0, -borda_y, 0});
-    s.limite_esquerda = marca(w, "limite_esquerda", {-borda_x, 0, 0});
-    s.limite_direita = marca(w, "limite_direita", {borda_x, 0, 0});
-    limite(w, "limitetiro_direita", "limitetiro", {limite_tiro_x, 0, 0}, {fundo_limite, 30}, {alem, 0});
-    limite(w, "limitetiro_esquerda", "limitetiro", {-limite_tiro_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
-    limite(w, "limiteinimigo", "limiteinimigo", {limite_inimigo_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
-    limite(w, "limitetelabaixo", "limitetelabaixo", {0, -borda_y - 0.6f, 0}, {30, 1});
-    limite(w, "inimigoabaixa", "inimigoabaixa", {marcador_centro_x, borda_y + 0.5f, 0}, {marcador_largura, 1});
-    limite(w, "inimigosobe", "inimigosobe", {marcador_centro_x, -borda_y - 0.5f, 0}, {marcador_largura, 1});
+    s.limite_cima = marca(w, names::limite_cima, {0, borda_y, 0});
+    s.limite_baixo = marca(w, names::limite_baixo, {0, -borda_y, 0});
+    s.limite_esquerda = marca(w, names::limite_esquerda, {-borda_x, 0, 0});
+    s.limite_direita = marca(w, names::limite_direita, {borda_x, 0, 0});
+    limite(w, "limitetiro_direita", tags::limitetiro, {limite_tiro_x, 0, 0}, {fundo_limite, 30}, {alem, 0});
+    limite(w, "limitetiro_esquerda", tags::limitetiro, {-limite_tiro_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
+    limite(w, "limiteinimigo", tags::limiteinimigo, {limite_inimigo_x, 0, 0}, {fundo_limite, 30}, {-alem, 0});
+    limite(w, "limitetelabaixo", tags::limitetelabaixo, {0, -borda_y - 0.6f, 0}, {30, 1});
+    limite(w, "inimigoabaixa", tags::inimigoabaixa, {marcador_centro_x, borda_y + 0.5f, 0}, {marcador_largura, 1});
+    limite(w, "inimigosobe", tags::inimigosobe, {marcador_centro_x, -borda_y - 0.5f, 0}, {marcador_largura, 1});
 }
 
 // ============================================================================
@@ -138,12 +141,12 @@ eng::object_ref som(eng::world& w, const char* name, const char* clip, float vol
 }
 
 void sons(eng::world& w, level_scene& s) {
-    s.som_hit = som(w, "som_hit", "hit", 0.7f, false, false);
-    s.som_tiro_inimigo = som(w, "som_tiro_inimigo", "tiroinimigo", 0.5f, false, false);
-    s.somfundo = som(w, "somfundo", ("v2/fundo" + std::to_string(s.level < 1 ? 1 : s.level)).c_str(), 0.5f,
+    s.som_hit = som(w, names::som_hit, "hit", 0.7f, false, false);
+    s.som_tiro_inimigo = som(w, names::som_tiro_inimigo, "tiroinimigo", 0.5f, false, false);
+    s.somfundo = som(w, names::somfundo, ("v2/fundo" + std::to_string(s.level < 1 ? 1 : s.level)).c_str(), 0.5f,
                      true, true);
-    s.boss_intro = som(w, "boss_intro", "boss_intro", 1, false, false);
-    s.boss_looping = som(w, "boss_looping", "boss_looping", 1, true, false);
+    s.boss_intro = som(w, names::boss_intro, "boss_intro", 1, false, false);
+    s.boss_looping = som(w, names::boss_looping, "boss_looping", 1, true, false);
 }
 
 // ============================================================================
@@ -193,23 +196,23 @@ void coracoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
 
 // The control group "botoes": its behaviour, sounds and the special button.
 void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
-    eng::scene_object& g = w.create("botoes", &canvas);
+    eng::scene_object& g = w.create(names::botoes, &canvas);
     g.add<eng::ui_rect>().stretch = true;
     g.add<eng::audio_source>();  // the pickup sound plays here
     auto& b = g.add<botoes>();
     b.tiro = w.res.template_at("tiro_manual");
-    b.especial = w.res.template_at("especial");
+    b.especial = w.res.template_at(paths::especial);
     eng::scene_object& st = w.create("somtiro", &g);
     auto& a1 = st.add<eng::audio_source>();
     a1.clip = w.res.clip_at("tiro");
     a1.volume = 0.4f;
     b.somtiro = st.get_ref<eng::audio_source>();
     eng::scene_object& se = w.create("somespecial", &g);
-    se.add<eng::audio_source>().clip = w.res.clip_at("especial");
+    se.add<eng::audio_source>().clip = w.res.clip_at(paths::especial);
     b.somespecial = se.get_ref<eng::audio_source>();
 
     eng::scene_object& bt = elemento(w, g, "bt_especial", {1, 0}, {-52, 52}, {72, 72});
-    imagem(bt, w.res.sprite_at("v2/fundobt"), true);
+    imagem(bt, w.res.sprite_at(paths::fundobt), true);
     bt.add<eng::button>().on_click.push_back(eng::make_action(b, [ref = bt.handle()](botoes& self) {
         if (eng::scene_object* o = ref.get()) self.especiall(*o);
     }));
@@ -221,7 +224,7 @@ void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
 
     // The manual fire button of an older control scheme; kept, not shown.
     eng::scene_object& tiro = elemento(w, g, "bt_tiro", {1, 0}, {-136, 40}, {56, 56});
-    imagem(tiro, w.res.sprite_at("v2/fundobt"), true);
+    imagem(tiro, w.res.sprite_at(paths::fundobt), true);
     tiro.add<eng::button>().on_click.push_back(eng::make_action(b, [](botoes& self) { self.atirou(); }));
     tiro.set_active(false);
     s.botoes = g.handle();
@@ -231,7 +234,7 @@ eng::scene_object& retro(eng::world& w, eng::scene_object& canvas, level_scene& 
     eng::scene_object& t = elemento(w, canvas, "retro_togle", {1, 1}, {-84, -26}, {40, 40});
     imagem(t, nullptr, true).tint = eng::colors::clear;
     t.add<eng::toggle>();
-    imagem(elemento(w, t, "fundo", {0.5f, 0.5f}, {0, 0}, {40, 40}), w.res.sprite_at("v2/fundobt"));
+    imagem(elemento(w, t, "fundo", {0.5f, 0.5f}, {0, 0}, {40, 40}), w.res.sprite_at(paths::fundobt));
     imagem(elemento(w, t, "icone", {0.5f, 0.5f}, {0, 0}, {24, 24}), w.res.sprite_at("ship_icone_retro"));
     s.retro_togle = t.handle();
     return t;
@@ -311,8 +314,8 @@ eng::particle_system& clarao(eng::scene_object& o) {
 // "Player": child 0 the picture with the trails, child 1 the exhaust glow
 // (hidden by game over and not shown again), child 2 the muzzle.
 personagem& nave(eng::world& w, level_scene& s) {
-    eng::scene_object& o = w.create("Player");
-    o.tag = "Player";
+    eng::scene_object& o = w.create(names::player);
+    o.tag = tags::player;
     o.layer = layers::nave;
     o.local_position = inicio_nave;
     auto& cap = o.add<eng::capsule_collider>();
@@ -330,7 +333,7 @@ personagem& nave(eng::world& w, level_scene& s) {
     auto& r = figura.add<eng::sprite_renderer>();
     r.sorting_order = ordem_nave;
     p.sprite = r.self_ref<eng::sprite_renderer>();
-    const eng::sprite_set* naves = w.res.sprite_set_at("v2/naves");
+    const eng::sprite_set* naves = w.res.sprite_set_at(paths::naves);
     std::size_t skins = naves ? naves->sprites.size() : 1;
     for (std::size_t i = 0; i < skins; ++i) {
         eng::scene_object& t = w.create("rastro" + std::to_string(i), &figura);
@@ -366,7 +369,7 @@ void build_level_base(eng::world& w, level_scene& s) {
     pool(w, s);
     sons(w, s);
 
-    eng::scene_object& canvas = w.create("Canvas");
+    eng::scene_object& canvas = w.create(names::canvas);
     canvas.add<eng::canvas>();
     canvas.add<eng::ui_rect>().stretch = true;
     s.canvas = canvas.handle();

@@ -5,6 +5,7 @@
 // The HUD is added after this (add_level_hud), so the director's `ganhou`,
 // `ui` and `pause` are filled there, through s.respawinimigo.
 #include "game/core/layers.hpp"
+#include "game/core/object_names.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/standard_clips.hpp"
@@ -124,7 +125,7 @@ enemy_templates add_level_enemies(eng::world& w, level_scene& s) {
 void add_level_director(eng::world& w, level_scene& s) {
     enemy_templates t = add_level_enemies(w, s);
 
-    if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
+    if (!s.respawinimigo) s.respawinimigo = w.create(names::respawinimigo).handle();
     eng::scene_object& host = *s.respawinimigo.get();
     auto& d = host.add<respawinimigos>();
     fill_fields(d, t);

@@ -15,6 +15,8 @@
 // "bt_retry", "bt_menu", "proximafase", and the ship's "bt_especial".
 #include <string>
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/effects/piscatexto.hpp"
 #include "game/frontend/estrela.hpp"
 #include "game/hud/botoes.hpp"
@@ -89,7 +91,7 @@ void especial(world& w, level_scene& s, botoes& b) {
     if (!bt->get<particula_visual>()) {
         auto& pv = bt->add<particula_visual>();
         pv.trocar_sprite = true;
-        pv.novo_sprite = w.res.sprite_at("v2/fundobtalpha");
+        pv.novo_sprite = w.res.sprite_at(paths::fundobtalpha);
     }
     if (scene_object* icon = bt->child(0)) {
         icon->add<particula_visual>();
@@ -111,7 +113,7 @@ scene_object& painel_pausa(world& w, scene_object& canvas, botoes& b, level_scen
     p.add<eng::ui_rect>().stretch = true;
     fundo_escuro(w, "pausa_fundo", p);
     scene_object& c = caixa(w, "pausa_painel", p, {0, 8});
-    s.txtPause = rotulo(w, "txtPause", c, topo, {0, -20}, {240, 18}, "PAUSED", 2).object().handle();
+    s.txtPause = rotulo(w, names::txtPause, c, topo, {0, -20}, {240, 18}, "PAUSED", 2).object().handle();
     botao(w, "bt_resume", c, centro, {0, 16}, true, "hud_play", "RESUME",
           eng::make_action(b, [](botoes& t) { t.resume(); }));
     botao(w, "bt_retry", c, centro, {-60, -44}, false, "hud_retry", "RETRY",
@@ -139,7 +141,7 @@ eng::ref<eng::ui_image> estrela_do_painel(world& w, scene_object& painel, int i)
 }
 
 scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
-    scene_object& p = caixa(w, "ganhou", canvas, {0, 0});
+    scene_object& p = caixa(w, names::ganhou, canvas, {0, 0});
     auto& pf = p.add<pontosfase>();
     pf.unidade = canvas_por_unidade;
     pf.legenda = rotulo(w, "legenda", p, topo, {0, -20}, {240, 18}, "LEVEL 1 CLEAR", 2).self_ref<eng::ui_text>();

@@ -7,6 +7,8 @@
 // [SECTION] the whole menu
 #include "scenes/menu_panels.hpp"
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "scenes/hud_ui.hpp"
 
 #include <algorithm>
@@ -179,7 +181,7 @@ constexpr vec2 ship_picture{64, 40};
 
 scene_object& ship_button_at(world& w, const std::string& name, scene_object& box, vec2 pos, color face) {
     scene_object& b = element(w, name, box, pos, {ship_button, ship_button});
-    b.add<eng::ui_image>().image = w.res.sprite_at("fundobtfase");
+    b.add<eng::ui_image>().image = w.res.sprite_at(paths::fundobtfase);
     b.get<eng::ui_image>()->tint = face;
     classic_look(b, w.res.sprite_at("painel_moldura"));
     b.add<eng::button>();
@@ -187,7 +189,7 @@ scene_object& ship_button_at(world& w, const std::string& name, scene_object& bo
 }
 
 const eng::sprite* ship_look(world& w, int i) {
-    const eng::sprite_set* naves = w.res.sprite_set_at("v2/naves");
+    const eng::sprite_set* naves = w.res.sprite_set_at(paths::naves);
     if (!naves || i < 0 || i >= static_cast<int>(naves->sprites.size())) return nullptr;
     return naves->sprites[static_cast<std::size_t>(i)];
 }
@@ -354,7 +356,7 @@ void fill_menu_panels(eng::world& w) {
     });
     if (music) add_music_keeper(*music);
     else w.log.write("menu panels: no \"musica\" to keep playing");
-    scene_object* canvas = w.find("Canvas");
+    scene_object* canvas = w.find(names::canvas);
     if (!canvas) {
         w.log.write("menu panels: no \"Canvas\"; the panels stay empty");
         return;

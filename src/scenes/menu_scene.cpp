@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/effects/fade.hpp"
 #include "game/effects/fundomenu.hpp"
 #include "game/effects/fundomenu1.hpp"
@@ -239,7 +241,7 @@ void add_level_button(world& w, menu_parts& m, int n) {
     const float x = (static_cast<float>(n) - 4.5f) * 66;
     scene_object& b = elemento(w, name, *m.canvas, top, {x, -144}, {56, 56});
     auto& img = b.add<eng::ui_image>();
-    img.image = w.res.sprite_at("fasecadeado");
+    img.image = w.res.sprite_at(paths::fasecadeado);
     auto& bt = clickable(b, with_button(*m.carrega, b, [](carregafases& c, scene_object& o) { c.fases(o); }));
     b.add<eng::animator>().controller = m.anim;
     // Level state first, then the blink over it.
@@ -454,7 +456,7 @@ eng::scene_object& add_star_field(eng::world& w, const char* name, bool far, boo
 
 void build_menu_scene(eng::world& w) {
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = eng::colors::menu_background;
     cam.add<scr>();
@@ -485,7 +487,7 @@ void build_menu_scene(eng::world& w) {
     }
     add_title(w);
 
-    eng::scene_object& canvas = w.create("Canvas");
+    eng::scene_object& canvas = w.create(names::canvas);
     canvas.add<eng::canvas>();
     m.canvas = &canvas;
     add_interface(w, m);

@@ -1,5 +1,6 @@
 #include "scenes/results_parts.hpp"
 
+#include "game/core/object_names.hpp"
 #include "game/hud/continuar.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
@@ -9,7 +10,7 @@
 
 results_parts add_results_base(eng::world& w, const char* musica, float linha_y) {
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = eng::colors::menu_background;
 
@@ -30,7 +31,7 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
     r.placar->particula_fase1b = add_star_field(w, "particula_fase1b", true, true).handle();
     r.placar->particula_fase1_2b = add_star_field(w, "particula_fase1_2b", false, true).handle();
 
-    eng::scene_object& canvas = w.create("Canvas");
+    eng::scene_object& canvas = w.create(names::canvas);
     canvas.add<eng::canvas>();
     canvas.add<eng::ui_rect>().stretch = true;
     r.canvas = &canvas;

@@ -1,5 +1,6 @@
 #include "scenes/sandbox_scene.hpp"
 
+#include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/camera.hpp"
 #include "platform/world.hpp"
@@ -20,7 +21,7 @@ struct sandbox_mover final : eng::behaviour_of<sandbox_mover> {
         o.local_position = p;
     }
     void on_contact(eng::scene_object& other) override {
-        if (other.tag == "tiro") ++hits;
+        if (other.tag == tags::tiro) ++hits;
     }
 };
 
@@ -34,7 +35,7 @@ struct sandbox_shot final : eng::behaviour_of<sandbox_shot> {
         if (o.position().x > 10) o.set_active(false);
     }
     void on_contact(eng::scene_object& other) override {
-        if (other.tag == "inimigo") object().set_active(false);
+        if (other.tag == tags::inimigo) object().set_active(false);
     }
 };
 
@@ -61,7 +62,7 @@ struct sandbox_turret final : eng::behaviour_of<sandbox_turret> {
     }
 };
 
-eng::object_ref make_template(eng::world& w, const char* name, const char* tag, float radius) {
+eng::object_ref make_template(eng::world& w, const char* name, std::string_view tag, float radius) {
     eng::scene_object& t = w.create_template(name);
     t.tag = tag;
     t.add<eng::circle_collider>().radius = radius;
@@ -72,7 +73,7 @@ eng::object_ref make_template(eng::world& w, const char* name, const char* tag, 
 
 void build_sandbox_scene(eng::world& w) {
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = eng::colors::menu_background;
 
@@ -81,13 +82,13 @@ void build_sandbox_scene(eng::world& w) {
     eng::scene_object& shots = w.create("tiros_player", &pool_obj);
     pool.tiros_player = shots.handle();
     eng::scene_object& shot_t = w.create_template("tiro_player");
-    shot_t.tag = "tiro";
+    shot_t.tag = tags::tiro;
     shot_t.add<eng::circle_collider>().radius = 0.1f;
     shot_t.add<sandbox_shot>();
     pool.tiro_player = shot_t.handle();
-    pool.inimigo1 = make_template(w, "inimigo1", "inimigo", 0.4f);
+    pool.inimigo1 = make_template(w, "inimigo1", tags::inimigo, 0.4f);
     pool.inimigos1 = w.create("inimigos1", &pool_obj).handle();
-    pool.explosao = make_template(w, "explosao", "Untagged", 0.1f);
+    pool.explosao = make_template(w, "explosao", eng::untagged, 0.1f);
     pool.explosoes = w.create("explosoes", &pool_obj).handle();
 
     eng::scene_object& turret = w.create("turret");
@@ -96,7 +97,7 @@ void build_sandbox_scene(eng::world& w) {
 
     for (int i = 0; i < 4; ++i) {
         eng::scene_object& m = w.create("target" + std::to_string(i));
-        m.tag = "inimigo";
+        m.tag = tags::inimigo;
         m.local_position = {2.0f + i * 1.5f, -3.0f + i * 2.0f, 0};
         m.add<eng::circle_collider>().radius = 0.5f;
         auto& mv = m.add<sandbox_mover>();

@@ -5,6 +5,8 @@
 #include "scenes/ship_templates.hpp"
 
 #include "game/core/layers.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/tags.hpp"
 #include "game/ship/autodestroi.hpp"
 #include "game/ship/arma_energia.hpp"
 #include "game/ship/item.hpp"
@@ -29,7 +31,7 @@ constexpr int ordem_efeito = 20;
 // [SECTION] helpers
 // ============================================================================
 
-eng::scene_object& raiz(eng::world& w, const char* name, const char* tag, int layer) {
+eng::scene_object& raiz(eng::world& w, const char* name, std::string_view tag, int layer) {
     eng::scene_object& t = w.create_template(name);
     t.tag = tag;
     t.layer = layer;
@@ -75,7 +77,7 @@ autodestroi& durar(eng::scene_object& o, float tempo, bool desbotar, bool desati
 // ============================================================================
 
 eng::object_ref faisca(eng::world& w, const char* name, const char* sprite, float tempo, bool pooled) {
-    eng::scene_object& t = raiz(w, name, "Untagged", layers::efeito);
+    eng::scene_object& t = raiz(w, name, eng::untagged, layers::efeito);
     figura(w, t, "figura", sprite, ordem_efeito);
     durar(t, tempo, true, pooled);
     return t.handle();
@@ -83,7 +85,7 @@ eng::object_ref faisca(eng::world& w, const char* name, const char* sprite, floa
 
 // The auto-fire shot, drawn for the (0.5, 0.5) scale the ship gives it.
 eng::object_ref tiro_player(eng::world& w, eng::object_ref spark) {
-    eng::scene_object& t = raiz(w, "tiro_player", "tiro", layers::tiro);
+    eng::scene_object& t = raiz(w, "tiro_player", tags::tiro, layers::tiro);
     figura(w, t, "figura", "tiro", ordem_tiro, {2.5f, 2.5f, 1});
     caixa(t, {0.8f, 0.3f});
     auto& b = t.add<tiro>();
@@ -94,7 +96,7 @@ eng::object_ref tiro_player(eng::world& w, eng::object_ref spark) {
 
 // The manual shot, drawn for the (0.04, 0.06) scale that atirou gives it.
 eng::object_ref tiro_manual(eng::world& w, eng::object_ref spark) {
-    eng::scene_object& t = raiz(w, "tiro", "tiro", layers::tiro);
+    eng::scene_object& t = raiz(w, "tiro", tags::tiro, layers::tiro);
     figura(w, t, "figura", "tiro", ordem_tiro, {1.25f / 0.04f, 1.25f / 0.06f, 1});
     caixa(t, {0.4f / 0.04f, 0.15f / 0.06f});
     auto& b = t.add<tiro>();
@@ -109,14 +111,14 @@ eng::object_ref tiro_manual(eng::world& w, eng::object_ref spark) {
 // ============================================================================
 
 eng::object_ref missel_t(eng::world& w) {
-    eng::scene_object& t = raiz(w, "missel", "especial", layers::especial);
+    eng::scene_object& t = raiz(w, "missel", tags::especial, layers::especial);
     figura(w, t, "figura", "missel", ordem_especial, {1.5f, 1.5f, 1});
     t.add<eng::circle_collider>().radius = 0.3f;
     auto& m = t.add<missel>();
     m.velocidade_x = 9;
     m.velocidade_y = 5;
     auto& som = t.add<eng::audio_source>();
-    som.clip = w.res.clip_at("missel");
+    som.clip = w.res.clip_at(paths::missel);
     som.play_on_awake = true;
     som.volume = 0.6f;
     // Exhaust puffs left behind as it flies.
@@ -150,7 +152,7 @@ void aparencias(eng::world& w, eng::scene_object& t, especial& e, const char* sp
 }
 
 eng::object_ref varredura(eng::world& w) {
-    eng::scene_object& t = raiz(w, "especial2", "especial", layers::especial);
+    eng::scene_object& t = raiz(w, "especial2", tags::especial, layers::especial);
     auto& e = t.add<especial>();
     e.speed = 11;
     aparencias(w, t, e, "especial_sweep", {1, 1, 1});
@@ -162,7 +164,7 @@ eng::object_ref varredura(eng::world& w) {
 // tile the segment along 8 units from the nose; the collider covers them.
 eng::object_ref raio(eng::world& w) {
     constexpr float sx = 6, sy = 0.14f, comprimento = 8, altura = 0.5f;
-    eng::scene_object& t = raiz(w, "especial", "especial", layers::especial);
+    eng::scene_object& t = raiz(w, "especial", tags::especial, layers::especial);
     auto& e = t.add<especial>();
     e.speed = 12;
     aparencias(w, t, e, "especial_beam", {1 / sx, 1 / sy, 1}, {comprimento, altura});
@@ -175,7 +177,7 @@ eng::object_ref raio(eng::world& w) {
 // ============================================================================
 
 eng::object_ref item_t(eng::world& w) {
-    eng::scene_object& t = raiz(w, "item", "item", layers::item);
+    eng::scene_object& t = raiz(w, "item", tags::item, layers::item);
     figura(w, t, "figura", "item", ordem_item, {1.5f, 1.5f, 1});
     t.add<eng::circle_collider>().radius = 0.4f;
     t.add<item>().velocidade = 2.5f;
@@ -199,7 +201,7 @@ eng::object_ref item_t(eng::world& w) {
 // ============================================================================
 
 eng::object_ref explosao_som(eng::world& w) {
-    eng::scene_object& t = raiz(w, "explosaosom", "Untagged", layers::efeito);
+    eng::scene_object& t = raiz(w, "explosaosom", eng::untagged, layers::efeito);
     auto& a = t.add<eng::audio_source>();
     a.clip = w.res.clip_at("explosaonave");
     a.play_on_awake = true;
@@ -208,7 +210,7 @@ eng::object_ref explosao_som(eng::world& w) {
 }
 
 eng::object_ref explosao_particulas(eng::world& w) {
-    eng::scene_object& t = raiz(w, "explosaoparticles", "Untagged", layers::efeito);
+    eng::scene_object& t = raiz(w, "explosaoparticles", eng::untagged, layers::efeito);
     auto& ps = t.add<eng::particle_system>();
     ps.def.burst = 48;
     ps.def.duration = 0.1f;
@@ -239,13 +241,13 @@ void add_ship_templates(eng::world& w) {
     eng::object_ref spark = faisca(w, "faisca", "hit", 0.12f, false);
     w.res.add_template("faisca", spark);
     w.res.add_template("hit", faisca(w, "hit", "hit", 0.15f, true));
-    w.res.add_template("hitv2", faisca(w, "hitv2", "hitv2", 0.25f, false));
+    w.res.add_template(paths::hitv2, faisca(w, "hitv2", "hitv2", 0.25f, false));
     w.res.add_template("tiro_player", tiro_player(w, spark));
     w.res.add_template("tiro_manual", tiro_manual(w, spark));
-    w.res.add_template("missel", missel_t(w));
-    w.res.add_template("especial2", varredura(w));
-    w.res.add_template("especial", raio(w));
-    w.res.add_template("item", item_t(w));
+    w.res.add_template(paths::missel, missel_t(w));
+    w.res.add_template(paths::especial2, varredura(w));
+    w.res.add_template(paths::especial, raio(w));
+    w.res.add_template(paths::item, item_t(w));
     w.res.add_template("explosaosom", explosao_som(w));
     w.res.add_template("explosaoparticles", explosao_particulas(w));
 }

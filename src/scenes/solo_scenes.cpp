@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/object_names.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/single_level/cenario_fase.hpp"
 #include "game/level/single_level/spawners.hpp"
@@ -140,7 +141,7 @@ eng::ref<eng::audio_source> source_of(const eng::object_ref& r) {
 
 template <class T>
 T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_parts& parts, int fase) {
-    if (!s.respawinimigo) s.respawinimigo = w.create("respawinimigo").handle();
+    if (!s.respawinimigo) s.respawinimigo = w.create(names::respawinimigo).handle();
     T& m = s.respawinimigo->add<T>();
     m.jogo = make_jogo_canvas(w);
     single_level_frame::for_each_template(m, [&](template_field f, eng::object_ref& own) { own = made_for(t, f); });

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/object_names.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "game/frontend/splash_logo.hpp"
 #include "platform/animator.hpp"
@@ -116,7 +118,7 @@ void add_ship(eng::world& w) {
 }
 
 void add_tagline(eng::world& w, bool classic) {
-    eng::scene_object& ui = w.create("Canvas");
+    eng::scene_object& ui = w.create(names::canvas);
     ui.add<eng::canvas>();
     const struct {
         const char* name;
@@ -144,9 +146,9 @@ void add_tagline(eng::world& w, bool classic) {
 } // namespace
 
 void build_splash_scene(eng::world& w) {
-    const bool classic = w.store.get_int("visual_retro") == 1;
+    const bool classic = w.store.get(keys::visual_retro);
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = classic ? eng::colors::retro_green : eng::colors::menu_background;
 

@@ -1,13 +1,14 @@
 // "splash_simple": the plain splash behaviour alone, with the title still.
+#include "game/core/settings_keys.hpp"
 #include "game/frontend/splash.hpp"
 #include "platform/camera.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "scenes/frontend_scenes.hpp"
 
 void build_splash_simple_scene(eng::world& w) {
-    const bool classic = w.store.get_int("visual_retro") == 1;
+    const bool classic = w.store.get(keys::visual_retro);
     eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = "MainCamera";
+    cam.tag = eng::main_camera_tag;
     cam.local_position = {0, 0, -10};
     cam.add<eng::camera>().background = classic ? eng::colors::retro_green : eng::colors::menu_background;
 

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/object_names.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/game.hpp"
 #include "game/services/local_services.hpp"
 #include "platform/assets_loader.hpp"
@@ -177,7 +179,7 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->text_font = eng::load_font(s->w.log);
     web_session* raw = s.get();
     s->w.render_hook = [raw] {
-        eng::render_scene(raw->w, raw->fb, *raw->text_font, raw->w.store.get_int("visual_retro") == 1);
+        eng::render_scene(raw->w, raw->fb, *raw->text_font, raw->w.store.get(keys::visual_retro));
     };
     if (!s->w.load_scene_now(first_scene))
         s->w.log.write("web: there is no scene \"" + first_scene + "\" to start on");
@@ -438,11 +440,11 @@ PP_EXPORT(pp_test_game_time) double pp_test_game_time() { return live() ? live()
 
 // The ship's world position, NaN when the scene has no active "Player".
 PP_EXPORT(pp_test_ship_x) float pp_test_ship_x() {
-    eng::scene_object* p = live() ? live()->w.find("Player") : nullptr;
+    eng::scene_object* p = live() ? live()->w.find(names::player) : nullptr;
     return p ? p->position().x : NAN;
 }
 PP_EXPORT(pp_test_ship_y) float pp_test_ship_y() {
-    eng::scene_object* p = live() ? live()->w.find("Player") : nullptr;
+    eng::scene_object* p = live() ? live()->w.find(names::player) : nullptr;
     return p ? p->position().y : NAN;
 }
 

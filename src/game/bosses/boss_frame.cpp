@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/tags.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
@@ -17,13 +20,13 @@ bool between(float v, float lo, float hi) { return v > lo && v < hi; }
 
 void boss_frame::start() {
     const boss_kind& k = kind();
-    som_tiro = eng::audio_source_on(w(), "som_tiro_inimigo");
-    som_hit = eng::audio_source_on(w(), "som_hit");
+    som_tiro = eng::audio_source_on(w(), names::som_tiro_inimigo);
+    som_hit = eng::audio_source_on(w(), names::som_hit);
     if (auto* s = sprite.get()) inicial = s->mat;
-    hit = w().res.material_at("hit");
+    hit = w().res.material_at(paths::hit);
     passouboss_flag() = destroi_flag() = ganhou_flag() = false;
-    vibrar = w().store.get_int("vibrar");
-    if (!k.unlock_key.empty()) fase = w().store.get_int(k.unlock_key);
+    vibrar = w().store.get(keys::vibrar) ? 1 : 0;
+    if (k.unlock_key) fase = w().store.get(*k.unlock_key);
     deupontos = 0;
     myBody = object().get_ref<eng::rigid_body>();
     direcao = w().random.range_int(1, 3);
@@ -89,7 +92,7 @@ void boss_frame::chegada() {
 
 void boss_frame::chegada_limite() {
     x = object().position().x;
-    eng::scene_object* limite = w().find("limite_direita");
+    eng::scene_object* limite = w().find(names::limite_direita);
     if (!limite) {
         if (!sem_limite_avisado_) w().log.write(std::string(kind().name) + ": no \"limite_direita\"; it will not stop");
         sem_limite_avisado_ = true;
@@ -173,19 +176,19 @@ void boss_frame::mover(float dt) {
 
 void boss_frame::on_contact(eng::scene_object& other) {
     const std::string& tag = other.tag;
-    if (tag == "tiro") {
-        if (eng::object_ref spark = w().res.template_at("hitv2")) w().spawn(spark, other.position());
+    if (tag == tags::tiro) {
+        if (eng::object_ref spark = w().res.template_at(paths::hitv2)) w().spawn(spark, other.position());
         start_routine(dano());
         if (perder_vida) vida -= 10;
-    } else if (tag == "especial") {
+    } else if (tag == tags::especial) {
         start_routine(dano());
         if (perder_vida) vida -= 200;
-    } else if (tag == "limiteinimigo") {
+    } else if (tag == tags::limiteinimigo) {
         w().destroy(object());
-    } else if (tag == "inimigoabaixa") {
+    } else if (tag == tags::inimigoabaixa) {
         sobe = false;
         desce = true;
-    } else if (tag == "inimigosobe") {
+    } else if (tag == tags::inimigosobe) {
         sobe = true;
         desce = false;
     }
@@ -214,7 +217,7 @@ eng::routine boss_frame::apagar() {
     co_await eng::wait_seconds(3);
     destroi_flag() = false;
     const boss_kind& k = kind();
-    if (!k.unlock_key.empty() && fase == 0) w().store.set_int(k.unlock_key, 1);
+    if (k.unlock_key && fase == 0) w().store.set(*k.unlock_key, 1);
     w().destroy(object());
 }
 

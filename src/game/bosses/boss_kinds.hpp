@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/core/settings_keys.hpp"
 #include "platform/math.hpp"
 
 // How a boss moves along x.
@@ -52,7 +53,7 @@ struct boss_kind {
     boss_volley alternate;        // drawn_template: the volley of a draw other than 1
     boss_movement movement;
     boss_charge charge;           // arrival_charge only
-    std::string_view unlock_key;  // settings key opened at death; empty: none
+    const eng::int_setting* unlock_key;  // settings key opened at death; null: none
     bool explosion_trigger;       // sets "explosao" on `naveanimator` at death
     bool fires_after_death;       // volleys do not look at `passouboss`
 
@@ -82,29 +83,29 @@ inline constexpr std::array<boss_kind, boss_count> boss_kinds = [] {
     return std::array<boss_kind, boss_count>{{
         {"boss1", 2000,  500, 1.0f, R::fixed,
          {{{{1, 0, small}}}, 1}, none,
-         M::arrival, still, "fase2", Y, N},
+         M::arrival, still, &keys::fase2, Y, N},
         {"boss2", 2000, 1000, 1.0f, R::fixed,
          {{{{1, 0, small}, {1, 2, small}, {1, -2, small}}}, 3}, none,
-         M::arrival, still, "fase3", N, N},
+         M::arrival, still, &keys::fase3, N, N},
         {"boss3", 2500, 1500, 1.0f, R::fixed,
          {{{{1, 2, small}, {1, -2, small}}}, 2}, none,
-         M::arrival_charge, {8, -5, -3}, "fase4", N, N},
+         M::arrival_charge, {8, -5, -3}, &keys::fase4, N, N},
         {"boss4", 2500, 2000, 1.0f, R::fixed,
          {{{{2, 0, small}, {1, 2, small}, {1, -2, small}}}, 3}, none,
-         M::arrival, still, "fase5", N, N},
+         M::arrival, still, &keys::fase5, N, N},
         {"boss5", 2500, 2500, 4.0f, R::fixed,
          {{{{1, 2, {1.5f, 0.5f}}, {1, -2, {1.5f, 0.5f}}}}, 2}, none,
-         M::arrival_charge, {10, -10, -3}, "fase6", N, N},
+         M::arrival_charge, {10, -10, -3}, &keys::fase6, N, N},
         {"boss6", 2800, 3000, 3.0f, R::drawn_template,
          {{{{1, 0, {2, 0.5f}}, {1, 2, {2, 0.5f}}, {1, -2, {2, 0.5f}}}}, 3},
          {{{{2, 0, {1.5f, 0.5f}}, {2, 2, {1.5f, 0.5f}}, {2, -2, {1.5f, 0.5f}}}}, 3},
-         M::arrival_charge, {10, -10, -1}, "fase7", N, Y},
+         M::arrival_charge, {10, -10, -1}, &keys::fase7, N, Y},
         {"boss7", 3000, 3500, 1.0f, R::fixed,
          {{{{2, 0, small}, {1, 2, {2, 0.5f}}, {1, -2, {2, 0.5f}}}}, 3}, none,
-         M::arrival, still, "fase8", N, N},
+         M::arrival, still, &keys::fase8, N, N},
         {"boss8", 3300, 5000, 0.6f, R::drawn_heights,
          {{{{2, 0, {2, 0.5f}}, {2, 0, {2, 0.5f}}, {2, 0, {2, 0.5f}}}}, 3}, none,
-         M::stop_at_limit, still, "", N, N},
+         M::stop_at_limit, still, nullptr, N, N},
     }};
 }();
 // clang-format on

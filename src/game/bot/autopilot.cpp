@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/core/object_names.hpp"
+#include "game/core/settings_keys.hpp"
 #include "platform/camera.hpp"
 #include "platform/exact_math.hpp"
 #include "platform/services/ad_network.hpp"
@@ -123,7 +125,7 @@ bool autopilot::handle_ad(const eng::world& w) {
 }
 
 bool autopilot::handle_panels(const eng::world& w) {
-    if (visible(named(w, "txtPause"))) {
+    if (visible(named(w, names::txtPause))) {
         finger_.lift(w, *out_);
         press_when_seen(w, "bt_resume", reaction);
         return true;
@@ -143,7 +145,7 @@ bool autopilot::handle_panels(const eng::world& w) {
         return true;
     }
     seen_since_.erase("vidaextrabt");
-    if (const eng::scene_object* won = named(w, "ganhou"); won && won->active_in_hierarchy()) {
+    if (const eng::scene_object* won = named(w, names::ganhou); won && won->active_in_hierarchy()) {
         finger_.lift(w, *out_);
         if (press_when_seen(w, "proximafase", reaction)) ++levels_passed_;
         return true;
@@ -166,7 +168,7 @@ void autopilot::fly(const eng::world& w) {
     const float follow = k >= 0.999f || dt <= 0 ? 1000.0f : -eng::exact::log(1 - k) / dt;
     choice_ = plan_.choose(view_, follow);
     specials(w);
-    finger_.steer(w, *out_, view_.ship, choice_.target, w.store.get_float("sensibilidade"));
+    finger_.steer(w, *out_, view_.ship, choice_.target, w.store.get(keys::sensibilidade));
 }
 
 // The stock, as the HUD shows it.

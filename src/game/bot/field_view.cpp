@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "game/core/object_names.hpp"
+#include "game/core/tags.hpp"
 #include "platform/camera.hpp"
 #include "platform/sprite_renderer.hpp"
 
@@ -45,10 +47,10 @@ void field_view::look(const eng::world& w) {
         const std::string_view tag = o.tag;
         std::vector<seen_box>* into = nullptr;
         eng::vec2 guess{};
-        if (tag == "inimigo"sv) into = &enemies, guess = {-enemy_speed, 0};
-        else if (tag == "tiroinimigo"sv) into = &shots, guess = {-shot_speed, 0};
-        else if (tag == "boss"sv) into = &bosses, guess = {-enemy_speed, 0};
-        else if (tag == "item"sv) into = &pickups, guess = {-enemy_speed, 0};
+        if (tag == tags::inimigo) into = &enemies, guess = {-enemy_speed, 0};
+        else if (tag == tags::tiroinimigo) into = &shots, guess = {-shot_speed, 0};
+        else if (tag == tags::boss) into = &bosses, guess = {-enemy_speed, 0};
+        else if (tag == tags::item) into = &pickups, guess = {-enemy_speed, 0};
         if (into && o.active_in_hierarchy()) see(o, *into, into == &pickups, guess);
     });
     std::erase_if(tracks_, [this](const auto& t) { return t.second.look != looks_; });
@@ -82,7 +84,7 @@ void field_view::see(const eng::scene_object& o, std::vector<seen_box>& into, bo
 void field_view::find_ship(const eng::world& w) {
     const eng::scene_object* p = ship_ref_.get();
     if (!p || !p->active_in_hierarchy()) {
-        p = w.find("Player");
+        p = w.find(names::player);
         ship_ref_ = p ? p->handle() : eng::object_ref{};
     }
     ship_exists = p != nullptr;

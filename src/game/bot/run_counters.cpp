@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/bosses/bosses.hpp"
+#include "game/core/tags.hpp"
 #include "game/level/ondas.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/physics.hpp"
@@ -32,9 +33,9 @@ void run_counters::observe(const eng::world& w) {
     w.for_each_object([&](const eng::scene_object& o) {
         if (!o.active_self()) return;  // the pool's idle hundreds
         const std::string_view tag = o.tag;
-        if (tag == "inimigo"sv) {
+        if (tag == tags::inimigo) {
             if (o.active_in_hierarchy()) count_enemy(o, frame);
-        } else if (tag == "especial"sv && !o.parent()) {
+        } else if (tag == tags::especial && !o.parent()) {
             auto [it, fresh] = specials_.try_emplace(key(o.id()), frame);
             it->second = frame;
             if (fresh) ++totals_.specials_fired;

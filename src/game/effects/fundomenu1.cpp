@@ -1,11 +1,12 @@
 #include "game/effects/fundomenu1.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/animator.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/ui/ui_image.hpp"
 
 void fundomenu1::visual() {
-    const bool classico = w().store.get_int("visual_retro") != 0;
+    const bool classico = w().store.get(keys::visual_retro);
     const std::string& cena = w().scene_name();
     if (cena == "menu") {
         if (auto* a = object().get<eng::animator>()) a->play(classico ? "logob" : "logo");

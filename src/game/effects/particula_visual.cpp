@@ -1,5 +1,6 @@
 #include "game/effects/particula_visual.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -32,7 +33,7 @@ void particula_visual::guardar() {
 
 void particula_visual::aplicar() {
     eng::scene_object& o = object();
-    const bool classico = w().store.get_int("visual_retro") == 1;
+    const bool classico = w().store.get(keys::visual_retro);
     auto* ps = o.get<eng::particle_system>();
     auto* r = o.get<eng::sprite_renderer>();
     auto* t = o.get<eng::ui_text>();

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
+#include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/camera.hpp"
@@ -36,10 +40,10 @@ void inimigo_frame::on_enable() {
 
 void inimigo_frame::start() {
     const enemy_kind& k = kind();
-    if (k.fetches_som_tiro) som_tiro = eng::audio_source_on(w(), "som_tiro_inimigo");
-    som_hit = eng::audio_source_on(w(), "som_hit");
+    if (k.fetches_som_tiro) som_tiro = eng::audio_source_on(w(), names::som_tiro_inimigo);
+    som_hit = eng::audio_source_on(w(), names::som_hit);
     if (auto* s = sprite.get()) inicial = s->mat;
-    hit = w().res.material_at("hit");
+    hit = w().res.material_at(paths::hit);
     if (w().svc && w().svc->vibrate) w().svc->vibrate->init_pop();
     sceneName = w().scene_name();
     switch (k.motion) {
@@ -141,9 +145,9 @@ void inimigo_frame::die() {
     vida = 10;
     if (explosaoparticles) w().spawn(explosaoparticles, at);
     shake_camera();
-    if (eng::object_ref t = w().res.template_at("pontos"))
+    if (eng::object_ref t = w().res.template_at(paths::pontos))
         if (eng::scene_object* popup = w().spawn(t, at)) show_points(*popup, at);
-    if (k.adds_score1 && sceneName == "fase1") w().store.set_int("score1", w().store.get_int("score1") + 10);
+    if (k.adds_score1 && sceneName == "fase1") w().store.set(keys::score1, w().store.get(keys::score1) + 10);
     respawinimigos::pontos += pontos_i;
     TapPopVibrate();
     if (k.guarded_by_fim) fim = true;
@@ -174,7 +178,7 @@ void inimigo_frame::die_pooled() {
 void inimigo_frame::drop_draw(eng::vec3 at) {
     bool drops = kind().always_drops || w().random.range_int(1, 101) < respawinimigos::drop;
     if (!drops) return;
-    if (eng::object_ref item = w().res.template_at("item")) w().spawn(item, at);
+    if (eng::object_ref item = w().res.template_at(paths::item)) w().spawn(item, at);
 }
 
 void inimigo_frame::shake_camera() {
@@ -186,7 +190,7 @@ void inimigo_frame::shake_camera() {
 // canvas child is placed in canvas units, so its world position is carried
 // over through the camera.
 void inimigo_frame::show_points(eng::scene_object& popup, eng::vec3 at) {
-    if (eng::scene_object* canvas = w().find("Canvas")) {
+    if (eng::scene_object* canvas = w().find(names::canvas)) {
         popup.set_parent(canvas, false);
         eng::vec2 pt{at.x, at.y};
         if (eng::camera* cam = w().main_camera()) {
@@ -211,24 +215,24 @@ void inimigo_frame::show_points(eng::scene_object& popup, eng::vec3 at) {
 void inimigo_frame::on_contact(eng::scene_object& other) {
     const std::string& tag = other.tag;
     const enemy_kind& k = kind();
-    if (tag == "tiro") {
+    if (tag == tags::tiro) {
         start_routine(dano());
         vida -= 10;
-    } else if (tag == "especial") {
+    } else if (tag == tags::especial) {
         start_routine(dano());
         vida -= 100;
-    } else if (tag == "Player") {
+    } else if (tag == tags::player) {
         if (!k.hurt_by_player) return;
         start_routine(dano());
         vida -= 150;
-    } else if (tag == "limiteinimigo") {
+    } else if (tag == tags::limiteinimigo) {
         if (k.pooled) object().set_active(false);
         else w().destroy(object());
-    } else if (tag == "inimigoabaixa") {
+    } else if (tag == tags::inimigoabaixa) {
         if (!k.has_flags()) return;
         sobe = false;
         desce = true;
-    } else if (tag == "inimigosobe") {
+    } else if (tag == tags::inimigosobe) {
         if (!k.has_flags()) return;
         sobe = true;
         desce = false;
@@ -249,7 +253,7 @@ eng::routine inimigo_frame::dano() {
 eng::routine inimigo_frame::muzzle2() { co_await eng::wait_seconds(0.1f); }
 
 void inimigo_frame::TapPopVibrate() {
-    if (w().store.get_int("vibrar") != 1) return;
+    if (!w().store.get(keys::vibrar)) return;
     if (w().svc && w().svc->vibrate) w().svc->vibrate->pop();
 }
 

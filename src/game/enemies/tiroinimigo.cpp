@@ -1,5 +1,7 @@
 #include "game/enemies/tiroinimigo.hpp"
 
+#include "game/core/tags.hpp"
+
 void tiroinimigo::update() {
     eng::scene_object& o = object();
     eng::vec3 p = o.position();
@@ -9,5 +11,5 @@ void tiroinimigo::update() {
 
 void tiroinimigo::on_contact(eng::scene_object& other) {
     const std::string& tag = other.tag;
-    if (tag == "inimigo" || tag == "especial" || tag == "limitetiro") w().destroy(object());
+    if (tag == tags::inimigo || tag == tags::especial || tag == tags::limitetiro) w().destroy(object());
 }

@@ -1,5 +1,8 @@
 #include "game/frontend/carregafases.hpp"
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/links.hpp"
 #include "game/services/tela_nick.hpp"
@@ -27,21 +30,21 @@ void ativar(eng::object_ref& r, bool on) {
 void carregafases::start() {
     currentScene = w().scene_name();
     sceneName = currentScene;
-    fasetemp = w().store.get_int("fasetemp");
-    cliquemutar = w().store.get_int("mutado", 0);
+    fasetemp = w().store.get(keys::fasetemp);
+    cliquemutar = w().store.number(keys::mutado);
 }
 
 void carregafases::update() {
-    highscoreint = w().store.get_int("highscore", 0);
+    highscoreint = w().store.get(keys::highscore);
     if (sceneName != "menu") return;
     eng::ui_image* img = btmutar.get();
     if (cliquemutar == 0) {
-        w().store.set_int("mutado", 0);
+        w().store.set(keys::mutado, false);
         w().audio_paused = false;
         if (img) img->image = desmute;
     }
     if (cliquemutar == 1) {
-        w().store.set_int("mutado", 1);
+        w().store.set(keys::mutado, true);
         w().audio_paused = true;
         if (img) img->image = mute;
     }
@@ -51,11 +54,11 @@ void carregafases::update() {
 void carregafases::fases(eng::scene_object& bt) {
     if (tela_nick::pop_nick || comecando_) return;
     comecando_ = true;
-    parar_toques(w(), "Canvas");
+    parar_toques(w(), names::canvas);
     if (auto* a = bt.get<eng::animator>()) a->play("scale_bounce", 0);
-    if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at("v2/clique"));
-    w().store.set_int("pegouvida", 0);
-    w().store.set_int("vida", 3);
+    if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at(paths::clique));
+    w().store.set(keys::pegouvida, false);
+    w().store.set(keys::vida, 3);
     start_routine(comecar_jogo());
 }
 
@@ -89,7 +92,7 @@ void carregafases::retry() {
 
 void carregafases::menu() {
     pedir_anuncio();
-    w().store.set_int("pegouvida", 1);
+    w().store.set(keys::pegouvida, true);
     w().load_scene("menu");
 }
 

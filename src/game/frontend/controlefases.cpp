@@ -1,22 +1,16 @@
 #include "game/frontend/controlefases.hpp"
 
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
+
 #include <iterator>
 #include <string_view>
 
 namespace {
 
-struct nivel {
-    std::string_view nome;
-    const char* fase;
-    const char* estrelas;
-};
-
-// Keys are fixed literals, one row per level button.
-constexpr nivel niveis[] = {
-    {"fase1", "fase1", "estrelas1"}, {"fase2", "fase2", "estrelas2"}, {"fase3", "fase3", "estrelas3"},
-    {"fase4", "fase4", "estrelas4"}, {"fase5", "fase5", "estrelas5"}, {"fase6", "fase6", "estrelas6"},
-    {"fase7", "fase7", "estrelas7"}, {"fase8", "fase8", "estrelas8"},
-};
+// The level buttons, named like their level's key; row i is level i + 1.
+constexpr std::string_view niveis[] = {"fase1", "fase2", "fase3", "fase4", "fase5", "fase6", "fase7", "fase8"};
+static_assert(std::size(niveis) == keys::levels.size());
 
 constexpr eng::color cinza_trancada{0.47f, 0.47f, 0.47f, 0.42f};
 constexpr eng::color laranja{1, 0.46f, 0, 1};
@@ -31,20 +25,20 @@ void controlefases::start() {
     for (int i = 0; i < 3; ++i)
         if (stars[i]) cor_estrela_[i] = stars[i]->tint;
     for (std::size_t i = 0; i < std::size(niveis); ++i)
-        if (niveis[i].nome == object().name) nivel_ = static_cast<int>(i);
+        if (niveis[i] == object().name) nivel_ = static_cast<int>(i);
     if (nivel_ < 0) {
         w().log.write("controlefases: \"" + object().name + "\" is not a level button (fase1 ... fase8)");
         return;
     }
-    const nivel& n = niveis[nivel_];
-    fase = w().store.get_int(n.fase);
-    estrelas = w().store.get_int(n.estrelas);
-    if (object().name == "fase1" && fase == 0) w().store.set_int("fase1", 1);
+    const keys::level_keys& k = keys::levels[static_cast<std::size_t>(nivel_)];
+    fase = w().store.get(k.fase);
+    estrelas = w().store.get(k.estrelas);
+    if (object().name == "fase1" && fase == 0) w().store.set(keys::fase1, 1);
 }
 
 void controlefases::ler_fase1() {
-    fase = w().store.get_int("fase1");
-    if (fase == 0) w().store.set_int("fase1", 1);
+    fase = w().store.get(keys::fase1);
+    if (fase == 0) w().store.set(keys::fase1, 1);
 }
 
 void controlefases::update() {
@@ -63,7 +57,7 @@ void controlefases::mostrar(bool on) {
 
 void controlefases::trancada() {
     if (auto* f = fundobt.get()) {
-        f->image = w().res.sprite_at("fasecadeado");
+        f->image = w().res.sprite_at(paths::fasecadeado);
         f->tint = cinza_trancada;
     }
     mostrar(false);
@@ -72,7 +66,7 @@ void controlefases::trancada() {
 
 void controlefases::aberta() {
     if (auto* f = fundobt.get()) {
-        f->image = w().res.sprite_at("fundobtfase");
+        f->image = w().res.sprite_at(paths::fundobtfase);
         f->tint = laranja;
     }
     if (auto* p = piscar.get()) p->set_enabled(true);
@@ -83,7 +77,7 @@ void controlefases::aberta() {
 
 void controlefases::completa() {
     if (auto* f = fundobt.get()) {
-        f->image = w().res.sprite_at("fundobtfase");
+        f->image = w().res.sprite_at(paths::fundobtfase);
         f->tint = verde;
     }
     mostrar(true);

@@ -1,5 +1,7 @@
 #include "game/frontend/controlemenu.hpp"
 
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/services/links.hpp"
 #include "game/services/raking_nuvem.hpp"
@@ -21,16 +23,16 @@ void ativo(eng::object_ref& r, bool on) {
 } // namespace
 
 void controlemenu::start() {
-    w().store.set_int("anuncio_intro", 1);
-    if (w().store.get_int("highscore") != 0) {
+    w().store.set(keys::anuncio_intro, true);
+    if (w().store.get(keys::highscore) != 0) {
         AddScore();
-        w().store.set_int("gravou", 1);
+        w().store.set(keys::gravou, true);
     }
 }
 
 void controlemenu::update() {
     eng::settings_store& s = w().store;
-    const bool classico = s.get_int("visual_retro") == 1;
+    const bool classico = s.get(keys::visual_retro);
     if (auto* t = botao_modo_txt.get()) t->text = classico ? "CLASSIC MODE: ON" : "CLASSIC MODE: OFF";
     ativo(particula_fase1b, classico);
     ativo(particula_fase1_2b, classico);
@@ -40,13 +42,13 @@ void controlemenu::update() {
         cam->background = classico ? eng::colors::retro_green : eng::colors::menu_background;
     // Only a fresh install is seeded: writing 1 every frame would undo the
     // player's choice in the options panel.
-    if (!s.has("vibrar")) s.set_int("vibrar", 1);
-    if (auto* t = scoretxt.get()) t->text = "HIGHSCORE: " + score_text(s.get_int("highscore"));
+    if (!s.has(keys::vibrar)) s.set(keys::vibrar, true);
+    if (auto* t = scoretxt.get()) t->text = "HIGHSCORE: " + score_text(s.get(keys::highscore));
 }
 
 bool controlemenu::ignorar() {
     if (tela_nick::pop_nick) return true;
-    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/clique"));
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at(paths::clique));
     return false;
 }
 
@@ -61,7 +63,7 @@ void controlemenu::ranking(eng::scene_object& bt) {
     if (ignorar()) return;
     bounce(bt);
     tela_nick::pop_nick = true;
-    if (w().store.get_string("nome").empty()) {
+    if (w().store.get(keys::nome).empty()) {
         abrir(pop_nick);
     } else {
         abrir(pop_ranking);
@@ -86,7 +88,7 @@ void controlemenu::trocar_modo(eng::scene_object& bt) {
     if (ignorar()) return;
     bounce(bt);
     eng::settings_store& s = w().store;
-    s.set_int("visual_retro", s.get_int("visual_retro") != 1 ? 1 : 0);
+    s.set(keys::visual_retro, !s.get(keys::visual_retro));
 }
 
-void controlemenu::AddScore() { start_routine(postar_recorde(w(), w().store.get_int("highscore"))); }
+void controlemenu::AddScore() { start_routine(postar_recorde(w(), w().store.get(keys::highscore))); }

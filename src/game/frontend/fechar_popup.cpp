@@ -1,5 +1,6 @@
 #include "game/frontend/fechar_popup.hpp"
 
+#include "game/core/resource_paths.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
@@ -8,6 +9,6 @@
 void fechar_popup::fechar() {
     tela_nick::pop_nick = false;
     if (auto* g = object().get<eng::canvas_group>()) g->pointer_input = false;
-    if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at("v2/clique"));
+    if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at(paths::clique));
     if (auto* a = object().get<eng::animator>()) a->play("scale_sair");
 }

@@ -1,5 +1,7 @@
 #include "game/frontend/splash_logo.hpp"
 
+#include "game/core/settings_keys.hpp"
+
 namespace {
 constexpr float espera = 3.5f;
 }
@@ -23,7 +25,7 @@ void splash_logo::start() {
     start_routine(esperar());
     w().time.target_frame_rate = 300;
     w().time.never_sleep = true;
-    w().store.set_int("anuncio", 50);
+    w().store.set(keys::anuncio, 50);
     contagem1 = 1;
 }
 
@@ -49,7 +51,7 @@ void splash_logo::somletra3() { tocar("splash4"); }
 void splash_logo::somPiscada() { tocar("intrologo"); }
 
 void splash_logo::ir_menu() {
-    if (w().store.get_int("anuncio_intro") == 1) ShowAd();
+    if (w().store.get(keys::anuncio_intro)) ShowAd();
     w().load_scene("menu");
 }
 

@@ -1,5 +1,6 @@
 #include "game/host/game_host.hpp"
 
+#include "game/core/object_names.hpp"
 #include "game/game.hpp"
 #include "game/host/level_entry.hpp"
 #include "game/host/state_hash.hpp"
@@ -71,7 +72,7 @@ void game_host::run_frame(float seconds) {
 void game_host::follow_trail() {
     eng::scene_object* ship = w.get(ship_);
     if (!ship || !ship->active_in_hierarchy()) {
-        ship = w.find("Player");
+        ship = w.find(names::player);
         ship_ = ship ? ship->id() : eng::object_id{};
     }
     trail_ = fold_trail(trail_, w, ship);

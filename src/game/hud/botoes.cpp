@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
@@ -27,7 +30,7 @@ eng::vec3 nariz(const eng::object_ref& player) {
 }
 
 // The level's music: muted while paused.
-constexpr const char* musicas[] = {"boss_intro", "boss_looping", "somfundo"};
+constexpr const char* musicas[] = {names::boss_intro, names::boss_looping, names::somfundo};
 
 void volume(eng::world& w, const char* name, float v) {
     if (eng::scene_object* o = w.find(name))
@@ -52,7 +55,7 @@ void botoes::start() {
     especial_i = 1;
     currentScene = w().scene_name();
     sceneName = currentScene;
-    fase = w().store.get_int("fasetemp");
+    fase = w().store.get(keys::fasetemp);
     especiais_ = w().res.sprite_set_at("especiais");
 }
 
@@ -74,7 +77,7 @@ void botoes::icones() {
 }
 
 void botoes::clique() {
-    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/clique"));
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at(paths::clique));
 }
 
 void botoes::teclas() {
@@ -91,8 +94,8 @@ void botoes::especiall(eng::scene_object& bt) {
     if (eng::audio_source* s = somespecial.get(); s && !s->is_playing()) s->play();
     const eng::vec3 at = nariz(player);
     switch (especial_i) {
-        case 1: w().spawn(w().res.template_at("missel"), at); break;
-        case 2: w().spawn(w().res.template_at("especial2"), at); break;
+        case 1: w().spawn(w().res.template_at(paths::missel), at); break;
+        case 2: w().spawn(w().res.template_at(paths::especial2), at); break;
         case 3:
             if (eng::scene_object* t = especial.get()) {
                 eng::scene_object* b = w().spawn(*t);
@@ -142,16 +145,16 @@ void botoes::resume() {
     clique();
     w().time.time_scale = 1;
     if (eng::scene_object* p = pausa.get()) p->set_active(false);
-    volume(w(), "boss_intro", 1);
-    volume(w(), "boss_looping", 1);
-    volume(w(), "somfundo", 0.5f);
+    volume(w(), names::boss_intro, 1);
+    volume(w(), names::boss_looping, 1);
+    volume(w(), names::somfundo, 0.5f);
     w().audio_volume = 1;
 }
 
 void botoes::proxfase() {
     clique();
-    w().store.set_int("vida", 3);
-    if (eng::scene_object* r = w().find("respawinimigo"))
+    w().store.set(keys::vida, 3);
+    if (eng::scene_object* r = w().find(names::respawinimigo))
         if (auto* d = r->get<respawinimigos>()) d->start_routine(d->passarfase());
-    if (eng::scene_object* g = w().find("ganhou")) g->set_active(false);
+    if (eng::scene_object* g = w().find(names::ganhou)) g->set_active(false);
 }

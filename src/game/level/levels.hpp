@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/bosses/boss_kinds.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
 
@@ -13,7 +14,7 @@
 struct single_level_member {
     std::string_view name;       // the class, for log lines and dumps; empty: the level has none
     std::string_view scene;      // the scene it plays in
-    std::string_view score_key;  // zeroed before the first frame
+    eng::int_setting score_key;  // zeroed before the first frame
     bool scenery;                // switches its particle layers and the camera background
 };
 

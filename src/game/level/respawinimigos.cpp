@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/core/object_names.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
@@ -51,8 +53,8 @@ void respawinimigos::awake() {
 void respawinimigos::start() {
     timer = true;
     ganhoub = false;
-    w().store.set_int("score7", 0);
-    w().store.set_int("fasetemp", 7);
+    w().store.set(keys::score7, 0);
+    w().store.set(keys::fasetemp, 7);
     onda = 1;
     fase = 1;
     tempo = 1;
@@ -63,7 +65,7 @@ void respawinimigos::on_destroy() { pontos = 0; }
 // ---- per-frame step ------------------------------------------------------------
 
 void respawinimigos::update() {
-    if (w().store.get_int("highscore") < pontos) w().store.set_int("highscore", pontos);
+    if (w().store.get(keys::highscore) < pontos) w().store.set(keys::highscore, pontos);
     if (w().input.key_held(eng::key::escape)) w().load_scene("menu");
     if (ganhoub) {
         set_active(ganhou, true);
@@ -157,8 +159,8 @@ eng::routine respawinimigos::passarfase() {
     personagem::extra = false;
     personagem::fim = false;
     personagem::final = false;
-    w().store.set_int("pegouvida", 0);
-    if (eng::scene_object* p = w().find("Player")) {
+    w().store.set(keys::pegouvida, false);
+    if (eng::scene_object* p = w().find(names::player)) {
         p->set_position({-5, 0, 0});
         if (auto* ship = p->get<personagem>()) set_active(ship->botoes, true);
     }

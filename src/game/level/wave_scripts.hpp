@@ -8,6 +8,7 @@
 // [SECTION] level 1 ... [SECTION] level 8
 #include <array>
 
+#include "game/core/resource_paths.hpp"
 #include "game/level/ondas.hpp"
 
 namespace waves {
@@ -226,7 +227,7 @@ inline constexpr wave_step level6[] = {
 inline constexpr vec2 l7_s1_at[] = {{12, 2},    {12, -3},   {14, -0.5f}, {16, 2},      {16, -3},
                                     {19.5f, 2}, {19.5f, -3}, {23.5f, 2}, {23.5f, -3}, {21.5f, -0.5f}};
 
-inline constexpr G l7_s1[] = {{S::resource, nullptr, nullptr, "inimigo8b", l7_s1_at, 2}};
+inline constexpr G l7_s1[] = {{S::resource, nullptr, nullptr, paths::inimigo8b, l7_s1_at, 2}};
 inline constexpr G l7_s2[] = {alternating(&R::inimigo9b, &R::inimigo9c, list_i, 1.5f)};
 inline constexpr G l7_s3[] = {field(&R::inimigo2, list_f, 2)};
 inline constexpr G l7_s5[] = {field(&R::inimigo10, list_h, 1.5f)};

@@ -1,5 +1,6 @@
 #include "game/options/bt_controles.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/ui_action.hpp"
@@ -28,12 +29,12 @@ void bt_controles::start() {
 
 void bt_controles::update() {
     const int valor = valor_de(object().name);
-    if (auto* o = object().get<eng::outline>()) o->set_enabled(valor != 0 && w().store.get_int("controle") == valor);
+    if (auto* o = object().get<eng::outline>()) o->set_enabled(valor != 0 && w().store.get(keys::controle) == valor);
 }
 
 void bt_controles::clique() {
     const int valor = valor_de(object().name);
     if (valor == 0) return;
-    w().store.set_int("controle", valor);
+    w().store.set(keys::controle, valor);
     if (eng::scene_object* p = controle.get()) p->set_active(false);
 }

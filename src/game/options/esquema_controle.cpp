@@ -1,5 +1,6 @@
 #include "game/options/esquema_controle.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "game/ship/visual_classico.hpp"
 
 namespace {
@@ -11,7 +12,7 @@ void mostrar(eng::object_ref& r, bool on) {
 } // namespace
 
 void esquema_controle::start() {
-    controle = w().store.get_int("controle");
+    controle = w().store.get(keys::controle);
     mostrar(joystick, controle == 2);
     mostrar(setas, controle == 3);
 }

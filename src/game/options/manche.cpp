@@ -1,10 +1,11 @@
 #include "game/options/manche.hpp"
 
+#include "game/core/object_names.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
 
 void manche::escrever(eng::vec2 v) {
-    eng::scene_object* player = w().find("Player");
+    eng::scene_object* player = w().find(names::player);
     if (personagem* p = player ? player->get<personagem>() : nullptr) {
         p->velocidadex = v.x;
         p->velocidadey = v.y;

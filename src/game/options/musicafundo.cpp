@@ -1,5 +1,6 @@
 #include "game/options/musicafundo.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "game/options/volume.hpp"
 
 void musicafundo::start() { aplicar(true); }
@@ -8,7 +9,7 @@ void musicafundo::update() { aplicar(false); }
 
 void musicafundo::aplicar(bool sempre) {
     if (!musica) musica = object().get_ref<eng::audio_source>();
-    int passo = passo_volume(w(), "volumefundo", 4, avisado_);
+    int passo = passo_volume(w(), keys::volumefundo, 4, avisado_);
     bool mudou = sempre || passo != volume;
     volume = passo;
     volumeflot = static_cast<float>(volume) / 10;

@@ -1,10 +1,11 @@
 #include "game/options/musicatiro.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "game/options/volume.hpp"
 
 void musicatiro::update() {
     if (!musica) musica = object().get_ref<eng::audio_source>();
-    volume = passo_volume(w(), "volumetiro", 10, avisado_);
+    volume = passo_volume(w(), keys::volumetiro, 10, avisado_);
     volumeflot = static_cast<float>(volume) / 20;
     if (eng::audio_source* a = musica.get()) a->volume = volumeflot;
 }

@@ -1,5 +1,7 @@
 #include "game/options/opcoessom.hpp"
 
+#include "game/core/settings_keys.hpp"
+
 #include <string>
 
 namespace {
@@ -15,23 +17,23 @@ void legenda(eng::ref<eng::ui_text>& txt, int valor) {
 
 void opcoessom::start() {
     eng::settings_store& s = w().store;
-    primeiravez = s.get_int("primeiravez");
-    if (primeiravez != 0) return;
-    s.set_int("volumetiro", 10);
-    s.set_int("volumefundo", 4);
-    s.set_int("primeiravez", 1);
+    primeiravez = s.number(keys::primeiravez);
+    if (s.get(keys::primeiravez)) return;
+    s.set(keys::volumetiro, 10);
+    s.set(keys::volumefundo, 4);
+    s.set(keys::primeiravez, true);
 }
 
 void opcoessom::update() {
-    tiroint = w().store.get_int("volumetiro");
+    tiroint = w().store.get(keys::volumetiro);
     legenda(txttiro, tiroint);
-    fundoint = w().store.get_int("volumefundo");
+    fundoint = w().store.get(keys::volumefundo);
     legenda(txtfundo, fundoint);
 }
 
 void opcoessom::mudar_tiro(int passo) {
     tiroint += passo;
-    w().store.set_int("volumetiro", tiroint);
+    w().store.set(keys::volumetiro, tiroint);
     eng::audio_source* a = somtiro.get();
     if (!a) return;
     a->volume = static_cast<float>(tiroint) / 10;
@@ -40,7 +42,7 @@ void opcoessom::mudar_tiro(int passo) {
 
 void opcoessom::mudar_fundo(int passo) {
     fundoint += passo;
-    w().store.set_int("volumefundo", fundoint);
+    w().store.set(keys::volumefundo, fundoint);
     if (eng::audio_source* a = somfundo.get()) a->volume = static_cast<float>(fundoint) / 10;
 }
 

@@ -1,5 +1,6 @@
 #include "game/options/vibrate.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/ui_action.hpp"
 
 void vibrate::start() {
@@ -11,10 +12,10 @@ void vibrate::start() {
             if (eng::toggle* tg = r.get()) v.ToggleValueChanged(*tg);
         }));
     }
-    vibrar = w().store.get_int("vibrar");
+    vibrar = w().store.number(keys::vibrar);
     if (t && (vibrar == 0 || vibrar == 1)) t->set(vibrar == 1);
 }
 
 void vibrate::update() {
-    if (eng::toggle* t = m_Toggle.get()) w().store.set_int("vibrar", t->is_on ? 1 : 0);
+    if (eng::toggle* t = m_Toggle.get()) w().store.set(keys::vibrar, t->is_on);
 }

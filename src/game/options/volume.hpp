@@ -8,13 +8,13 @@
 
 #include "platform/world.hpp"
 
-inline int passo_volume(eng::world& w, std::string_view key, int primeiro, bool& avisado) {
+inline int passo_volume(eng::world& w, const eng::int_setting& key, int primeiro, bool& avisado) {
     if (!w.store.has(key)) return primeiro;
-    int v = w.store.get_int(key);
+    int v = w.store.get(key);
     int passo = std::clamp(v, 0, 10);
     if (passo != v && !avisado) {
         avisado = true;
-        w.log.write("volume: stored \"" + std::string(key) + "\" of " + std::to_string(v) +
+        w.log.write("volume: stored \"" + std::string(key.name) + "\" of " + std::to_string(v) +
                     " is not a step of 0 to 10; using " + std::to_string(passo));
     }
     return passo;

@@ -1,8 +1,10 @@
 #include "game/results/extralife.hpp"
 
+#include "game/core/settings_keys.hpp"
+
 void extralife::start() {
-    pegouvida = w().store.get_int("pegouvida");
-    fase = w().store.get_int("fasetemp");
-    if (pegouvida == 1)
+    pegouvida = w().store.number(keys::pegouvida);
+    fase = w().store.get(keys::fasetemp);
+    if (w().store.get(keys::pegouvida))
         if (eng::button* b = extra.get()) b->interactable = false;
 }

@@ -1,5 +1,7 @@
 #include "game/results/gameover.hpp"
 
+#include "game/core/settings_keys.hpp"
+
 namespace {
 constexpr float parada_y = 2.5f;
 }
@@ -11,5 +13,5 @@ void gameover::update() {
     y = p.y + speedY * dt;
     object().set_position({x, y, p.z});
     if (y <= parada_y) speedY = 0;
-    if (eng::sprite_renderer* r = logo.get()) r->image = w().store.get_int("visual_retro") == 1 ? retro : colorido;
+    if (eng::sprite_renderer* r = logo.get()) r->image = w().store.get(keys::visual_retro) ? retro : colorido;
 }

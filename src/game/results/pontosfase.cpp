@@ -1,5 +1,6 @@
 #include "game/results/pontosfase.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
@@ -8,11 +9,6 @@ namespace {
 
 constexpr int bonus = 500;
 constexpr float inicio_y = 500;  // canvas units above the centre: off screen
-
-// The keys of each level, as fixed literals.
-constexpr const char* chave_fase[] = {"fase1", "fase2", "fase3", "fase4", "fase5", "fase6", "fase7", "fase8"};
-constexpr const char* chave_estrelas[] = {"estrelas1", "estrelas2", "estrelas3", "estrelas4",
-                                          "estrelas5", "estrelas6", "estrelas7", "estrelas8"};
 
 void mostrar(const eng::ref<eng::ui_image>& r) {
     if (eng::ui_image* im = r.get()) im->object().set_active(true);
@@ -76,7 +72,7 @@ void pontosfase::estrela_1() {
     if (estrelas <= 0) gravar_estrelas(1);
     // The won level's own keys, so every level can show as completed with
     // its stars, not only the first.
-    if (int n = fase_ganha()) w().store.set_int(chave_fase[n - 1], 2);
+    if (const keys::level_keys* k = keys::of_level(fase_ganha())) w().store.set(k->fase, 2);
     tocar(som1);
     pagar(deuponto1);
 }
@@ -126,9 +122,9 @@ int pontosfase::ler_estrelas() {
         }
         return 0;
     }
-    return w().store.get_int(chave_estrelas[n - 1]);
+    return w().store.get(keys::of_level(n)->estrelas);
 }
 
 void pontosfase::gravar_estrelas(int count) {
-    if (int n = fase_ganha()) w().store.set_int(chave_estrelas[n - 1], count);
+    if (const keys::level_keys* k = keys::of_level(fase_ganha())) w().store.set(k->estrelas, count);
 }

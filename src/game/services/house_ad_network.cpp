@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_action.hpp"
@@ -59,9 +61,9 @@ eng::ui_text& label(eng::scene_object& o, std::string text, int scale, eng::colo
 
 // The player's own ship, when the ship pictures are loaded.
 const eng::sprite* ship_picture(eng::world& w) {
-    const eng::sprite_set* ships = w.res.sprite_set_at("v2/naves");
+    const eng::sprite_set* ships = w.res.sprite_set_at(paths::naves);
     if (!ships || ships->sprites.empty()) return nullptr;
-    int skin = w.store.get_int("skin");
+    int skin = w.store.get(keys::skin);
     if (skin < 0 || skin >= static_cast<int>(ships->sprites.size())) skin = 0;
     return ships->sprites[static_cast<std::size_t>(skin)];
 }

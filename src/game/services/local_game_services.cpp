@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
+#include "game/core/settings_keys.hpp"
 #include "platform/world.hpp"
 
 namespace {
-
-constexpr const char* key_id = "player_id";
-constexpr const char* key_name = "player_name";
 
 std::string new_player_id(eng::random_source& rng) {
     char text[17];
@@ -43,15 +41,15 @@ void local_game_services::set_display_name(std::string_view name) {
 }
 
 void local_game_services::sign_in(eng::world& w) {
-    std::string id = w.store.get_string(key_id);
+    std::string id = w.store.get(keys::player_id);
     if (!is_local_player_id(id)) {
-        if (w.store.has(key_id))
+        if (w.store.has(keys::player_id))
             w.log.write("game services: stored player id is damaged; making a new one");
         id = new_player_id(w.random);
-        w.store.set_string(key_id, id);
+        w.store.set(keys::player_id, id);
     }
     id_ = id;
-    std::string stored = w.store.get_string(key_name);
+    std::string stored = w.store.get(keys::player_name);
     name_ = stored.empty() ? default_name(id_) : stored;
     signed_in_ = true;
 }
@@ -59,7 +57,7 @@ void local_game_services::sign_in(eng::world& w) {
 void local_game_services::tick(eng::world& w, float) {
     if (name_pending_) {
         name_pending_ = false;
-        w.store.set_string(key_name, name_to_store_);
+        w.store.set(keys::player_name, name_to_store_);
     }
     // Calls made while answering wait for the next tick.
     std::deque<call> due;

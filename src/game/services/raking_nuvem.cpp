@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/services/game_services.hpp"
@@ -75,15 +76,15 @@ eng::routine postar_recorde(eng::world& w, int score) {
 }
 
 void raking_nuvem::atualizar_perfil() {
-    escrever(nomeatual, w().store.get_string("nome"));
-    escrever(melhor_ponto, score_text(w().store.get_int("highscore")));
+    escrever(nomeatual, w().store.get(keys::nome));
+    escrever(melhor_ponto, score_text(w().store.get(keys::highscore)));
     if (!signed_in(w())) return;  // rank and rows keep what they showed
     start_routine(GetPlayerScore());
     start_routine(GetScores(ranking));
 }
 
 eng::routine raking_nuvem::GetPlayerScore() {
-    if (w().store.get_int("gravou") == 0) co_return;
+    if (!w().store.get(keys::gravou)) co_return;
     eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
     if (!board) {
         unhandled(w(), "leaderboard own entry", "no leaderboard service on this platform");

@@ -1,5 +1,7 @@
 #include "game/services/tela_nick.hpp"
 
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/services/game_services.hpp"
@@ -23,7 +25,7 @@ void toques(eng::ref<eng::animator>& pop_up, bool on) {
 void fechar_pop_up(eng::behaviour& self, eng::ref<eng::animator>& pop_up) {
     tela_nick::pop_nick = false;
     toques(pop_up, false);
-    if (auto* s = self.object().get<eng::audio_source>()) s->play_one_shot(self.w().res.clip_at("v2/clique"));
+    if (auto* s = self.object().get<eng::audio_source>()) s->play_one_shot(self.w().res.clip_at(paths::clique));
     if (eng::animator* a = pop_up.get()) a->play("scale_sair");
 }
 
@@ -76,8 +78,8 @@ void tela_nick::fechar() { fechar_pop_up(*this, pop_up); }
 void tela_nick::confirmar() {
     fechar_pop_up(*this, pop_up);
     eng::input_field* f = nome.get();
-    w().store.set_string("nome", f ? f->text : std::string());
-    if (eng::game_services* g = eng::game_services_of(w().svc)) g->set_display_name(w().store.get_string("nome"));
+    w().store.set(keys::nome, f ? f->text : std::string());
+    if (eng::game_services* g = eng::game_services_of(w().svc)) g->set_display_name(w().store.get(keys::nome));
     else w().log.write("tela_nick: no game-services client; the nickname stays on this device");
     start_routine(abrir_ranking());
 }

@@ -1,5 +1,6 @@
 #include "game/ship/arma_energia.hpp"
 
+#include "game/core/tags.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/physics.hpp"
@@ -10,7 +11,7 @@ constexpr float vida_varredura = 0.5f;
 constexpr eng::vec2 abaixo_do_boss{0, -200};
 constexpr float topo_do_colisor = 194.81f;
 
-bool para(const std::string& t) { return t == "limitetiro" || t == "boss" || t == "inimigo7" || t == "inimigo8"; }
+bool para(const std::string& t) { return t == tags::limitetiro || t == tags::boss || t == tags::inimigo7 || t == tags::inimigo8; }
 
 } // namespace
 
@@ -19,7 +20,7 @@ bool especial::varredura() const { return object().name.find("especial2") != std
 void especial::start() {
     if (!varredura()) return;
     w().destroy(object(), vida_varredura);
-    if (w().find_with_tag("boss")) {
+    if (w().find_with_tag(tags::boss)) {
         if (auto* b = object().get<eng::box_collider>()) b->offset = abaixo_do_boss;
         tocar_camera(w(), "shake");
     }
@@ -36,7 +37,7 @@ void especial::update() {
     float dt = w().time.delta;
     x = p.x + speed * dt;
     o.set_position({x, p.y, p.z});
-    if (!varredura() || !w().find_with_tag("boss")) return;
+    if (!varredura() || !w().find_with_tag(tags::boss)) return;
     if (auto* b = o.get<eng::box_collider>(); b && b->offset.y < topo_do_colisor)
         b->offset = b->offset + eng::vec2{0.03f * dt, 800 * dt};
 }
@@ -44,7 +45,7 @@ void especial::update() {
 void especial::on_contact(eng::scene_object& other) {
     if (!para(other.tag)) return;
     if (varredura()) {
-        if (other.tag == "boss") w().log.write("casdadasd");
+        if (other.tag == tags::boss) w().log.write("casdadasd");
         tocar_camera(w(), "New State");
         if (auto* b = object().get<eng::box_collider>()) b->set_enabled(false);
         return;

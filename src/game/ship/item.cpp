@@ -1,5 +1,7 @@
 #include "game/ship/item.hpp"
 
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
@@ -16,10 +18,10 @@ void item::update() {
 void item::on_contact(eng::scene_object& other) {
     if (pego_) return;
     pego_ = true;
-    if (eng::object_ref t = w().res.template_at("hitv2")) w().spawn(t, other.position());
+    if (eng::object_ref t = w().res.template_at(paths::hitv2)) w().spawn(t, other.position());
     botoes::especial_i = w().random.range_int(1, 4);
     botoes::especialint += 1;
-    if (eng::scene_object* b = w().find("botoes"))
+    if (eng::scene_object* b = w().find(names::botoes))
         if (auto* a = b->get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/item"));
     w().destroy(object());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/tags.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
 #include "platform/exact_math.hpp"
@@ -36,9 +37,9 @@ void missel::update() {
 }
 
 void missel::acrescentar() {
-    for (eng::scene_object* e : w().find_all_with_tag("inimigo"))
+    for (eng::scene_object* e : w().find_all_with_tag(tags::inimigo))
         if (!conhece(inimigos, *e)) inimigos.push_back(e->handle());
-    if (eng::scene_object* b = w().find_with_tag("boss"); b && !conhece(inimigos, *b))
+    if (eng::scene_object* b = w().find_with_tag(tags::boss); b && !conhece(inimigos, *b))
         inimigos.push_back(b->handle());
 }
 
@@ -79,5 +80,5 @@ void missel::escolher() {
 
 void missel::on_contact(eng::scene_object& other) {
     const std::string& t = other.tag;
-    if (t == "limitetiro" || t == "boss" || t == "inimigo7" || t == "inimigo8") w().destroy(object());
+    if (t == tags::limitetiro || t == tags::boss || t == tags::inimigo7 || t == tags::inimigo8) w().destroy(object());
 }

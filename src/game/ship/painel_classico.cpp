@@ -1,5 +1,6 @@
 #include "game/ship/painel_classico.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -21,7 +22,7 @@ void painel_classico::guardar(eng::scene_object& o) {
 }
 
 void painel_classico::update() {
-    const bool classico = w().store.get_int("visual_retro") == 1;
+    const bool classico = w().store.get(keys::visual_retro);
     for (const cor_guardada& g : cores_) {
         eng::color cor = g.cor;
         eng::component* parte = g.parte.get();

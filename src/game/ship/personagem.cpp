@@ -9,6 +9,10 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
+#include "game/core/settings_keys.hpp"
+#include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/camera_fx.hpp"
@@ -31,7 +35,7 @@ constexpr float intervalo_tiro = 0.1f;
 constexpr float raio_toque = 0.1f;  // the finger must leave this circle to move the ship
 
 bool fere(const std::string& tag) {
-    return tag == "inimigo" || tag == "boss" || tag == "tiroinimigo" || tag == "limitetelabaixo";
+    return tag == tags::inimigo || tag == tags::boss || tag == tags::tiroinimigo || tag == tags::limitetelabaixo;
 }
 
 } // namespace
@@ -55,7 +59,7 @@ void personagem::reset_statics() {
 
 void personagem::awake() {
     int s = skin();
-    if (const eng::sprite_set* naves = w().res.sprite_set_at("v2/naves")) {
+    if (const eng::sprite_set* naves = w().res.sprite_set_at(paths::naves)) {
         if (eng::sprite_renderer* r = sprite.get(); r && s < static_cast<int>(naves->sprites.size()))
             r->image = naves->sprites[static_cast<std::size_t>(s)];
     }
@@ -64,14 +68,14 @@ void personagem::awake() {
     if (s < static_cast<int>(rastros.size()))
         if (eng::scene_object* o = rastros[static_cast<std::size_t>(s)].get()) o->set_active(true);
     // Set quietly: the toggle only reflects the stored mode here, so no click.
-    if (eng::toggle* t = retro_togle.get()) t->is_on = w().store.get_int("visual_retro") == 1;
+    if (eng::toggle* t = retro_togle.get()) t->is_on = w().store.get(keys::visual_retro);
 }
 
 void personagem::start() {
     fim2 = extra = fim = acabouvida = final = false;
     vida = 3;
     limpar_passouboss();
-    vibrar = w().store.get_int("vibrar");
+    vibrar = w().store.number(keys::vibrar);
     piscar = object().get_ref<piscarpesonagem>();
     myBody = object().get_ref<eng::rigid_body>();
     w().time.target_frame_rate = 300;
@@ -86,17 +90,17 @@ eng::routine personagem::procurar_limites() {
         eng::scene_object* o = w().find(name);
         return o ? o->handle() : eng::object_ref{};
     };
-    limite_cima = achar("limite_cima");
-    limite_baixo = achar("limite_baixo");
-    limite_esquerda = achar("limite_esquerda");
-    limite_direita = achar("limite_direita");
+    limite_cima = achar(names::limite_cima);
+    limite_baixo = achar(names::limite_baixo);
+    limite_esquerda = achar(names::limite_esquerda);
+    limite_direita = achar(names::limite_direita);
     limites_achados_ = true;
 }
 
 int personagem::skin() {
-    int s = w().store.get_int("skin");
+    int s = w().store.get(keys::skin);
     int n = 0;
-    if (const eng::sprite_set* naves = w().res.sprite_set_at("v2/naves")) n = static_cast<int>(naves->sprites.size());
+    if (const eng::sprite_set* naves = w().res.sprite_set_at(paths::naves)) n = static_cast<int>(naves->sprites.size());
     if (s >= 0 && (n == 0 || s < n)) return s;
     if (!skin_avisada_) {
         skin_avisada_ = true;
@@ -146,13 +150,13 @@ void personagem::visual() {
     if (eng::scene_object* o = filho(1)) tingir_classico(*o, visual_retro);
     for (eng::object_ref* c : {&coracao1, &coracao2, &coracao3})
         if (eng::scene_object* o = c->get()) tingir_classico(*o, visual_retro);
-    if (fundo) fundo->image = w().res.sprite_at(visual_retro ? "v2/fundobtalpha" : "v2/fundobt");
+    if (fundo) fundo->image = w().res.sprite_at(visual_retro ? paths::fundobtalpha : paths::fundobt);
 }
 
 void personagem::trocar_visual() {
-    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at("v2/clique"));
+    if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at(paths::clique));
     bool on = retro_togle.get() && retro_togle.get()->is_on;
-    w().store.set_int("visual_retro", on ? 1 : 0);
+    w().store.set(keys::visual_retro, on);
 }
 
 // ============================================================================
@@ -179,7 +183,7 @@ void personagem::mover() {
         toque = true;
     }
     if (eng::distance(toque_inical, f) < raio_toque) return;
-    float sens = w().store.get_float("sensibilidade");
+    float sens = w().store.get(keys::sensibilidade);
     if (!std::isfinite(sens)) sens = 0;
     eng::vec3 alvo{f.x - deltaX + f.x * (sens * 0.15f), f.y - deltaY, 0};
     float k = eng::clamp01(velocidade * w().time.delta);
@@ -229,7 +233,7 @@ void personagem::tempo_de_anuncio() {
     // The pause panel owns the time scale while its "txtPause" is shown.
     // Looked up until found, then kept: a search by name each frame costs.
     if (!txt_pause_.get())
-        if (eng::scene_object* t = w().find_even_inactive("txtPause")) txt_pause_ = t->handle();
+        if (eng::scene_object* t = w().find_even_inactive(names::txtPause)) txt_pause_ = t->handle();
     if (eng::scene_object* t = txt_pause_.get(); t && t->active_in_hierarchy()) return;
     eng::ad_network* net = eng::ad_network_of(w().svc);
     w().time.time_scale = net && net->is_showing() ? 0.0f : 1.0f;

@@ -1,5 +1,6 @@
 #include "game/ship/setas.hpp"
 
+#include "game/core/object_names.hpp"
 #include "game/ship/personagem.hpp"
 
 void setas::start() {
@@ -11,7 +12,7 @@ void setas::on_pointer_drag() { escrever(true); }
 void setas::on_pointer_up() { escrever(false); }
 
 void setas::escrever(bool arrastando) {
-    eng::scene_object* player = w().find("Player");
+    eng::scene_object* player = w().find(names::player);
     personagem* p = player ? player->get<personagem>() : nullptr;
     if (!p) return;
     const std::string& n = object().name;

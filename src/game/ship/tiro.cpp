@@ -1,5 +1,6 @@
 #include "game/ship/tiro.hpp"
 
+#include "game/core/tags.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
 
@@ -13,11 +14,11 @@ void tiro::update() {
 
 void tiro::on_contact(eng::scene_object& other) {
     const std::string& t = other.tag;
-    if (t == "inimigo" || t == "boss" || t == "Player" || t == "especial") {
+    if (t == tags::inimigo || t == tags::boss || t == tags::player || t == tags::especial) {
         eng::vec3 p = object().position();
         if (eng::scene_object* h = hit.get()) w().spawn(*h, {p.x, p.y, 0});
         parar();
-    } else if (t == "limitetiro") {
+    } else if (t == tags::limitetiro) {
         parar();
     }
 }

@@ -1,5 +1,6 @@
 #include "game/skins/btskins.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/ui_action.hpp"
@@ -20,17 +21,13 @@ int btskins::valor_de(std::string_view nome) {
 }
 
 int btskins::em_uso(const eng::world& w) {
-    const int s = w.store.get_int("skin");
+    const int s = w.store.get(keys::skin);
     return s >= 0 && s <= 6 ? s : 0;
 }
 
-const char* btskins::chave_de(int valor) {
-    static constexpr const char* chaves[] = {"destrava2", "destrava3", "destrava4", "destrava5", "destrava6"};
-    return valor >= 2 && valor <= 6 ? chaves[valor - 2] : "";
-}
-
 bool btskins::destravada(int valor) const {
-    return valor == 0 || valor == 1 || (valor >= 2 && w().store.get_int(chave_de(valor)) != 0);
+    const eng::yes_no_setting* chave = keys::destrava_of(valor);
+    return valor == 0 || valor == 1 || (chave && w().store.get(*chave));
 }
 
 void btskins::start() {
@@ -56,12 +53,12 @@ void btskins::update() {
 void btskins::clicar() {
     const int valor = valor_de(object().name);
     if (valor < 0) return;
-    if (destravada(valor)) w().store.set_int("skin", valor);
+    if (destravada(valor)) w().store.set(keys::skin, valor);
     else ShowRewardedVideo();
 }
 
 void btskins::rewarded_completed() {
     // Unlocked, not chosen: a second press puts it on.
     const int valor = valor_de(object().name);
-    if (valor >= 2) w().store.set_int(chave_de(valor), 1);
+    if (const eng::yes_no_setting* chave = keys::destrava_of(valor)) w().store.set(*chave, true);
 }

@@ -34,8 +34,6 @@ public:
     static int valor_de(std::string_view nome);
     // The look the ship flies: the stored "skin" when it is one, else 0.
     static int em_uso(const eng::world& w);
-    // The unlock key of skin 2 to 6 ("destrava2" ...); empty for others.
-    static const char* chave_de(int valor);
 
 private:
     bool destravada(int valor) const;

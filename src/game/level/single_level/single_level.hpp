@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "game/bosses/bosses.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -129,8 +130,8 @@ void single_level_frame::start(T& s, int fase) {
     }
     ganhou_of(level_of(fase)->boss) = false;
     T::timer = true;
-    s.w().store.set_int(std::string(row->score_key), 0);
-    s.w().store.set_int("fasetemp", fase);
+    s.w().store.set(row->score_key, 0);
+    s.w().store.set(keys::fasetemp, fase);
     s.onda = 1;
     T::tempo = -3;  // the first wave comes 4 s after the scene starts
 }
