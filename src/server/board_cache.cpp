@@ -3,30 +3,42 @@
 #include <algorithm>
 
 namespace srv {
+namespace {
 
-std::vector<board_entry> board_cache::top(int limit, const std::function<std::vector<board_entry>(int)>& read) {
-    if (ttl_ <= clock::duration::zero()) return read(limit);
+std::vector<board_entry> first(const std::vector<board_entry>& all, int limit) {
+    const auto n = std::min<std::size_t>(all.size(), static_cast<std::size_t>(std::max(0, limit)));
+    return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+} // namespace
+
+std::string board_cache::top(int limit, const read_fn& read, const render_fn& render) {
+    limit = std::clamp(limit, 1, size);
+    if (ttl_ <= clock::duration::zero()) return render(read(limit));
     const auto now = clock::now();
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         if (valid_ && now - read_at_ < ttl_) {
-            const auto n = std::min<std::size_t>(entries_.size(), static_cast<std::size_t>(limit));
-            return {entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(n)};
+            std::string& body = rendered_[limit];
+            if (body.empty()) body = render(first(entries_, limit));
+            return body;
         }
         generation = generation_;
     }
     // Read outside the lock; several threads may read at once when it runs
     // out, which costs a few queries and no waiting.
     std::vector<board_entry> fresh = read(size);
-    std::vector<board_entry> out(fresh.begin(), fresh.begin() + std::min<std::ptrdiff_t>(fresh.size(), limit));
+    std::string body = render(first(fresh, limit));
     std::lock_guard lock(mutex_);
     if (generation == generation_) {
         entries_ = std::move(fresh);
+        for (auto& r : rendered_) r.clear();
+        rendered_[limit] = body;
         read_at_ = now;
         valid_ = true;
     }
-    return out;
+    return body;
 }
 
 void board_cache::drop() {

@@ -1,14 +1,17 @@
 #pragma once
-// The best hundred entries, kept in memory for a short time: reading the
-// board is by far the most frequent request and all players ask the same.
+// The best hundred entries, kept in memory for a short time with the
+// answers made from them: reading the board is by far the most frequent
+// request, and all players ask the same.
 // A change made through this server (a new best, a new name) drops it at
 // once; a change made through another server on the same database shows
 // within the time to live.
 #include "server/leaderboard_store.hpp"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace srv {
@@ -21,14 +24,19 @@ public:
     // A time to live of zero reads the store every time.
     explicit board_cache(clock::duration time_to_live) : ttl_(time_to_live) {}
 
-    // The best `limit` entries (limit ≤ size), from memory while fresh.
-    std::vector<board_entry> top(int limit, const std::function<std::vector<board_entry>(int)>& read);
+    using read_fn = std::function<std::vector<board_entry>(int)>;
+    using render_fn = std::function<std::string(const std::vector<board_entry>&)>;
+
+    // `render` of the best `limit` entries (1 ≤ limit ≤ size), from memory
+    // while fresh; `read` fetches the best n from the store.
+    std::string top(int limit, const read_fn& read, const render_fn& render);
     void drop();
 
 private:
     const clock::duration ttl_;
     std::mutex mutex_;
     std::vector<board_entry> entries_;
+    std::array<std::string, size + 1> rendered_;  // by limit; empty until asked for
     clock::time_point read_at_{};
     bool valid_ = false;
     std::uint64_t generation_ = 0;  // bumped by drop(), so a read begun before it is not kept

@@ -246,7 +246,13 @@ api_response leaderboard_api::top(std::string_view query) {
     int limit = query_number(query, "limit");
     if (limit == -2) limit = 10;
     if (limit < 1 || limit > 100) return error(400, "limit must be a number from 1 to 100");
-    return answer(200, entries_json(board_.top(limit, [this](int n) { return store_.top(n); })));
+    api_response r;
+    r.body = board_.top(
+        limit, [this](int n) { return store_.top(n); },
+        [](const std::vector<board_entry>& list) {
+            return entries_json(list).dump(-1, ' ', false, json::error_handler_t::replace);
+        });
+    return r;
 }
 
 api_response leaderboard_api::me(const std::string& player) {

@@ -1,13 +1,11 @@
 #pragma once
 // Counters and latency histograms for /metrics, in the Prometheus text
-// format. Routes are a fixed list, so the number of series stays bounded
-// whatever paths clients send.
+// format. Routes and statuses are fixed lists, so the number of series stays
+// bounded whatever clients send, and every count is a lock-free atomic.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -34,15 +32,20 @@ public:
 private:
     static constexpr std::array<double, 12> bounds{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                    0.05,   0.1,   0.25,   0.5,   1,    2.5};
+    // Every status the server answers with; anything else counts as 500.
+    static constexpr std::array<int, 15> statuses{100, 200, 400, 401, 403, 404, 405, 408,
+                                                  409, 413, 422, 429, 431, 500, 503};
+    static constexpr std::size_t other_status = 13;
+    static_assert(statuses[other_status] == 500);
     struct histogram {
-        std::array<std::uint64_t, bounds.size()> buckets{};
-        std::uint64_t count = 0;
-        double sum = 0;
+        std::array<std::atomic<std::uint64_t>, bounds.size()> buckets{};
+        std::atomic<std::uint64_t> count{0};
+        std::atomic<std::uint64_t> sum_ns{0};
         void add(double seconds);
     };
+    static std::size_t status_slot(int status);
 
-    mutable std::mutex mutex_;
-    std::map<std::pair<route, int>, std::uint64_t> requests_;
+    std::array<std::array<std::atomic<std::uint64_t>, statuses.size()>, route_count> requests_{};
     std::array<histogram, route_count> latency_{};
     histogram verify_latency_;
     std::atomic<std::uint64_t> accepted_{0}, rejected_{0};

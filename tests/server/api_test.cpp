@@ -188,6 +188,25 @@ TEST(api_limits, floods_from_one_address_and_one_player_get_429_with_retry_after
     EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/me", {}, token).status, 200);
 }
 
+TEST(api_limits, one_address_reading_too_fast_gets_429_and_health_stays_open) {
+    auto options = test::loopback_options("");
+    options.limits.address_rate = 0.001;
+    options.limits.address_burst = 5;
+    test::running_server server(options);
+    auto client = server.client();
+    int ok = 0, limited = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto r = client.send("GET", "/v1/leaderboards/ranking/top");
+        (r.status == 200 ? ok : limited) += 1;
+        if (r.status == 429) {
+            EXPECT_FALSE(r.retry_after.empty());
+        }
+    }
+    EXPECT_EQ(ok, 5);
+    EXPECT_EQ(limited, 3);
+    EXPECT_EQ(client.send("GET", "/healthz").status, 200);  // probes are never limited
+}
+
 TEST(api_limits, a_full_checking_queue_answers_503_with_retry_after_at_once) {
     test::gated_verifier gate;
     auto options = test::loopback_options("");

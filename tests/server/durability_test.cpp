@@ -98,6 +98,24 @@ TEST_P(durability_test, every_acknowledged_score_survives_sigkill_under_write_lo
     }
 }
 
+TEST(server_process_signals, sigterm_ends_the_server_cleanly_with_its_data_kept) {
+    const std::string dir = test::temp_dir("sigterm");
+    std::string token;
+    {
+        test::server_process server(server_args(dir, ""));
+        ASSERT_NE(server.port(), 0);
+        http_client c(server.port());
+        token = c.sign_in().second;
+        ASSERT_EQ(c.post_replay(token, test::test_replay(808, "kept")).status, 200);
+        const int status = server.kill(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    test::server_process again(server_args(dir, ""));
+    http_client c(again.port());
+    EXPECT_EQ(c.send("GET", "/v1/leaderboards/ranking/me", {}, token).json()["score"], 808);
+    std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(backends, durability_test, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -140,7 +140,7 @@ TEST(verification_pool, a_checker_that_throws_is_a_rejection_not_a_crash) {
 }
 
 TEST(board_cache, serves_from_memory_while_fresh_and_reads_again_after_a_change) {
-    int reads = 0;
+    int reads = 0, renders = 0;
     std::int64_t best = 10;
     const auto read = [&](int n) {
         ++reads;
@@ -148,19 +148,28 @@ TEST(board_cache, serves_from_memory_while_fresh_and_reads_again_after_a_change)
         for (int i = 0; i < std::min(n, 3); ++i) out.push_back({std::to_string(i), "n", i, best - i});
         return out;
     };
+    const auto render = [&](const std::vector<board_entry>& list) {
+        ++renders;
+        std::string text;
+        for (const auto& e : list) text += std::to_string(e.score) + ";";
+        return text;
+    };
     board_cache cache(std::chrono::hours(1));
-    EXPECT_EQ(cache.top(2, read).size(), 2u);
-    EXPECT_EQ(cache.top(10, read).size(), 3u);
+    EXPECT_EQ(cache.top(2, read, render), "10;9;");
+    EXPECT_EQ(cache.top(10, read, render), "10;9;8;");
+    EXPECT_EQ(cache.top(2, read, render), "10;9;");
     EXPECT_EQ(reads, 1);
+    EXPECT_EQ(renders, 2);  // each limit made once
     best = 50;
-    EXPECT_EQ(cache.top(1, read)[0].score, 10);  // still the kept list
+    EXPECT_EQ(cache.top(1, read, render), "10;");  // still the kept list
     cache.drop();
-    EXPECT_EQ(cache.top(1, read)[0].score, 50);
+    EXPECT_EQ(cache.top(1, read, render), "50;");
+    EXPECT_EQ(cache.top(2, read, render), "50;49;");
     EXPECT_EQ(reads, 2);
 
     board_cache uncached(std::chrono::milliseconds(0));
-    uncached.top(1, read);
-    uncached.top(1, read);
+    uncached.top(1, read, render);
+    uncached.top(1, read, render);
     EXPECT_EQ(reads, 4);
 }
 
