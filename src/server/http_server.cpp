@@ -59,6 +59,31 @@ api_response transport_error(int status, std::string_view message) {
     return r;
 }
 
+// Bodies held in memory by all connections together stay under a cap: a
+// request takes its share before its body is read and gives it back once
+// answered.
+class body_reservation {
+public:
+    body_reservation(std::atomic<std::size_t>& used, std::size_t cap) : used_(used), cap_(cap) {}
+    ~body_reservation() { used_ -= taken_; }
+    body_reservation(const body_reservation&) = delete;
+    body_reservation& operator=(const body_reservation&) = delete;
+
+    bool take(std::size_t n) {
+        std::size_t now = used_.load();
+        do {
+            if (n > cap_ || now > cap_ - n) return false;
+        } while (!used_.compare_exchange_weak(now, now + n));
+        taken_ += n;
+        return true;
+    }
+
+private:
+    std::atomic<std::size_t>& used_;
+    const std::size_t cap_;
+    std::size_t taken_ = 0;
+};
+
 } // namespace
 
 struct http_server::connection {
@@ -139,6 +164,7 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
         api_response res;
         bool keep_alive = false;
         bool body_read = false;  // when not, the client may still be sending
+        body_reservation reservation(body_bytes_, options_.max_body_memory);
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
             ec == asio::error::bad_descriptor || ec == asio::error::eof) {
@@ -157,15 +183,21 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
             const auto declared = head.content_length();
             http::request_parser<http::string_body> full(std::move(head));
             full.body_limit(limit);
+            bool busy = false;
             if (declared && *declared > limit) {
                 ec = http::error::body_limit;  // refused before a byte of it is read
+            } else if (!reservation.take(declared ? static_cast<std::size_t>(*declared) : limit)) {
+                busy = true;
             } else if (continue_asked && !full.is_done()) {
                 http::response<http::empty_body> go_on{http::status::continue_, 11};
                 co_await http::async_write(c->stream, go_on, asio::redirect_error(asio::use_awaitable, ec));
             }
-            if (!ec && !full.is_done())
+            if (!ec && !busy && !full.is_done())
                 co_await http::async_read(c->stream, buffer, full, asio::redirect_error(asio::use_awaitable, ec));
-            if (ec == http::error::body_limit) {
+            if (busy) {
+                res = transport_error(503, "the server is busy; try again shortly");
+                res.retry_after = 1;
+            } else if (ec == http::error::body_limit) {
                 res = transport_error(413, "the body is too large");
             } else if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof ||
                        ec == asio::error::connection_reset) {

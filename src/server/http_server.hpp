@@ -1,7 +1,8 @@
 #pragma once
 // HTTP/1.1 over Boost.Beast, one coroutine per connection, keep-alive.
 // Bounded per connection: header size, body size (chosen by route), the time
-// a request may take to arrive; bounded overall: the number of connections.
+// a request may take to arrive; bounded overall: the number of connections
+// and the bytes of bodies held in memory at once.
 // stop() closes the listener and idle connections at once and lets requests
 // in flight finish and be answered.
 #include "server/leaderboard_api.hpp"
@@ -25,6 +26,7 @@ struct http_options {
     std::chrono::seconds request_timeout{20};  // from waiting for a request to its last byte
     std::size_t max_connections = 4096;
     std::size_t max_header_bytes = 8192;
+    std::size_t max_body_memory = 256u << 20;  // request bodies held at once, all connections together
 };
 
 class http_server {
@@ -54,6 +56,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> body_bytes_{0};
     std::mutex mutex_;
     std::map<std::uint64_t, std::shared_ptr<connection>> open_;
     std::uint64_t next_id_ = 0;

@@ -38,6 +38,7 @@ const char* server_usage() {
            "  --replay-cpu-seconds S  CPU time one replay may take (default 30)\n"
            "  --request-timeout S     time a request may take to arrive (default 20)\n"
            "  --max-connections N     open connections at most (default 4096)\n"
+           "  --max-body-mib N        request bodies held in memory at once, in MiB (default 256)\n"
            "  --address-rate R        requests a second per address, 0 for no limit (default 100)\n"
            "  --sign-in-rate R        sign-ins a second per address, 0 for no limit (default 0.5)\n"
            "  --player-rate R         names and scores a second per player, 0 for no limit (default 1)\n"
@@ -65,6 +66,12 @@ options_result parse_server_options(const std::vector<std::string>& args) {
              int s = 0;
              if (!to_int(v, s, 1, 3600)) return false;
              o.http.request_timeout = std::chrono::seconds(s);
+             return true;
+         }},
+        {"--max-body-mib", [&](const std::string& v) {
+             std::size_t mib = 0;
+             if (!to_int(v, mib, 1, 1 << 20)) return false;
+             o.http.max_body_memory = mib << 20;
              return true;
          }},
         {"--max-connections", [&](const std::string& v) { return to_int(v, o.http.max_connections, 1, 1000000); }},

@@ -188,6 +188,19 @@ TEST(api_limits, floods_from_one_address_and_one_player_get_429_with_retry_after
     EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/me", {}, token).status, 200);
 }
 
+TEST(api_limits, bodies_past_the_memory_cap_wait_their_turn_with_503) {
+    auto options = test::loopback_options("");
+    options.http.max_body_memory = 1000;
+    test::running_server server(options);
+    auto client = server.client();
+    const auto [id, token] = client.sign_in();
+    const auto big = client.post_replay(token, test_replay(5, std::string(2000, 'x')));
+    EXPECT_EQ(big.status, 503);
+    EXPECT_FALSE(big.retry_after.empty());
+    EXPECT_EQ(server.server().store().entry_of(id), std::nullopt);
+    EXPECT_EQ(client.post_replay(token, test_replay(6, "small")).status, 200);
+}
+
 TEST(api_limits, one_address_reading_too_fast_gets_429_and_health_stays_open) {
     auto options = test::loopback_options("");
     options.limits.address_rate = 0.001;
