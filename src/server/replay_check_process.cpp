@@ -135,7 +135,7 @@ verification child_process_verifier::verify(std::string_view replay, const repla
     argv.push_back(nullptr);
     const rlim_t cpu = static_cast<rlim_t>(std::ceil(std::max(0.1, limits.max_cpu_seconds)));
     const rlimit cpu_limit{cpu, cpu + 1};
-    const rlimit memory_limit{max_memory_, max_memory_};
+    [[maybe_unused]] const rlimit memory_limit{max_memory_, max_memory_};
 
     int to_child[2], from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0) return {replay_verdict::unavailable, 0, "no pipe"};
@@ -151,7 +151,11 @@ verification child_process_verifier::verify(std::string_view replay, const repla
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) ::dup2(null, STDERR_FILENO);
         ::setrlimit(RLIMIT_CPU, &cpu_limit);
+#if !defined(__SANITIZE_ADDRESS__)
+        // (AddressSanitizer maps terabytes of shadow address space, which no
+        // limit of address space lets it have; sanitized builds do without.)
         ::setrlimit(RLIMIT_AS, &memory_limit);
+#endif
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
