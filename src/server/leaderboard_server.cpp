@@ -11,7 +11,9 @@ namespace {
 int cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
 const server_options& with_defaults(server_options& o) {
-    if (o.threads <= 0) o.threads = default_threads();
+    // Queries block their thread; PostgreSQL's round trips and group commits
+    // want more of them in flight than SQLite's file does.
+    if (o.threads <= 0) o.threads = o.database_url.empty() ? default_threads() : 32;
     if (o.verify_workers <= 0) o.verify_workers = std::max(1, cores() - 1);
     if (o.verify_queue <= 0) o.verify_queue = 4 * o.verify_workers;
     return o;
