@@ -1,6 +1,7 @@
 #include "server/leaderboard_api.hpp"
 
 #include "server/player_names.hpp"
+#include "server/replay_digest.hpp"
 #include "server/secrets.hpp"
 
 #include <boost/asio/async_result.hpp>
@@ -304,7 +305,7 @@ asio::awaitable<std::optional<verification>> leaderboard_api::checked(std::strin
 asio::awaitable<api_response> leaderboard_api::post_score(const api_request& request, const std::string& player) {
     if (request.body.empty()) co_return error(400, "the body must be a replay file");
     if (request.body.size() > limits_.max_replay_bytes) co_return error(413, "the replay is too large");
-    const std::string digest = sha256_hex(request.body);
+    const std::string digest = run_digest(request.body, limits_.max_replay_bytes);
     if (store_.replay_posted(digest)) co_return error(409, "this replay was already posted");
 
     const auto started = std::chrono::steady_clock::now();

@@ -95,6 +95,13 @@ TEST(shipped_server, checks_a_real_replay_in_its_children_and_ranks_it) {
     const auto edited = c.post_replay(token, reencoded(recorded_run(), [](eng::replay& r) { r.claim.score *= 2; }));
     EXPECT_EQ(edited.status, 422) << edited.body;
     EXPECT_EQ(c.send("GET", "/v1/replays/" + id).body, recorded_run());
+    // Someone else's run from the board, with a setting changed, is still that run.
+    const auto [thief_id, thief_token] = c.sign_in();
+    const auto stolen = c.post_replay(thief_token, reencoded(recorded_run(), [](eng::replay& r) {
+        r.settings.push_back({"visual_retro", eng::settings_store::kind::integer, 1, 0, {}});
+    }));
+    EXPECT_EQ(stolen.status, 409) << stolen.body;
+    EXPECT_EQ(c.send("GET", "/v1/leaderboards/ranking/me", {}, thief_token).status, 404);
     server.kill(SIGTERM);
     std::filesystem::remove_all(dir);
 }
