@@ -7,6 +7,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -230,17 +231,25 @@ TEST(api_limits, a_full_checking_queue_answers_503_with_retry_after_at_once) {
     // One held by the worker, one waiting in the queue.
     std::vector<std::thread> waiting;
     std::vector<int> statuses(2);
+    std::atomic<int> answered{0};
     for (int i = 0; i < 2; ++i) {
         waiting.emplace_back([&, i] {
             auto c = server.client();
             statuses[i] = c.post_replay(token, test_replay(10 + i, "held")).status;
+            ++answered;
         });
         if (i == 0) gate.wait_for_entered(1);
     }
-    // The second is queued once the queue gauge says so.
+    // The second is queued once the queue gauge says so (or, wrongly, answered).
     auto c = server.client();
-    while (c.send("GET", "/metrics").body.find("pp_verification_queue_length 1") == std::string::npos)
+    while (answered == 0 &&
+           c.send("GET", "/metrics").body.find("pp_verification_queue_length 1") == std::string::npos)
         std::this_thread::yield();
+    if (answered != 0) {
+        gate.open();
+        for (auto& t : waiting) t.join();
+        FAIL() << "a post was answered while the checker was held";
+    }
     const auto refused = c.post_replay(token, test_replay(99, "third"));
     EXPECT_EQ(refused.status, 503);
     EXPECT_FALSE(refused.retry_after.empty());

@@ -65,9 +65,14 @@ TEST_P(durability_test, every_acknowledged_score_survives_sigkill_under_write_lo
         ASSERT_NE(server.port(), 0) << "round " << round;
         std::atomic<int> acks{0};
         std::atomic<bool> down{false};
+        std::atomic<int> finished{0};
         std::vector<std::thread> threads;
         for (int w = 0; w < writers; ++w)
             threads.emplace_back([&, w] {
+                struct count_end {
+                    std::atomic<int>& n;
+                    ~count_end() { ++n; }
+                } end{finished};
                 http_client c(server.port());
                 for (int k = 0; !down && k < 200; ++k) {
                     const int p = (w + k * writers) % players;
@@ -81,7 +86,8 @@ TEST_P(durability_test, every_acknowledged_score_survives_sigkill_under_write_lo
                 }
             });
         const int kill_after = 5 + static_cast<int>(rng() % 40);
-        while (acks < kill_after) std::this_thread::yield();
+        // (Writers that all stopped early, the server having failed, end the wait too.)
+        while (acks < kill_after && finished < writers) std::this_thread::yield();
         server.kill(SIGKILL);
         down = true;
         for (auto& t : threads) t.join();
