@@ -173,6 +173,31 @@ let storage_read_cache = null;
 const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard'];
 const storage_key_of = (slot) => STORAGE_KEYS[slot] ?? null;
 
+// Damaged stored text is kept beside its item as KEY.damaged-<UTC time>
+// (20261225T083012Z); the newest few copies stay, older ones go.
+const MAX_DAMAGED_COPIES = 3;
+function damaged_copies_of(key) {
+  const out = [];
+  for (let i = 0; i < storage.length; ++i) {
+    const k = storage.key(i);
+    if (k && k.startsWith(`${key}.damaged-`)) out.push(k);
+  }
+  return out.sort();
+}
+function damaged_copy_key(key) {
+  const stamp = new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+  const newest = damaged_copies_of(key).pop();
+  // Two in one second get a counter, so the newest always sorts last.
+  let copy = `${key}.damaged-${stamp}`;
+  for (let n = 2; n < 100 && (storage.getItem(copy) !== null || (newest && newest >= copy)); ++n)
+    copy = `${key}.damaged-${stamp}-${String(n).padStart(2, '0')}`;
+  return copy;
+}
+function prune_damaged_copies(key) {
+  const copies = damaged_copies_of(key);
+  while (copies.length > MAX_DAMAGED_COPIES) storage.removeItem(copies.shift());
+}
+
 const host_imports = {
   log(ptr, len) {
     log(decoder.decode(bytes_at(ptr, len)));
@@ -205,6 +230,21 @@ const host_imports = {
       return 1;
     } catch (e) {
       return 0;  // full, or taken away; the store logs and retries
+    }
+  },
+  storage_keep_aside(slot) {
+    const key = storage_key_of(slot);
+    if (!storage || !key) return 0;
+    try {
+      const text = storage.getItem(key);
+      if (text === null) return 1;
+      const copy = damaged_copy_key(key);
+      storage.setItem(copy, text);
+      prune_damaged_copies(key);
+      log(`storage: kept the damaged '${key}' as '${copy}'`);
+      return 1;
+    } catch (e) {
+      return 0;  // full: the core does not save over the damaged text
     }
   },
   vibrate(ms) {

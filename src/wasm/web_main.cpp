@@ -52,6 +52,9 @@ PP_IMPORT(storage_size) int host_storage_size(int slot);
 PP_IMPORT(storage_read) int host_storage_read(int slot, char* out, int capacity);
 // Replaces the stored text; 1 when it was kept.
 PP_IMPORT(storage_write) int host_storage_write(int slot, const char* text, int length);
+// Keeps the stored text as it is now in an item of its own beside it
+// (KEY.damaged-<UTC time>, the newest few only); 1 when kept or nothing is stored.
+PP_IMPORT(storage_keep_aside) int host_storage_keep_aside(int slot);
 PP_IMPORT(vibrate) void host_vibrate(int milliseconds);
 PP_IMPORT(open_url) void host_open_url(const char* address, int length);
 }
@@ -66,25 +69,49 @@ namespace {
 enum class storage_slot : int { settings = 0, leaderboard = 1 };
 
 // One text in the browser's local storage (an item replaced whole, so a
-// closed tab leaves the old or the new text).
+// closed tab leaves the old or the new text). A text larger than max_bytes
+// is not read: it is damage, not ours. Text that did not load cleanly is
+// kept aside in an item of its own before the first write over it; a write
+// whose copy cannot be made fails (and is tried again), so nothing is lost.
 class web_storage final : public eng::settings_storage {
 public:
-    explicit web_storage(storage_slot slot) : slot_(static_cast<int>(slot)) {}
+    web_storage(storage_slot slot, const char* what, int max_bytes, eng::debug_log& log)
+        : slot_(static_cast<int>(slot)), what_(what), max_bytes_(max_bytes), log_(log) {}
     std::optional<std::string> read() override {
         int size = host_storage_size(slot_);
         if (size < 0) return std::nullopt;
+        if (size > max_bytes_) {
+            log_.write(std::string(what_) + ": the stored text is " + std::to_string(size) +
+                       " bytes, more than it ever holds; not loaded, starting afresh");
+            keep_before_next_write();
+            return std::nullopt;
+        }
         std::string text(static_cast<std::size_t>(size), '\0');
         int got = host_storage_read(slot_, text.data(), size);
         text.resize(static_cast<std::size_t>(std::clamp(got, 0, size)));
         return text;
     }
     bool write(std::string_view text) override {
+        if (keep_) {
+            if (host_storage_keep_aside(slot_) != 1) return false;
+            keep_ = false;
+            log_.write(std::string(what_) + ": kept the damaged stored text in an item of its own before saving over it");
+        }
         return host_storage_write(slot_, text.data(), static_cast<int>(text.size())) == 1;
     }
+    void keep_before_next_write() { keep_ = true; }
 
 private:
     int slot_;
+    const char* what_;
+    int max_bytes_;
+    eng::debug_log& log_;
+    bool keep_ = false;
 };
+
+// Far more than the settings or the table ever hold.
+constexpr int max_settings_bytes = 4 << 20;
+constexpr int max_board_bytes = 1 << 20;
 
 // The Vibration API; the host ignores it where the browser has none.
 class web_vibration final : public eng::vibration {
@@ -130,6 +157,7 @@ struct web_session {
     local_services local;
     std::unique_ptr<eng::settings_storage> storage;
     std::unique_ptr<eng::settings_storage> board_storage;  // the local leaderboard's table
+    web_storage* board_item = nullptr;                      // the same, when local storage is there
     web_vibration vib;
     web_url_opener urls{w.log};
     std::unique_ptr<eng::font> text_font;
@@ -157,9 +185,13 @@ void open_storage(web_session& s, bool available) {
         s.storage = std::make_unique<eng::memory_storage>();
         s.board_storage = std::make_unique<eng::memory_storage>();
     } else {
-        s.storage = std::make_unique<web_storage>(storage_slot::settings);
-        s.w.store.load_from(*s.storage, s.w.log);  // damage is logged by the store
-        s.board_storage = std::make_unique<web_storage>(storage_slot::leaderboard);
+        auto settings = std::make_unique<web_storage>(storage_slot::settings, "settings", max_settings_bytes, s.w.log);
+        // Damage is logged by the store.
+        if (!s.w.store.load_from(*settings, s.w.log)) settings->keep_before_next_write();
+        s.storage = std::move(settings);
+        auto board = std::make_unique<web_storage>(storage_slot::leaderboard, "leaderboard", max_board_bytes, s.w.log);
+        s.board_item = board.get();
+        s.board_storage = std::move(board);
     }
     s.w.storage = s.storage.get();
 }
@@ -169,7 +201,7 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->w.log.set_sink([](std::string_view line) { host_log(line.data(), static_cast<int>(line.size())); });
     open_storage(*s, storage_available);
     s->local.install(s->w, s->svc);
-    s->local.leaderboard.open(*s->board_storage, s->w.log);
+    if (!s->local.leaderboard.open(*s->board_storage, s->w.log) && s->board_item) s->board_item->keep_before_next_write();
     s->svc.platform = eng::platform_kind::web;
     s->svc.vibrate = &s->vib;
     s->svc.urls = &s->urls;

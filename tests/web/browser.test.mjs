@@ -256,6 +256,13 @@ describe('storage', () => {
       const stored = await page.evaluate(() => localStorage.getItem(pp_test.storage_key));
       assert.match(stored, /^parsec-patrol settings 1\n/);
       assert.doesNotMatch(stored, /torn|not our header/);
+      // What was there before that save is kept in an item of its own.
+      const copies = await page.evaluate((k) => Object.keys(localStorage).filter((c) => c.startsWith(`${k}.damaged-`))
+        .map((c) => [c, localStorage.getItem(c)]), key);
+      assert.equal(copies.length, 1, JSON.stringify(copies));
+      assert.match(copies[0][0], /\.damaged-\d{8}T\d{6}Z$/);
+      assert.match(copies[0][1], /^not our header\n.*"kept"/s);
+      assert.match(copies[0][1], /i "torn" 3 0000/);
     });
   });
 
