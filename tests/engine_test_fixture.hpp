@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace eng_test {
 
@@ -70,9 +71,10 @@ private:
     }
 };
 
-class engine_test : public ::testing::Test {
+class engine_test : public ::testing::Test, public test::driver {
 protected:
     static constexpr float frame_dt = 1.0f / 60;
+    engine_test() : driver(w, frame_dt) {}
 
     eng::world w;
     trace_t trace;
@@ -84,9 +86,6 @@ protected:
         eng::scene_object& o = w.create(name, parent);
         trace_on(o, name);
         return o;
-    }
-    void frames(int n, float dt = frame_dt) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
     }
     // The trace without the entries of one call ("fixed_update", ...).
     static trace_t without(const trace_t& t, const std::string& call) {

@@ -13,26 +13,22 @@
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/audio_source.hpp"
-#include "platform/raster/pixel_art.hpp"
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/world.hpp"
 #include "scenes/level_scene.hpp"
+#include "test_driver.hpp"
+#include "test_world.hpp"
 
 namespace hud_test {
 
 // Exact in binary, so sums of frame times are exact.
 constexpr float dt = 1.0f / 64;
 
-inline int frames_for(float seconds) { return static_cast<int>(seconds / dt + 0.5f); }
 
-inline void load_art(eng::world& w) {
-    eng::art_library art = eng::load_all_art(w.log);
-    for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-    for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
-}
-
-class hud_world : public ::testing::Test {
+class hud_world : public ::testing::Test, public test::driver {
 protected:
+    hud_world() : driver(w, dt) {}
+
     eng::scripted_ad_network net;  // declared first: outlives the world
     eng::services svc;
     eng::world w;
@@ -40,7 +36,7 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        load_art(w);
+        test::prepare_world(w, {.art = true, .marker_scenes = {"menu"}});
         svc.ads = &net;
         w.svc = &svc;
         w.service_tick = [this](float step) { net.tick(w, step); };
@@ -49,31 +45,11 @@ protected:
             build_level_base(sw, s);
             add_level_hud(sw, s);
         });
-        w.register_scene("menu", [](eng::world& sw) { sw.create("menu_marker"); });
         w.load_scene_now("fase1");
         frames(1);
     }
     void TearDown() override { reset_game_statics(); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void seconds(float t) { frames(frames_for(t)); }
-
-    // Presses a button by its object's name, as a script or a finger would.
-    void press(const std::string& name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w.push_event(e);
-        frames(1);
-    }
-
-    eng::scene_object& named(const std::string& name) {
-        eng::scene_object* o = w.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
     bool shown(const std::string& name) const { return w.find(name) != nullptr; }
     botoes& hud() { return *s.botoes.get()->get<botoes>(); }
     float volume_of(const char* name) { return named(name).get<eng::audio_source>()->volume; }

@@ -18,27 +18,19 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
 constexpr float dt = 1.0f / 64;
 
-struct options_world : ::testing::Test {
+struct options_world : ::testing::Test, test::driver {
+    options_world() : driver(w, dt) {}
     eng::world w;
     eng::audio_clip sample = eng::audio_clip::from_samples("tiro", std::vector<float>(4410, 0.25f));
 
     void SetUp() override { reset_game_statics(); }
     void TearDown() override { reset_game_statics(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void press(const std::string& name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w.push_event(e);
-        frames(1);
-    }
 };
 
 // ---- volume rows ---------------------------------------------------------------

@@ -16,43 +16,29 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "scenes/results_scenes.hpp"
+#include "test_driver.hpp"
+#include "test_world.hpp"
 
 namespace {
 
 using hud_test::dt;
 
-class screens_world : public ::testing::Test {
+class screens_world : public ::testing::Test, public test::driver {
 protected:
+    screens_world() : driver(w, dt) {}
     eng::world w;
 
     void SetUp() override {
         reset_game_statics();
-        hud_test::load_art(w);
+        test::prepare_world(w, {.art = true, .marker_scenes = {"fase1", "menu"}});
         w.register_scene("gameover", build_gameover_scene);
         w.register_scene("fimjogo", build_fimjogo_scene);
-        w.register_scene("fase1", [](eng::world& sw) { sw.create("fase1_marker"); });
-        w.register_scene("menu", [](eng::world& sw) { sw.create("menu_marker"); });
     }
     void TearDown() override { reset_game_statics(); }
 
     void open(const char* scene) {
         w.load_scene_now(scene);
         frames(1);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void press(const char* name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w.push_event(e);
-        frames(1);
-    }
-    eng::scene_object& named(const char* name) {
-        eng::scene_object* o = w.find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
     }
     bool active(const char* name) { return w.find(name) != nullptr; }
 };

@@ -14,20 +14,22 @@
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
-#include "platform/raster/pixel_art.hpp"
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/world.hpp"
 #include "scenes/level_scene.hpp"
+#include "test_driver.hpp"
+#include "test_world.hpp"
 
 namespace ship_test {
 
 // Exact in binary, so sums of frame times are exact: 7 frames pass 0.1 s.
 constexpr float dt = 1.0f / 64;
 
-inline int frames_for(float seconds) { return static_cast<int>(seconds / dt + 0.5f); }
 
-class ship_world : public ::testing::Test {
+class ship_world : public ::testing::Test, public test::driver {
 protected:
+    ship_world() : driver(w, dt) {}
+
     eng::scripted_ad_network net;  // declared first: outlives the world
     eng::services svc;
     eng::world w;
@@ -37,9 +39,7 @@ protected:
     void SetUp() override {
         reset_game_statics();
         respawinimigos::reset_statics();
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        test::prepare_world(w, {.art = true, .marker_scenes = {"gameover"}});
         svc.ads = &net;
         w.svc = &svc;
         w.service_tick = [this](float step) { net.tick(w, step); };
@@ -47,7 +47,6 @@ protected:
             s = level_scene{};
             build_level_base(sw, s);
         });
-        w.register_scene("gameover", [](eng::world& sw) { sw.create("gameover_marker"); });
         prepare();
         w.load_scene_now("base");
         nave = s.player.get()->get<personagem>();
@@ -60,33 +59,14 @@ protected:
     // Runs before the scene is built (settings a test wants at creation).
     virtual void prepare() {}
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void seconds(float t) { frames(frames_for(t)); }
 
     eng::camera& cam() { return *w.main_camera(); }
     eng::scene_object& player() { return *s.player.get(); }
     eng::vec3 pos() { return player().position(); }
 
     // The first finger at a world point (down, or moved there).
-    void touch(eng::vec3 at) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::touch_down;
-        e.position = cam().world_to_screen(at);
-        w.push_event(e);
-    }
-    void release() {
-        eng::input_event e;
-        e.type = eng::input_event::kind::touch_up;
-        w.push_event(e);
-    }
-    void key(eng::key k, bool down) {
-        eng::input_event e;
-        e.type = down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up;
-        e.k = k;
-        w.push_event(e);
-    }
+    void touch(eng::vec3 at) { send(eng::events::touch_down(cam().world_to_screen(at))); }
+    void release() { send(eng::events::touch_up()); }
 
     // Lets the 0.2 s limit lookup finish.
     void find_limits() { seconds(0.25f); }

@@ -52,49 +52,8 @@ protected:
         b.on_click.push_back(eng::make_action(got, [name](clicker& c) { c.clicks.push_back(name); }));
         return b;
     }
-    void down(eng::vec2 p, int finger = 0) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::touch_down;
-        e.finger = finger;
-        e.position = p;
-        w.push_event(e);
-    }
-    void up(eng::vec2 p, int finger = 0) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::touch_up;
-        e.finger = finger;
-        e.position = p;
-        w.push_event(e);
-    }
-    void tap(eng::vec2 p) {
-        down(p);
-        frames(1);
-        up(p);
-        frames(1);
-    }
-    void press_named(const std::string& name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w.push_event(e);
-        frames(1);
-    }
-    void type_text(const std::string& s) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::text;
-        e.text = s;
-        w.push_event(e);
-        frames(1);
-    }
-    void key(eng::key k) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::key_down;
-        e.k = k;
-        w.push_event(e);
-        e.type = eng::input_event::kind::key_up;
-        w.push_event(e);
-        frames(1);
-    }
+    void down(eng::vec2 p, int finger = 0) { send(eng::events::touch_down(p, finger)); }
+    void up(eng::vec2 p, int finger = 0) { send(eng::events::touch_up(p, finger)); }
     using names = std::vector<std::string>;
 };
 
@@ -150,7 +109,7 @@ TEST_F(ui_input, a_button_that_is_not_interactable_does_nothing) {
     tap(centre);
     EXPECT_TRUE(got.clicks.empty());
     EXPECT_FALSE(b.pressed);
-    press_named("play");
+    press("play");
     EXPECT_TRUE(got.clicks.empty());
     b.interactable = true;
     tap(centre);
@@ -192,7 +151,7 @@ TEST_F(ui_input, a_panel_that_is_not_interactable_blocks_but_does_not_press) {
     make_button("above", panel);
     group.interactable = false;
     tap(centre);
-    press_named("above");
+    press("above");
     EXPECT_TRUE(got.clicks.empty());
 }
 
@@ -228,18 +187,18 @@ TEST_F(ui_input, a_toggle_flips_on_a_tap) {
     tap(centre);
     EXPECT_FALSE(t.is_on);
     EXPECT_EQ(changes, 2);
-    press_named("sound");
+    press("sound");
     EXPECT_TRUE(t.is_on);
 }
 
 TEST_F(ui_input, press_button_presses_the_active_button_of_that_name) {
     make_button("retry", canvas);
-    press_named("retry");
+    press("retry");
     EXPECT_EQ(got.clicks, (names{"retry"}));
-    press_named("nobody");
+    press("nobody");
     EXPECT_TRUE(w.log.contains("nobody"));
     w.find("retry")->set_active(false);
-    press_named("retry");
+    press("retry");
     EXPECT_EQ(got.clicks, (names{"retry"}));
 }
 
@@ -300,12 +259,12 @@ TEST_F(ui_input, a_tap_focuses_a_field_and_typing_goes_to_it) {
     f.char_limit = 5;
     int changes = 0;
     f.on_changed.push_back(eng::make_action(got, [&](clicker&) { ++changes; }));
-    type_text("lost");
+    type("lost");
     EXPECT_EQ(f.text, "") << "nothing is typed into a field without focus";
     tap(centre);
     EXPECT_TRUE(f.focused);
-    type_text("ação");
-    type_text("!xyz");
+    type("ação");
+    type("!xyz");
     EXPECT_EQ(f.text, "ação!") << "five characters, seven bytes";
     EXPECT_EQ(f.length(), 5);
     key(eng::key::backspace);
@@ -316,7 +275,7 @@ TEST_F(ui_input, a_tap_focuses_a_field_and_typing_goes_to_it) {
     EXPECT_EQ(changes, 5);
     key(eng::key::enter);
     EXPECT_FALSE(f.focused);
-    type_text("zz");
+    type("zz");
     EXPECT_EQ(f.text, "aç");
 }
 
@@ -328,7 +287,7 @@ TEST_F(ui_input, focusing_one_field_takes_focus_from_the_other) {
     tap({centre.x, centre.y - 100});
     EXPECT_TRUE(b.focused);
     EXPECT_FALSE(a.focused);
-    type_text("hi");
+    type("hi");
     EXPECT_EQ(a.text, "");
     EXPECT_EQ(b.text, "hi");
 }

@@ -8,6 +8,7 @@
 #include "game/core/settings_keys.hpp"
 #include "platform/camera.hpp"
 #include "platform/exact_math.hpp"
+#include "platform/input_events.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/services/services.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -66,10 +67,7 @@ bool autopilot::visible(const eng::scene_object* o) const {
 }
 
 void autopilot::press(std::string_view name) {
-    eng::input_event e;
-    e.type = eng::input_event::kind::press_button;
-    e.text = std::string(name);
-    out_->push_back(std::move(e));
+    out_->push_back(eng::events::press(std::string(name)));
     last_press_ = now_;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/camera.hpp"
+#include "platform/input_events.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace {
@@ -35,11 +36,7 @@ bool on_field(const eng::world& w, eng::vec2 screen) {
 
 void finger::send(const eng::world& w, std::vector<eng::input_event>& out, eng::input_event::kind k,
                   eng::vec2 at) {
-    eng::input_event e;
-    e.type = k;
-    e.finger = 0;
-    e.position = to_screen(w, at);
-    out.push_back(std::move(e));
+    out.push_back(eng::events::touch(k, to_screen(w, at)));
     at_ = at;
 }
 
