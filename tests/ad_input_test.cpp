@@ -1,6 +1,7 @@
 // While a full-screen ad is up, the game beneath takes no keys or text.
 #include <gtest/gtest.h>
 
+#include "platform/input_events.hpp"
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/services/services.hpp"
 #include "platform/world.hpp"
@@ -18,12 +19,7 @@ TEST(ad_input, keys_and_text_do_not_reach_the_game_under_an_ad) {
     net.hold_next_show();
     net.show("Android_Interstitial", nullptr);
 
-    auto key = [&](eng::key k, bool down) {
-        eng::input_event e;
-        e.type = down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up;
-        e.k = k;
-        w.push_event(e);
-    };
+    auto key = [&](eng::key k, bool down) { w.push_event(eng::events::key_event(k, down)); };
     key(eng::key::left, true);
     w.run_frame(1.0f / 60);  // the show starts on this tick
     w.run_frame(1.0f / 60);

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
@@ -56,7 +57,8 @@ house_ad_network::timing quick() {
     return t;
 }
 
-struct house_fixture : ::testing::Test {
+struct house_fixture : ::testing::Test, test::driver {
+    house_fixture() : driver(w, frame) {}
     house_ad_network net{quick()};
     eng::services svc;
     eng::world w;
@@ -70,9 +72,6 @@ struct house_fixture : ::testing::Test {
     }
     void TearDown() override { ads::reset_statics(); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(frame);
-    }
     void initialized(bool test_mode = false) {
         net.initialize("parsec-test", test_mode, &r);
         frames(2);
@@ -88,24 +87,6 @@ struct house_fixture : ::testing::Test {
         net.show(unit, &r);
         frames(1);
         ASSERT_EQ(r.last(), std::string("start ") + unit);
-    }
-    void press(const char* name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w.push_event(e);
-        frames(1);
-    }
-    void tap(eng::vec2 screen) {
-        eng::input_event down;
-        down.type = eng::input_event::kind::touch_down;
-        down.position = screen;
-        w.push_event(down);
-        frames(1);
-        eng::input_event up = down;
-        up.type = eng::input_event::kind::touch_up;
-        w.push_event(up);
-        frames(1);
     }
 };
 
@@ -292,14 +273,8 @@ TEST_F(house_fixture, the_game_gets_neither_drags_nor_keys_while_an_ad_shows) {
     reader& rd = ship.add<reader>();
     initialized();
     showing("Android_Interstitial");
-    eng::input_event down;
-    down.type = eng::input_event::kind::touch_down;
-    down.position = {20, 340};
-    w.push_event(down);
-    eng::input_event back;
-    back.type = eng::input_event::kind::key_down;
-    back.k = eng::key::escape;
-    w.push_event(back);
+    send(eng::events::touch_down({20, 340}));
+    send(eng::events::key_down(eng::key::escape));
     frames(3);
     EXPECT_EQ(rd.drags, 0);
     EXPECT_EQ(rd.backs, 0);

@@ -12,6 +12,7 @@
 #include "game/services/rewarded_video.hpp"
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
@@ -19,7 +20,8 @@ using eng::ad_completion;
 
 constexpr float frame = 0.25f;  // exact in binary, so timer sums are exact
 
-struct ad_fixture : ::testing::Test {
+struct ad_fixture : ::testing::Test, test::driver {
+    ad_fixture() : driver(w, frame) {}
     eng::scripted_ad_network net;  // declared first: outlives the world
     eng::services svc;
     eng::world w;
@@ -33,9 +35,6 @@ struct ad_fixture : ::testing::Test {
     void TearDown() override { ads::reset_statics(); }
 
     ads& make_manager(const char* name = "ads") { return w.create(name).add<ads>(); }
-    void frames(int n, float dt = frame) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
     std::vector<std::string> lines() const { return {w.log.lines().begin(), w.log.lines().end()}; }
     // Lines written from now on.
     std::size_t mark() const { return w.log.total_lines(); }

@@ -12,27 +12,27 @@
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
-#include "platform/raster/pixel_art.hpp"
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
 #include "scenes/level_scene.hpp"
+#include "test_driver.hpp"
+#include "test_world.hpp"
 
 namespace {
 
 constexpr float dt = 1.0f / 64;
 
-class boss_level : public ::testing::TestWithParam<int> {
+class boss_level : public ::testing::TestWithParam<int>, public test::driver {
 protected:
+    boss_level() : driver(w, dt) {}
     eng::scripted_ad_network net;  // declared first: outlives the world
     eng::services svc;
     eng::world w;
 
     void SetUp() override {
         reset_game_statics();
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        test::add_art(w);
         w.res.add_material("hit", eng::material::hit);
         register_boss_templates(w);
         svc.ads = &net;
@@ -44,19 +44,11 @@ protected:
     }
     void TearDown() override { reset_game_statics(); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void seconds(float s) { frames(static_cast<int>(s / dt + 0.5f)); }
-
+    // The special key held for one frame.
     void press_special() {
-        eng::input_event e;
-        e.type = eng::input_event::kind::key_down;
-        e.k = eng::key::special;
-        w.push_event(e);
+        key(eng::key::special, true);
         frames(1);
-        e.type = eng::input_event::kind::key_up;
-        w.push_event(e);
+        key(eng::key::special, false);
         frames(1);
     }
 

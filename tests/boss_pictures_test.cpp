@@ -11,6 +11,7 @@
 #include "platform/assets_loader.hpp"
 #include "platform/raster/pixel_art.hpp"
 #include "platform/raster/scene_renderer.hpp"
+#include "test_world.hpp"
 
 namespace {
 
@@ -34,9 +35,7 @@ protected:
 
     void SetUp() override {
         // The art only: pictures need no sound.
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& s : art.sprites) w.res.add_sprite(std::move(s));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        test::add_art(w);
         boss_world::SetUp();
         f = eng::load_font(w.log);
     }

@@ -20,6 +20,7 @@
 #include "platform/standard_clips.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
+#include "test_driver.hpp"
 
 namespace boss_test {
 
@@ -40,8 +41,9 @@ struct counting_vibration final : eng::vibration {
     void pop() override { ++pops; }
 };
 
-class boss_world : public ::testing::Test {
+class boss_world : public ::testing::Test, public test::driver {
 protected:
+    boss_world() : driver(w, dt) {}
     eng::world w;
     eng::services svc;
     counting_vibration vib;
@@ -67,11 +69,6 @@ protected:
         w.create("som_tiro_inimigo").add<eng::audio_source>();
         w.create("limite_direita").local_position = {right_edge, 0, 0};
     }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
-    void seconds(float s) { frames(static_cast<int>(s / dt + 0.5f)); }
 
     // A copy of the boss's template where the director puts it, before its
     // first frame (so a test may still change its fields).

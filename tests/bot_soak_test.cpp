@@ -20,6 +20,7 @@
 #include "game/core/game_statics.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/camera.hpp"
+#include "platform/input_events.hpp"
 #include "platform/random_source.hpp"
 
 namespace {
@@ -76,11 +77,7 @@ public:
 
 private:
     void send(eng::world& w, eng::input_event::kind k) {
-        eng::input_event e;
-        e.type = k;
-        e.finger = 1;
-        e.position = at_;
-        w.push_event(std::move(e));
+        w.push_event(eng::events::touch(k, at_, 1));
     }
     eng::random_source r_;
     eng::vec2 at_{};

@@ -15,6 +15,7 @@
 #include "game/core/game_statics.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
+#include "platform/input_events.hpp"
 
 namespace bot_test {
 
@@ -66,10 +67,7 @@ protected:
 
     eng::scene_object& ship() { return *w->find("Player"); }
     void press(const char* name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w->push_event(std::move(e));
+        w->push_event(eng::events::press(name));
     }
 };
 

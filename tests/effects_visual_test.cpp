@@ -23,13 +23,15 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
 constexpr float dt = 1.0f / 64;  // exact in binary
 const eng::color grey{0.3f, 0.4f, 0.5f, 0.8f};
 
-struct effects_world : ::testing::Test {
+struct effects_world : ::testing::Test, test::driver {
+    effects_world() : driver(w, dt) {}
     eng::world w;
     eng::sprite normal_art, classic_art, tile;
 
@@ -40,9 +42,6 @@ struct effects_world : ::testing::Test {
         tile.width = 64;  // 4 world units at 16 texels a unit
         tile.height = 16;
         tile.pixels.resize(64 * 16);
-    }
-    void frames(int n, float step = dt) {
-        for (int i = 0; i < n; ++i) w.run_frame(step);
     }
     void retro(bool on) { w.store.set_int("visual_retro", on ? 1 : 0); }
     // Builds the object as a scene file would: fields first, then it wakes.

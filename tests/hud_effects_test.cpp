@@ -15,6 +15,7 @@
 #include "game/hud/passoufase.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
@@ -28,8 +29,9 @@ std::unique_ptr<eng::audio_clip> silence(const char* name, float seconds) {
     return c;
 }
 
-class sound_world : public ::testing::Test {
+class sound_world : public ::testing::Test, public test::driver {
 protected:
+    sound_world() : driver(w, dt) {}
     eng::world w;
     controlersom* sons = nullptr;
     eng::audio_source* explosao_boss = nullptr;
@@ -55,9 +57,6 @@ protected:
     void TearDown() override {
         reset_game_statics();
         reset_boss_statics();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
     }
     int sounds() const {
         int n = 0;

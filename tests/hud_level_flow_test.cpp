@@ -18,6 +18,7 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/audio_source.hpp"
+#include "platform/input_events.hpp"
 #include "runner_fixture.hpp"
 
 namespace {
@@ -78,10 +79,7 @@ protected:
         return done();
     }
     void press(const char* name) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::press_button;
-        e.text = name;
-        w->push_event(e);
+        w->push_event(eng::events::press(name));
         frame();
     }
     static bool active(const json& d, const char* name) { return d["objects"][name]["active"].get<bool>(); }

@@ -285,13 +285,6 @@ protected:
         press("bt_ranking");
         frames(1);
     }
-    void type(const std::string& t) {
-        eng::input_event e;
-        e.type = eng::input_event::kind::text;
-        e.text = t;
-        w.push_event(e);
-        frames(1);
-    }
     eng::button& confirm() { return *named("bt_confirmar").get<eng::button>(); }
     eng::input_field& field() { return *named("nome").get<eng::input_field>(); }
 };

@@ -503,10 +503,7 @@ TEST_F(director, BackKeyLoadsTheMenuEvenDuringTheBossFight) {
     begin_level(8);
     while (!d->boss) frames(1);
     R::pontos = 70;
-    eng::input_event e;
-    e.type = eng::input_event::kind::key_down;
-    e.k = eng::key::escape;
-    w.push_event(e);
+    w.push_event(eng::events::key_down(eng::key::escape));
     frames(1);
     EXPECT_EQ(w.scene_name(), "menu");
     EXPECT_EQ(R::pontos, 0);

@@ -18,23 +18,24 @@
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
+#include "test_world.hpp"
 
 namespace {
 
 constexpr float dt = 1.0f / 60;
 using R = respawinimigos;
 
-class campaign_scene : public ::testing::Test {
+class campaign_scene : public ::testing::Test, public test::driver {
 protected:
+    campaign_scene() : driver(w, dt) {}
     eng::world w;
     respawinimigos* d = nullptr;
 
     void SetUp() override {
         reset_game_statics();
         install_game(w, {false});
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        test::add_art(w);
         w.res.add_material("hit", eng::material::hit);
     }
     void TearDown() override { reset_game_statics(); }
@@ -43,9 +44,6 @@ protected:
         ASSERT_TRUE(w.load_scene_now("fase1"));
         d = w.find("respawinimigo")->get<respawinimigos>();
         ASSERT_NE(d, nullptr);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
     }
     void untouchable_ship_at(float y) {
         eng::scene_object* ship = w.find("Player");

@@ -18,6 +18,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/world.hpp"
 #include "scenes/enemy_templates.hpp"
+#include "test_driver.hpp"
 
 namespace level_test {
 
@@ -25,8 +26,9 @@ constexpr float dt = 1.0f / 60;
 
 inline void reset_all_statics() { reset_game_statics(); }
 
-class level_world : public ::testing::Test {
+class level_world : public ::testing::Test, public test::driver {
 protected:
+    level_world() : driver(w, dt) {}
     eng::world w;
     enemy_templates t;
     eng::object_ref item_template;
@@ -56,10 +58,6 @@ protected:
         canvas.add<eng::canvas>();
         w.create("som_hit").add<eng::audio_source>();
         w.create("som_tiro_inimigo").add<eng::audio_source>();
-    }
-
-    void frames(int n, float step = dt) {
-        for (int i = 0; i < n; ++i) w.run_frame(step);
     }
 
     // A copy of a template at a place and scale, past its set-up.

@@ -12,12 +12,14 @@
 #include "menu_test_world.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
 constexpr float dt = 1.0f / 64;
 
-struct music_world : ::testing::Test {
+struct music_world : ::testing::Test, test::driver {
+    music_world() : driver(w, dt) {}
     eng::world w;
     eng::audio_clip song = eng::audio_clip::from_samples("menu", std::vector<float>(44100, 0.1f));
 
@@ -37,9 +39,6 @@ struct music_world : ::testing::Test {
             w.register_scene(name, [](eng::world& sw) { sw.create("marca"); });
     }
     void TearDown() override { reset_game_statics(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
     // Loads at the end of the next frame, as a button would.
     void go(const char* scene) {
         w.load_scene(scene);

@@ -15,14 +15,16 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
 // Exact in binary: 64 frames make exactly one second of panel time.
 constexpr float dt = 1.0f / 64;
 
-class panel_world : public ::testing::Test {
+class panel_world : public ::testing::Test, public test::driver {
 protected:
+    panel_world() : driver(w, dt) {}
     eng::world w;
     eng::object_ref painel;
 
@@ -56,9 +58,6 @@ protected:
     pontosfase& pf() { return *painel.get()->get<pontosfase>(); }
     void show() { painel.get()->set_active(true); }
     void hide() { painel.get()->set_active(false); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
-    }
     // Frames until the panel's clock reads t (the panel's first frame counts).
     void until(float t) { frames(static_cast<int>(t * 64 + 0.5f) - static_cast<int>(pf().tempo * 64 + 0.5f)); }
     bool star(int i) {

@@ -184,10 +184,7 @@ TEST_F(ship_world, keys_and_stick_move_at_a_steady_speed_inside_the_limits) {
     EXPECT_NEAR(pos().y, s.limite_cima.get()->position().y - 1, tol) << "clamped like the drag";
     key(eng::key::w, false);
     // The stick reads like the world (up is +y); a diagonal is not faster.
-    eng::input_event e;
-    e.type = eng::input_event::kind::axis;
-    e.position = {1, -1};
-    w.push_event(e);
+    send(eng::events::axis({1, -1}));
     eng::vec3 before = pos();
     frames(16);
     float moved = std::hypot(pos().x - before.x, pos().y - before.y);

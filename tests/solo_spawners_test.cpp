@@ -20,6 +20,7 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
@@ -68,8 +69,9 @@ const member members[] = {
 };
 // clang-format on
 
-class solo_spawner : public ::testing::Test {
+class solo_spawner : public ::testing::Test, public test::driver {
 protected:
+    solo_spawner() : driver(w, dt) {}
     eng::world w;
 
     void SetUp() override {
@@ -80,9 +82,6 @@ protected:
     void TearDown() override { reset_game_statics(); }
 
     void load(const member& m) { ASSERT_TRUE(w.load_scene_now(m.scene)) << m.scene; }
-    void frames(int n, float step = dt) {
-        for (int i = 0; i < n; ++i) w.run_frame(step);
-    }
     // Objects of this name, inactive ones too when asked.
     int count(std::string_view name, bool inactive_too = false) const {
         int n = 0;
@@ -112,12 +111,7 @@ protected:
         });
         return found;
     }
-    void escape(bool down) {
-        eng::input_event e;
-        e.type = down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up;
-        e.k = eng::key::escape;
-        w.push_event(e);
-    }
+    void escape(bool down) { key(eng::key::escape, down); }
     const eng::audio_clip* clip(const std::string& name, float seconds) {
         auto c = std::make_unique<eng::audio_clip>();
         c->name = name;

@@ -16,6 +16,7 @@
 #include "platform/services/scripted_ad_network.hpp"
 #include "platform/services/scripted_game_services.hpp"
 #include "platform/world.hpp"
+#include "test_driver.hpp"
 
 namespace {
 
@@ -23,7 +24,8 @@ constexpr float dt = 1.0f / 64;  // exact in binary: 192 frames are 3 s
 
 enum class kind { plain, logo };
 
-struct startup_world : ::testing::Test {
+struct startup_world : ::testing::Test, test::driver {
+    startup_world() : driver(w, dt) {}
     eng::scripted_ad_network net;  // declared first: outlive the world
     eng::scripted_game_services games;
     eng::services svc;
@@ -41,9 +43,6 @@ struct startup_world : ::testing::Test {
             w.res.add_clip(std::make_unique<eng::audio_clip>(eng::silent_clip(c)));
         w.register_scene("menu", [](eng::world& sw) { sw.create("menu_marker"); });
         w.register_scene("outra", [](eng::world& sw) { sw.create("outra_marker"); });
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) w.run_frame(dt);
     }
     // A start-up scene with one behaviour of the kind, as a scene builds it.
     eng::scene_object& open(kind k) {
@@ -198,20 +197,17 @@ TEST_F(startup_world, splash_loads_menu_three_seconds_after_its_first_frame_what
 TEST_F(startup_world, splash_notes_focus_and_pause) {
     splash& s = *open(kind::plain).get<splash>();
     frames(1);
-    auto send = [&](eng::input_event::kind type, bool on) {
-        eng::input_event e;
-        e.type = type;
-        e.on = on;
-        w.push_event(e);
+    auto send = [&](eng::input_event e) {
+        w.push_event(std::move(e));
         frames(1);
     };
-    send(eng::input_event::kind::focus, false);
+    send(eng::events::focus(false));
     EXPECT_TRUE(s.isPaused);
-    send(eng::input_event::kind::focus, true);
+    send(eng::events::focus(true));
     EXPECT_FALSE(s.isPaused);
-    send(eng::input_event::kind::pause, true);
+    send(eng::events::pause(true));
     EXPECT_TRUE(s.isPaused);
-    send(eng::input_event::kind::pause, false);
+    send(eng::events::pause(false));
     EXPECT_FALSE(s.isPaused);
 }
 
