@@ -28,7 +28,7 @@ TEST_F(boss_world, set_up_clears_its_own_statics_and_reads_the_table) {
     EXPECT_FALSE(boss2::destroi);
     EXPECT_FALSE(boss2::ganhou);
     EXPECT_TRUE(boss1::passouboss) << "another boss's flags are not this boss's business";
-    EXPECT_EQ(b.vida, 2000);
+    EXPECT_EQ(b.vida, boss_row(boss_id::boss2).vida);
     EXPECT_TRUE(b.sobe != b.desce);
     EXPECT_EQ(b.direcao == 2, b.desce);
 }
@@ -49,7 +49,7 @@ TEST_F(boss_world, hits_before_arrival_flash_and_spark_but_take_nothing) {
     EXPECT_EQ(b.sprite->mat, eng::material::hit) << "the flash shows at once";
     touch("especial");
     EXPECT_EQ(count_named("hitv2(Clone)"), 1) << "only shots leave a spark";
-    EXPECT_EQ(b.vida, 2000);
+    EXPECT_EQ(b.vida, boss_row(boss_id::boss1).vida);
     EXPECT_FALSE(b.perder_vida);
     frames(5);
     EXPECT_EQ(b.sprite->mat, eng::material::normal) << "the flash lasts 0.05 s";
@@ -373,7 +373,8 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
     ASSERT_TRUE(arrive(b));
     for (int i = 0; i < 10; ++i) touch("especial");  // 10 x 200 = 2000
-    EXPECT_EQ(respawinimigos::pontos, 500);
+    const int paid = boss_row(boss_id::boss1).pontos;
+    EXPECT_EQ(respawinimigos::pontos, paid);
     EXPECT_TRUE(boss1::passouboss);
     EXPECT_TRUE(boss1::destroi);
     EXPECT_TRUE(respawinimigos::ganhoub);
@@ -390,7 +391,7 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     touch("tiro");
     EXPECT_EQ(b.vida, 10);
     EXPECT_EQ(count_named("explosao_boss(Clone)"), 2);
-    EXPECT_EQ(respawinimigos::pontos, 500) << "points are paid once";
+    EXPECT_EQ(respawinimigos::pontos, paid) << "points are paid once";
 
     seconds(2.8f);
     EXPECT_NE(boss(), nullptr);
@@ -493,7 +494,7 @@ TEST_F(boss_world, boss8_unlocks_nothing) {
     seconds(3.2f);
     ASSERT_EQ(boss(), nullptr);
     EXPECT_TRUE(respawinimigos::ganhoub);
-    EXPECT_EQ(respawinimigos::pontos, 5000);
+    EXPECT_EQ(respawinimigos::pontos, boss_row(boss_id::boss8).pontos);
     EXPECT_EQ(w.store.entries().size(), before.size());
 }
 

@@ -49,7 +49,7 @@ TEST_F(enemy_frame, DeathComesInTheNextStepWithItsWholeSequence) {
 
     frames(1);
     EXPECT_TRUE(inimigo2::destroi);
-    EXPECT_EQ(respawinimigos::pontos, 20);
+    EXPECT_EQ(respawinimigos::pontos, enemy_row(enemy_id::inimigo2).pontos);
     EXPECT_EQ(w.get(id), nullptr) << "removed at the end of the frame of its death";
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 1);
     eng::scene_object* popup = w.find("pontos(Clone)");
@@ -147,7 +147,7 @@ TEST_F(enemy_frame, TheExplodingKindOfTheCampaignAddsToScore1) {
     hit(e, "especial");
     frames(1);
     EXPECT_EQ(w.store.get_int("score1"), 10);
-    EXPECT_EQ(respawinimigos::pontos, 30);
+    EXPECT_EQ(respawinimigos::pontos, enemy_row(enemy_id::inimigo3).pontos);
 
     w.load_scene_now("outra");
     eng::scene_object& e2 = spawn(templ("inimigo3"), {3, 0, 0});
