@@ -17,6 +17,7 @@
 #include "game/ship/autodestroi.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/standard_clips.hpp"
+#include "scenes/particle_presets.hpp"
 
 namespace {
 
@@ -129,24 +130,6 @@ void add_blast(eng::scene_object& o, const eng::sprite_set* frames, float fps, f
     o.add<eng::animator>().controller = c;
 }
 
-eng::emitter_def debris_def() {
-    eng::emitter_def d;
-    d.duration = 0.6f;
-    d.burst = 90;
-    d.rate = 60;
-    d.lifetime = 1.0f;
-    d.speed_min = 1.5f;
-    d.speed_max = 6.5f;
-    d.spread = 360;
-    d.size_start = 0.13f;
-    d.size_end = 0.02f;
-    d.start_color = {1, 0.9f, 0.55f, 1};
-    d.end_color = {0.85f, 0.2f, 0.1f, 0};
-    d.gravity = {0, -1.5f};
-    d.max_particles = 160;
-    return d;
-}
-
 // Where the chain of smaller blasts goes off around the big one, and when.
 struct chain_blast {
     vec3 at;
@@ -164,7 +147,7 @@ eng::object_ref make_explosion(eng::world& w) {
     t.layer = layers::efeito;
     t.local_scale = {2, 2, 1};
     add_blast(t, w.res.sprite_set_at("boss/explosao"), blast_fps, 0.1f);
-    t.add<eng::particle_system>().def = debris_def();
+    t.add<eng::particle_system>().def = particle_presets::boss_debris;
     const eng::sprite_set* small = w.res.sprite_set_at("explosao");
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const chain_blast& b = chain[i];

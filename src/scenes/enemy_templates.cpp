@@ -19,6 +19,7 @@
 #include "platform/standard_clips.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "scenes/particle_presets.hpp"
 
 namespace {
 
@@ -79,41 +80,6 @@ constexpr int order_explosion = 8;
 // [SECTION] parts of an enemy
 // ============================================================================
 
-eng::emitter_def muzzle_def() {
-    eng::emitter_def d;
-    d.play_on_awake = false;
-    d.duration = 0.1f;
-    d.burst = 6;
-    d.lifetime = 0.12f;
-    d.speed_min = 1.5f;
-    d.speed_max = 3;
-    d.direction = 180;
-    d.spread = 70;
-    d.size_start = 0.1f;
-    d.size_end = 0;
-    d.start_color = {1, 0.85f, 0.4f, 1};
-    d.end_color = {1, 0.4f, 0.1f, 0};
-    d.max_particles = 16;
-    return d;
-}
-
-eng::emitter_def sparks_def() {
-    eng::emitter_def d;
-    d.play_on_awake = false;
-    d.duration = 0.1f;
-    d.burst = 5;
-    d.lifetime = 0.18f;
-    d.speed_min = 1;
-    d.speed_max = 2.5f;
-    d.spread = 360;
-    d.size_start = 0.07f;
-    d.size_end = 0;
-    d.start_color = {1, 1, 0.8f, 1};
-    d.end_color = {1, 0.6f, 0.2f, 0};
-    d.max_particles = 16;
-    return d;
-}
-
 eng::scene_object& child(eng::world& w, eng::scene_object& parent, const char* name, vec3 at) {
     eng::scene_object& c = w.create_template(name);
     c.set_parent(&parent, false);
@@ -141,12 +107,12 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     auto& anim = t.add<eng::animator>();
     anim.controller = sprite_anims;
     auto& sparks = t.add<eng::particle_system>();
-    sparks.def = sparks_def();
+    sparks.def = particle_presets::enemy_hit_sparks;
     auto& body = t.add<eng::circle_collider>();
     body.radius = 0.42f * std::min(size.x, size.y) + 0.08f * std::max(size.x, size.y);
 
     eng::scene_object& nave = child(w, t, "nave", {-size.x * 0.4f, 0, 0});
-    nave.add<eng::particle_system>().def = muzzle_def();
+    nave.add<eng::particle_system>().def = particle_presets::enemy_muzzle;
 
     inimigo_frame& e = add_inimigo(t, look.kind);
     e.speedX = look.speedX;
@@ -192,19 +158,7 @@ eng::object_ref make_explosion(eng::world& w, const char* name, bool pooled) {
     controller->default_state = "explosao";
     t.add<eng::animator>().controller = controller;
 
-    eng::emitter_def d;
-    d.duration = 0.2f;
-    d.burst = 18;
-    d.lifetime = 0.45f;
-    d.speed_min = 1;
-    d.speed_max = 3.5f;
-    d.spread = 360;
-    d.size_start = 0.14f;
-    d.size_end = 0.02f;
-    d.start_color = {1, 0.85f, 0.35f, 1};
-    d.end_color = {0.8f, 0.2f, 0.1f, 0};
-    d.max_particles = 24;
-    t.add<eng::particle_system>().def = d;
+    t.add<eng::particle_system>().def = particle_presets::enemy_explosion;
 
     auto& life = t.add<autodestroi>();
     life.tempo = 0.5f;

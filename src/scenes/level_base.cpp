@@ -30,6 +30,7 @@
 #include "platform/ui/ui_text.hpp"
 #include "scenes/level_controls.hpp"
 #include "scenes/level_scene.hpp"
+#include "scenes/particle_presets.hpp"
 #include "scenes/ship_templates.hpp"
 
 namespace {
@@ -281,33 +282,13 @@ eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, l
 
 eng::particle_system& propulsor(eng::scene_object& o) {
     auto& ps = o.add<eng::particle_system>();
-    ps.def.loop = true;
-    ps.def.rate = 40;
-    ps.def.lifetime = 0.25f;
-    ps.def.speed_min = 2;
-    ps.def.speed_max = 3.5f;
-    ps.def.direction = 180;
-    ps.def.spread = 16;
-    ps.def.size_start = 0.12f;
-    ps.def.size_end = 0;
-    ps.def.start_color = {0.85f, 0.97f, 1, 1};
-    ps.def.end_color = {0.44f, 0.94f, 1, 0};
+    ps.def = particle_presets::ship_thruster;
     return ps;
 }
 
 eng::particle_system& clarao(eng::scene_object& o) {
     auto& ps = o.add<eng::particle_system>();
-    ps.def.play_on_awake = false;
-    ps.def.duration = 0.05f;
-    ps.def.burst = 5;
-    ps.def.lifetime = 0.07f;
-    ps.def.speed_min = 1;
-    ps.def.speed_max = 3;
-    ps.def.spread = 70;
-    ps.def.size_start = 0.22f;
-    ps.def.size_end = 0.05f;
-    ps.def.start_color = {1, 0.95f, 0.65f, 1};
-    ps.def.end_color = {1, 0.62f, 0.18f, 0};
+    ps.def = particle_presets::ship_muzzle;
     return ps;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/physics.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/standard_clips.hpp"
+#include "scenes/particle_presets.hpp"
 
 namespace {
 
@@ -124,18 +125,7 @@ eng::object_ref missel_t(eng::world& w) {
     // Exhaust puffs left behind as it flies.
     eng::scene_object& fumaca = filho(w, t, "fumaca");
     fumaca.local_position = {-0.5f, 0, 0};
-    auto& ps = fumaca.add<eng::particle_system>();
-    ps.def.loop = true;
-    ps.def.rate = 45;
-    ps.def.lifetime = 0.35f;
-    ps.def.speed_min = 0.3f;
-    ps.def.speed_max = 0.8f;
-    ps.def.direction = 180;
-    ps.def.spread = 40;
-    ps.def.size_start = 0.16f;
-    ps.def.size_end = 0.02f;
-    ps.def.start_color = {1, 0.62f, 0.18f, 1};
-    ps.def.end_color = {0.48f, 0.52f, 0.64f, 0};
+    fumaca.add<eng::particle_system>().def = particle_presets::missile_exhaust;
     return t.handle();
 }
 
@@ -181,18 +171,7 @@ eng::object_ref item_t(eng::world& w) {
     figura(w, t, "figura", "item", ordem_item, {1.5f, 1.5f, 1});
     t.add<eng::circle_collider>().radius = 0.4f;
     t.add<item>().velocidade = 2.5f;
-    // A soft glitter around it, so it reads as something to catch.
-    auto& ps = t.add<eng::particle_system>();
-    ps.def.loop = true;
-    ps.def.rate = 8;
-    ps.def.lifetime = 0.6f;
-    ps.def.speed_min = 0.1f;
-    ps.def.speed_max = 0.4f;
-    ps.def.area = {0.6f, 0.6f};
-    ps.def.size_start = 0.1f;
-    ps.def.size_end = 0;
-    ps.def.start_color = {1, 0.95f, 0.65f, 1};
-    ps.def.end_color = {1, 0.82f, 0.25f, 0};
+    t.add<eng::particle_system>().def = particle_presets::pickup_glitter;
     return t.handle();
 }
 
@@ -211,16 +190,7 @@ eng::object_ref explosao_som(eng::world& w) {
 
 eng::object_ref explosao_particulas(eng::world& w) {
     eng::scene_object& t = raiz(w, "explosaoparticles", eng::untagged, layers::efeito);
-    auto& ps = t.add<eng::particle_system>();
-    ps.def.burst = 48;
-    ps.def.duration = 0.1f;
-    ps.def.lifetime = 0.7f;
-    ps.def.speed_min = 1;
-    ps.def.speed_max = 4.5f;
-    ps.def.size_start = 0.22f;
-    ps.def.size_end = 0.02f;
-    ps.def.start_color = {1, 0.9f, 0.5f, 1};
-    ps.def.end_color = {0.9f, 0.25f, 0.1f, 0};
+    t.add<eng::particle_system>().def = particle_presets::ship_explosion;
     eng::sprite_renderer& r = figura(w, t, "bola", "explosao_0", ordem_efeito, {2, 2, 1});
     auto c = std::make_shared<eng::animator_controller>();
     c->states.push_back(eng::explosao_clip(w.res.sprite_set_at("explosao")));
