@@ -20,6 +20,18 @@ struct aabb {
     }
 };
 
+// What a scene sets on a new collider, filled with designated initialisers;
+// each shape reads its own fields:
+//   o.add<box_collider>(collider_def{.size = {0.8f, 0.3f}, .offset = {0.2f, 0}});
+//   o.add<circle_collider>(collider_def{.radius = 0.4f});
+struct collider_def {
+    vec2 size{1, 1};       // box; a capsule's width and height (set it for a capsule)
+    float radius = 0.5f;   // circle
+    bool vertical = true;  // capsule: its round ends up and down
+    vec2 offset{};
+    bool is_trigger = true;
+};
+
 class collider : public component {
 public:
     vec2 offset{};
@@ -36,6 +48,11 @@ public:
     std::uint32_t contact_key() const { return key_; }
 
 protected:
+    // The fields every shape shares, from a def.
+    void take(const collider_def& d) {
+        offset = d.offset;
+        is_trigger = d.is_trigger;
+    }
     vec2 world_centre() const;
     vec2 world_scale() const;  // absolute lossy scale
 
@@ -45,16 +62,22 @@ private:
 };
 
 struct circle_collider final : component_of<circle_collider, collider> {
+    circle_collider() = default;
+    explicit circle_collider(const collider_def& d) : radius(d.radius) { take(d); }
     float radius = 0.5f;
     int primitives(std::array<primitive, 3>& out) const override;
 };
 
 struct box_collider final : component_of<box_collider, collider> {
+    box_collider() = default;
+    explicit box_collider(const collider_def& d) : size(d.size) { take(d); }
     vec2 size{1, 1};
     int primitives(std::array<primitive, 3>& out) const override;
 };
 
 struct capsule_collider final : component_of<capsule_collider, collider> {
+    capsule_collider() = default;
+    explicit capsule_collider(const collider_def& d) : size(d.size), vertical(d.vertical) { take(d); }
     vec2 size{0.5f, 1};
     bool vertical = true;
     int primitives(std::array<primitive, 3>& out) const override;

@@ -8,7 +8,10 @@
 
 namespace eng {
 
-struct sprite_renderer final : component_of<sprite_renderer> {
+// What a scene sets on a new sprite renderer, filled with designated
+// initialisers; these are the renderer's own fields:
+//   o.add<sprite_renderer>(sprite_def{.image = s, .sorting_order = 4});
+struct sprite_def {
     const sprite* image = nullptr;
     color tint = colors::white;
     material mat = material::normal;
@@ -19,6 +22,12 @@ struct sprite_renderer final : component_of<sprite_renderer> {
     // Repeats the picture across `tile_size` world units, shifted by the
     // texture offset (scrolling backgrounds); zero size draws it once.
     vec2 tile_size{};
+};
+
+struct sprite_renderer final : component_of<sprite_renderer>, sprite_def {
+    sprite_renderer() = default;
+    explicit sprite_renderer(const sprite_def& d) : sprite_def(d) {}
+
     vec2 texture_offset{};
 
     // World-space box the picture covers.

@@ -18,6 +18,7 @@
 #include "platform/particle_system.hpp"
 #include "platform/standard_clips.hpp"
 #include "scenes/particle_presets.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -65,14 +66,6 @@ constexpr int order_explosion = 8;
 
 std::string art_path(const boss_kind& k, std::string_view part) {
     return "boss/" + std::string(k.name) + std::string(part);
-}
-
-eng::scene_object& child(eng::world& w, eng::scene_object& parent, const char* name, vec3 at) {
-    eng::scene_object& c = w.create_template(name);
-    c.set_parent(&parent, false);
-    c.local_position = at;
-    c.layer = layers::efeito;
-    return c;
 }
 
 // ============================================================================
@@ -152,7 +145,7 @@ eng::object_ref make_explosion(eng::world& w) {
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const chain_blast& b = chain[i];
         // Offsets are in the root's space, which is scaled by 2.
-        eng::scene_object& c = child(w, t, ("estouro" + std::to_string(i)).c_str(), b.at * 0.5f);
+        eng::scene_object& c = blocks::template_child(w, t, "estouro" + std::to_string(i), b.at * 0.5f, layers::efeito);
         c.local_scale = {b.scale * 0.5f, b.scale * 0.5f, 1};
         add_blast(c, small, small_fps, b.delay);
     }
@@ -206,14 +199,14 @@ eng::object_ref make_boss(eng::world& w, const boss_template_row& row, eng::obje
 
     // First child: hidden with the body at death. The flames' pivot puts
     // them on the tail when they sit on the boss's centre.
-    eng::scene_object& chamas = child(w, t, "chamas", {});
+    eng::scene_object& chamas = blocks::template_child(w, t, "chamas", {}, layers::efeito);
     auto& fr = chamas.add<eng::sprite_renderer>();
     if (art.chamas && !art.chamas->sprites.empty()) fr.image = art.chamas->sprites.front();
     fr.sorting_order = order_flames;
     auto& look = chamas.add<eng::animator>();
     look.controller = boss_look_controller(k.name, art, k.explosion_trigger);
 
-    eng::scene_object& nave = child(w, t, "nave", {-size.x * 0.5f, 0, 0});
+    eng::scene_object& nave = blocks::template_child(w, t, "nave", {-size.x * 0.5f, 0, 0}, layers::efeito);
 
     boss_frame& b = add_boss(t, row.id);
     b.speedX = row.speedX;

@@ -20,6 +20,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "scenes/particle_presets.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -80,14 +81,6 @@ constexpr int order_explosion = 8;
 // [SECTION] parts of an enemy
 // ============================================================================
 
-eng::scene_object& child(eng::world& w, eng::scene_object& parent, const char* name, vec3 at) {
-    eng::scene_object& c = w.create_template(name);
-    c.set_parent(&parent, false);
-    c.local_position = at;
-    c.layer = layers::efeito;
-    return c;
-}
-
 eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_ref shot,
                            eng::object_ref explosion,
                            const std::shared_ptr<const eng::animator_controller>& sprite_anims) {
@@ -111,7 +104,7 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     auto& body = t.add<eng::circle_collider>();
     body.radius = 0.42f * std::min(size.x, size.y) + 0.08f * std::max(size.x, size.y);
 
-    eng::scene_object& nave = child(w, t, "nave", {-size.x * 0.4f, 0, 0});
+    eng::scene_object& nave = blocks::template_child(w, t, "nave", {-size.x * 0.4f, 0, 0}, layers::efeito);
     nave.add<eng::particle_system>().def = particle_presets::enemy_muzzle;
 
     inimigo_frame& e = add_inimigo(t, look.kind);

@@ -83,9 +83,7 @@ void limite(eng::world& w, const char* name, std::string_view tag, eng::vec3 at,
     o.tag = tag;
     o.layer = layers::limites;
     o.local_position = at;
-    auto& b = o.add<eng::box_collider>();
-    b.size = size;
-    b.offset = offset;
+    o.add<eng::box_collider>(eng::collider_def{.size = size, .offset = offset});
 }
 
 void limites(eng::world& w, level_scene& s) {
@@ -299,9 +297,7 @@ personagem& nave(eng::world& w, level_scene& s) {
     o.tag = tags::player;
     o.layer = layers::nave;
     o.local_position = inicio_nave;
-    auto& cap = o.add<eng::capsule_collider>();
-    cap.vertical = false;
-    cap.size = {1.1f, 0.5f};
+    o.add<eng::capsule_collider>(eng::collider_def{.size = {1.1f, 0.5f}, .vertical = false});
     o.add<eng::rigid_body>();
     o.add<eng::audio_source>();  // the classic-mode click
     auto& tiro = o.add<eng::audio_source>();

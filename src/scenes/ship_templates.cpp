@@ -19,8 +19,13 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/standard_clips.hpp"
 #include "scenes/particle_presets.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
+
+using blocks::picture_child;
+using blocks::template_child;
+using blocks::template_root;
 
 // Drawing order of the world: the ship over its shots, effects over all.
 constexpr int ordem_tiro = 5;
@@ -31,39 +36,6 @@ constexpr int ordem_efeito = 20;
 // ============================================================================
 // [SECTION] helpers
 // ============================================================================
-
-eng::scene_object& raiz(eng::world& w, const char* name, std::string_view tag, int layer) {
-    eng::scene_object& t = w.create_template(name);
-    t.tag = tag;
-    t.layer = layer;
-    return t;
-}
-
-// Children of a template are templates too: inert until copied.
-eng::scene_object& filho(eng::world& w, eng::scene_object& parent, const char* name) {
-    eng::scene_object& c = w.create_template(name);
-    c.set_parent(&parent, false);
-    return c;
-}
-
-// A picture on a child, so the root's scale (set by whoever fires it) and
-// the picture's size stay independent.
-eng::sprite_renderer& figura(eng::world& w, eng::scene_object& parent, const char* child, const char* sprite,
-                             int order, eng::vec3 scale = {1, 1, 1}) {
-    eng::scene_object& c = filho(w, parent, child);
-    c.local_scale = scale;
-    auto& r = c.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at(sprite);
-    r.sorting_order = order;
-    return r;
-}
-
-eng::box_collider& caixa(eng::scene_object& o, eng::vec2 size, eng::vec2 offset = {}) {
-    auto& b = o.add<eng::box_collider>();
-    b.size = size;
-    b.offset = offset;
-    return b;
-}
 
 autodestroi& durar(eng::scene_object& o, float tempo, bool desbotar, bool desativar = false) {
     auto& a = o.add<autodestroi>();
@@ -78,17 +50,18 @@ autodestroi& durar(eng::scene_object& o, float tempo, bool desbotar, bool desati
 // ============================================================================
 
 eng::object_ref faisca(eng::world& w, const char* name, const char* sprite, float tempo, bool pooled) {
-    eng::scene_object& t = raiz(w, name, eng::untagged, layers::efeito);
-    figura(w, t, "figura", sprite, ordem_efeito);
+    eng::scene_object& t = template_root(w, name, eng::untagged, layers::efeito);
+    picture_child(w, t, "figura", {.image = w.res.sprite_at(sprite), .sorting_order = ordem_efeito});
     durar(t, tempo, true, pooled);
     return t.handle();
 }
 
 // The auto-fire shot, drawn for the (0.5, 0.5) scale the ship gives it.
 eng::object_ref tiro_player(eng::world& w, eng::object_ref spark) {
-    eng::scene_object& t = raiz(w, "tiro_player", tags::tiro, layers::tiro);
-    figura(w, t, "figura", "tiro", ordem_tiro, {2.5f, 2.5f, 1});
-    caixa(t, {0.8f, 0.3f});
+    eng::scene_object& t = template_root(w, "tiro_player", tags::tiro, layers::tiro);
+    picture_child(w, t, "figura", {.image = w.res.sprite_at("tiro"), .sorting_order = ordem_tiro},
+                  {2.5f, 2.5f, 1});
+    t.add<eng::box_collider>(eng::collider_def{.size = {0.8f, 0.3f}});
     auto& b = t.add<tiro>();
     b.speed = 20;
     b.hit = spark;
@@ -97,9 +70,10 @@ eng::object_ref tiro_player(eng::world& w, eng::object_ref spark) {
 
 // The manual shot, drawn for the (0.04, 0.06) scale that atirou gives it.
 eng::object_ref tiro_manual(eng::world& w, eng::object_ref spark) {
-    eng::scene_object& t = raiz(w, "tiro", tags::tiro, layers::tiro);
-    figura(w, t, "figura", "tiro", ordem_tiro, {1.25f / 0.04f, 1.25f / 0.06f, 1});
-    caixa(t, {0.4f / 0.04f, 0.15f / 0.06f});
+    eng::scene_object& t = template_root(w, "tiro", tags::tiro, layers::tiro);
+    picture_child(w, t, "figura", {.image = w.res.sprite_at("tiro"), .sorting_order = ordem_tiro},
+                  {1.25f / 0.04f, 1.25f / 0.06f, 1});
+    t.add<eng::box_collider>(eng::collider_def{.size = {0.4f / 0.04f, 0.15f / 0.06f}});
     auto& b = t.add<tiro>();
     b.speed = 16;
     b.hit = spark;
@@ -112,8 +86,9 @@ eng::object_ref tiro_manual(eng::world& w, eng::object_ref spark) {
 // ============================================================================
 
 eng::object_ref missel_t(eng::world& w) {
-    eng::scene_object& t = raiz(w, "missel", tags::especial, layers::especial);
-    figura(w, t, "figura", "missel", ordem_especial, {1.5f, 1.5f, 1});
+    eng::scene_object& t = template_root(w, "missel", tags::especial, layers::especial);
+    picture_child(w, t, "figura", {.image = w.res.sprite_at("missel"), .sorting_order = ordem_especial},
+                  {1.5f, 1.5f, 1});
     t.add<eng::circle_collider>().radius = 0.3f;
     auto& m = t.add<missel>();
     m.velocidade_x = 9;
@@ -123,7 +98,7 @@ eng::object_ref missel_t(eng::world& w) {
     som.play_on_awake = true;
     som.volume = 0.6f;
     // Exhaust puffs left behind as it flies.
-    eng::scene_object& fumaca = filho(w, t, "fumaca");
+    eng::scene_object& fumaca = template_child(w, t, "fumaca");
     fumaca.local_position = {-0.5f, 0, 0};
     fumaca.add<eng::particle_system>().def = particle_presets::missile_exhaust;
     return t.handle();
@@ -132,9 +107,10 @@ eng::object_ref missel_t(eng::world& w) {
 // The normal and classic looks of a special, as two children.
 void aparencias(eng::world& w, eng::scene_object& t, especial& e, const char* sprite, eng::vec3 scale,
                 eng::vec2 tile = {}) {
-    eng::sprite_renderer& n = figura(w, t, "normal", sprite, ordem_especial, scale);
-    eng::sprite_renderer& r = figura(w, t, "retro", sprite, ordem_especial, scale);
-    n.tile_size = r.tile_size = tile;
+    const eng::sprite_def look{
+        .image = w.res.sprite_at(sprite), .sorting_order = ordem_especial, .tile_size = tile};
+    eng::sprite_renderer& n = picture_child(w, t, "normal", look, scale);
+    eng::sprite_renderer& r = picture_child(w, t, "retro", look, scale);
     r.tint = eng::colors::black;
     r.object().set_active(false);
     e.normal = n.object().handle();
@@ -142,11 +118,11 @@ void aparencias(eng::world& w, eng::scene_object& t, especial& e, const char* sp
 }
 
 eng::object_ref varredura(eng::world& w) {
-    eng::scene_object& t = raiz(w, "especial2", tags::especial, layers::especial);
+    eng::scene_object& t = template_root(w, "especial2", tags::especial, layers::especial);
     auto& e = t.add<especial>();
     e.speed = 11;
     aparencias(w, t, e, "especial_sweep", {1, 1, 1});
-    caixa(t, {1.2f, 10});
+    t.add<eng::box_collider>(eng::collider_def{.size = {1.2f, 10}});
     return t.handle();
 }
 
@@ -154,11 +130,12 @@ eng::object_ref varredura(eng::world& w) {
 // tile the segment along 8 units from the nose; the collider covers them.
 eng::object_ref raio(eng::world& w) {
     constexpr float sx = 6, sy = 0.14f, comprimento = 8, altura = 0.5f;
-    eng::scene_object& t = raiz(w, "especial", tags::especial, layers::especial);
+    eng::scene_object& t = template_root(w, "especial", tags::especial, layers::especial);
     auto& e = t.add<especial>();
     e.speed = 12;
     aparencias(w, t, e, "especial_beam", {1 / sx, 1 / sy, 1}, {comprimento, altura});
-    caixa(t, {comprimento / sx, 0.4f / sy}, {comprimento * 0.5f / sx, 0});
+    t.add<eng::box_collider>(eng::collider_def{.size = {comprimento / sx, 0.4f / sy},
+                                               .offset = {comprimento * 0.5f / sx, 0}});
     return t.handle();
 }
 
@@ -167,8 +144,9 @@ eng::object_ref raio(eng::world& w) {
 // ============================================================================
 
 eng::object_ref item_t(eng::world& w) {
-    eng::scene_object& t = raiz(w, "item", tags::item, layers::item);
-    figura(w, t, "figura", "item", ordem_item, {1.5f, 1.5f, 1});
+    eng::scene_object& t = template_root(w, "item", tags::item, layers::item);
+    picture_child(w, t, "figura", {.image = w.res.sprite_at("item"), .sorting_order = ordem_item},
+                  {1.5f, 1.5f, 1});
     t.add<eng::circle_collider>().radius = 0.4f;
     t.add<item>().velocidade = 2.5f;
     t.add<eng::particle_system>().def = particle_presets::pickup_glitter;
@@ -180,7 +158,7 @@ eng::object_ref item_t(eng::world& w) {
 // ============================================================================
 
 eng::object_ref explosao_som(eng::world& w) {
-    eng::scene_object& t = raiz(w, "explosaosom", eng::untagged, layers::efeito);
+    eng::scene_object& t = template_root(w, "explosaosom", eng::untagged, layers::efeito);
     auto& a = t.add<eng::audio_source>();
     a.clip = w.res.clip_at("explosaonave");
     a.play_on_awake = true;
@@ -189,9 +167,10 @@ eng::object_ref explosao_som(eng::world& w) {
 }
 
 eng::object_ref explosao_particulas(eng::world& w) {
-    eng::scene_object& t = raiz(w, "explosaoparticles", eng::untagged, layers::efeito);
+    eng::scene_object& t = template_root(w, "explosaoparticles", eng::untagged, layers::efeito);
     t.add<eng::particle_system>().def = particle_presets::ship_explosion;
-    eng::sprite_renderer& r = figura(w, t, "bola", "explosao_0", ordem_efeito, {2, 2, 1});
+    eng::sprite_renderer& r = picture_child(
+        w, t, "bola", {.image = w.res.sprite_at("explosao_0"), .sorting_order = ordem_efeito}, {2, 2, 1});
     auto c = std::make_shared<eng::animator_controller>();
     c->states.push_back(eng::explosao_clip(w.res.sprite_set_at("explosao")));
     c->default_state = c->states.back().name;
