@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <utility>
+
 #include "runner_fixture.hpp"
 
 namespace {
@@ -171,6 +174,46 @@ TEST_F(headless, huge_and_tiny_frame_times_finish) {
     for (const char* dt : {"0.001", "0.5", "2"}) {
         run_result r = run(std::string("--headless --scene sandbox --seconds 4 --dt ") + dt);
         EXPECT_EQ(r.exit_code, 0) << dt << r.err;
+    }
+}
+
+// The ship's position in each dump, by time.
+std::map<double, std::pair<double, double>> ship_track(const std::vector<nlohmann::json>& dumps) {
+    std::map<double, std::pair<double, double>> out;
+    for (const auto& d : dumps)
+        for (const auto& o : d["objects"])
+            if (o["name"] == "Player") out[d["t"].get<double>()] = {o["x"].get<double>(), o["y"].get<double>()};
+    return out;
+}
+
+// One finger steers while a second taps the special button (world point
+// 7.44, -3.56 is its middle), lifts, and holds it again while the first
+// lets go: the ship follows finger 0 only and never jumps to finger 1.
+TEST_F(headless, a_second_finger_fires_the_special_while_the_first_steers) {
+    write("in.txt",
+          "1.0 touch -5 0\n"
+          "1.3 touch -4 1\n"
+          "1.6 touch -3 1\n"
+          "2.0 touch 7.44 -3.56 1\n"
+          "2.1 release 1\n"
+          "2.4 touch -3 2 0\n"
+          "2.8 touch 7.44 -3.56 1\n"
+          "3.0 release 0\n"
+          "3.5 release 1\n");
+    ASSERT_EQ(run("--headless --scene fase1 --seconds 4 --input " + path("in.txt") + " --dump-at 1.9,2.7,3.4,3.9 --dump " +
+                  path("d.json") + " --report " + path("r.json"))
+                  .exit_code,
+              0);
+    auto report = nlohmann::json::parse(read("r.json"));
+    EXPECT_EQ(report["specials_fired"], 2) << "each tap of the second finger fires one";
+    auto ship = ship_track(read_json_lines("d.json"));
+    ASSERT_EQ(ship.size(), 4u);
+    const std::pair<double, double> want[] = {{-3, 1}, {-3, 2}, {-3, 2}, {-3, 2}};
+    int i = 0;
+    for (const auto& [t, at] : ship) {
+        EXPECT_NEAR(at.first, want[i].first, 0.1) << "at " << t;
+        EXPECT_NEAR(at.second, want[i].second, 0.1) << "at " << t;
+        ++i;
     }
 }
 

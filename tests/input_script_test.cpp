@@ -30,6 +30,30 @@ TEST(input_script, reads_every_kind_of_event_in_time_order) {
     EXPECT_EQ(s.events[5].event.text, "Ace Pilot");
 }
 
+TEST(input_script, fingers_are_named_for_several_at_once) {
+    auto s = eng::parse_input_script(
+        "0 touch 1 2\n"
+        "0 touch 3 4 1\n"
+        "1 release 1\n"
+        "1 cancel\n"
+        "2 touch 0 0 9\n"
+        "2 release\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.events.size(), 6u);
+    const struct { input_event::kind kind; int finger; } want[] = {
+        {input_event::kind::touch_down, 0}, {input_event::kind::touch_down, 1}, {input_event::kind::touch_up, 1},
+        {input_event::kind::touch_cancel, 0}, {input_event::kind::touch_down, 9}, {input_event::kind::touch_up, 0},
+    };
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.events[i].event.type, want[i].kind) << i;
+        EXPECT_EQ(s.events[i].event.finger, want[i].finger) << i;
+    }
+    // A finger lifts where it was last put, so a scripted tap presses.
+    EXPECT_TRUE(s.events[2].world_point);
+    EXPECT_FLOAT_EQ(s.events[2].event.position.x, 3);
+    EXPECT_FLOAT_EQ(s.events[3].event.position.y, 2);
+}
+
 TEST(input_script, a_malformed_line_is_an_error_naming_it) {
     const struct { const char* text; const char* starts; } cases[] = {
         {"x touch 1 2", "line 1:"},
@@ -43,6 +67,12 @@ TEST(input_script, a_malformed_line_is_an_error_naming_it) {
         {"1 touch nan 2", "line 1:"},
         {"1 touch 1e300 2", "line 1:"},  // no float holds it
         {"1 touch 0 -1e7", "line 1:"},
+        {"1 touch 1 2 10", "line 1:"},
+        {"1 touch 1 2 1.5", "line 1:"},
+        {"1 touch 1 2 -1", "line 1:"},
+        {"1 touch 1 2 3 4", "line 1:"},
+        {"1 release x", "line 1:"},
+        {"1 cancel 1 2", "line 1:"},
     };
     for (const auto& c : cases) {
         auto s = eng::parse_input_script(c.text);

@@ -13,6 +13,7 @@
 #include "game/options/vibrate.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -191,10 +192,15 @@ struct scheme_buttons : options_world {
     const char* names[3] = {"touch", "joystick", "setas"};
 
     void make(bool with_panel) {
-        panel = &w.create("painel_controles");
+        // On a canvas, where a finger (and so a scripted press) reaches them.
+        eng::scene_object& screen = w.create("Canvas");
+        screen.add<eng::canvas>();
+        screen.add<eng::ui_rect>().stretch = true;
+        panel = &w.create("painel_controles", &screen);
         for (int i = 0; i < 3; ++i) {
             eng::scene_object& b = w.create(names[i], panel);
             b.add<eng::ui_rect>();
+            b.local_position = {static_cast<float>(i - 1) * 120, 0, 0};  // side by side
             b.add<eng::button>();
             outline_of[i] = &b.add<eng::outline>();
             auto& c = b.add<bt_controles>();

@@ -54,6 +54,12 @@ protected:
     }
     void down(eng::vec2 p, int finger = 0) { send(eng::events::touch_down(p, finger)); }
     void up(eng::vec2 p, int finger = 0) { send(eng::events::touch_up(p, finger)); }
+    void cancel(int finger) {
+        eng::input_event e;
+        e.type = eng::input_event::kind::touch_cancel;
+        e.finger = finger;
+        send(e);
+    }
     using names = std::vector<std::string>;
 };
 
@@ -214,6 +220,152 @@ TEST_F(ui_input, a_handler_that_destroys_its_button_is_safe) {
     EXPECT_EQ(w.find("once"), nullptr);
 }
 
+// ---- several fingers ------------------------------------------------------------------
+
+TEST_F(ui_input, a_second_finger_presses_a_button_while_the_first_stays_down) {
+    make_button("special", canvas);
+    const eng::vec2 field{centre.x - 200, centre.y};
+    down(field, 0);  // steering, on no widget
+    frames(5);
+    down(centre, 1);
+    frames(1);
+    up(centre, 1);
+    frames(1);
+    EXPECT_EQ(got.clicks, (names{"special"}));
+    // And again, by a third finger number, the first one still down.
+    down(centre, 2);
+    up(centre, 2);
+    frames(1);
+    EXPECT_EQ(got.clicks, (names{"special", "special"}));
+    ASSERT_EQ(w.input.touch_count(), 1);
+    EXPECT_FALSE(w.input.touches[0].on_ui) << "the field finger is no interface touch";
+    up(field, 0);
+    frames(1);
+    EXPECT_EQ(got.clicks, (names{"special", "special"})) << "lifting the field finger presses nothing";
+}
+
+TEST_F(ui_input, two_fingers_on_two_buttons_each_press_theirs_in_either_order) {
+    eng::button& left = make_button("left", canvas, {-150, 0});
+    eng::button& right = make_button("right", canvas, {150, 0});
+    const eng::vec2 l{centre.x - 150, centre.y}, r{centre.x + 150, centre.y};
+    for (bool right_first : {true, false}) {
+        got.clicks.clear();
+        down(l, 0);
+        frames(1);
+        down(r, 1);
+        frames(1);
+        EXPECT_TRUE(left.pressed && right.pressed);
+        EXPECT_TRUE(w.input.touches[0].on_ui && w.input.touches[1].on_ui);
+        if (right_first) up(r, 1);
+        else up(l, 0);
+        frames(1);
+        EXPECT_EQ(got.clicks, (names{right_first ? "right" : "left"}));
+        EXPECT_NE(left.pressed, right.pressed) << "only the lifted one lets go";
+        if (right_first) up(l, 0);
+        else up(r, 1);
+        frames(1);
+        EXPECT_EQ(got.clicks, right_first ? (names{"right", "left"}) : (names{"left", "right"}));
+        EXPECT_FALSE(left.pressed || right.pressed);
+    }
+}
+
+TEST_F(ui_input, a_button_held_by_two_fingers_stays_pressed_until_both_let_go) {
+    eng::button& b = make_button("fire", canvas);
+    down(centre, 0);
+    down(centre, 1);
+    frames(1);
+    up(centre, 1);
+    frames(1);
+    EXPECT_TRUE(b.pressed) << "finger 0 still holds it";
+    up(centre, 0);
+    frames(1);
+    EXPECT_FALSE(b.pressed);
+    EXPECT_EQ(got.clicks, (names{"fire", "fire"}));
+}
+
+TEST_F(ui_input, a_cancelled_finger_lets_go_of_its_button_without_pressing_it) {
+    eng::button& b = make_button("pause", canvas);
+    down(centre, 3);
+    frames(1);
+    ASSERT_TRUE(b.pressed);
+    cancel(3);
+    frames(1);
+    EXPECT_FALSE(b.pressed);
+    EXPECT_TRUE(got.clicks.empty());
+    EXPECT_EQ(w.input.touch_count(), 0);
+    // A cancel of a finger that is not down, or went already, is harmless.
+    cancel(3);
+    cancel(7);
+    tap(centre);
+    EXPECT_EQ(got.clicks, (names{"pause"}));
+}
+
+TEST_F(ui_input, a_tap_shorter_than_a_frame_holds_its_key_for_that_frame) {
+    key(eng::key::escape);  // down and up before the same frame
+    EXPECT_TRUE(w.input.key_pressed(eng::key::escape));
+    EXPECT_TRUE(w.input.key_held(eng::key::escape)) << "seen as held in the frame it went down";
+    frames(1);
+    EXPECT_FALSE(w.input.key_held(eng::key::escape));
+    EXPECT_FALSE(w.input.key_pressed(eng::key::escape));
+    // A key held over frames lets go in the frame its release comes.
+    eng::input_event e;
+    e.type = eng::input_event::kind::key_down;
+    e.k = eng::key::left;
+    w.push_event(e);
+    frames(2);
+    e.type = eng::input_event::kind::key_up;
+    w.push_event(e);
+    frames(1);
+    EXPECT_FALSE(w.input.key_held(eng::key::left));
+    // Down, up and down again in one frame stays down.
+    e.type = eng::input_event::kind::key_down;
+    w.push_event(e);
+    e.type = eng::input_event::kind::key_up;
+    w.push_event(e);
+    e.type = eng::input_event::kind::key_down;
+    w.push_event(e);
+    frames(2);
+    EXPECT_TRUE(w.input.key_held(eng::key::left));
+}
+
+// ---- presses by name go where a finger would -------------------------------------------
+
+TEST_F(ui_input, a_press_by_name_is_refused_where_a_finger_could_not_press) {
+    make_button("play", canvas);
+    // Under an image that takes touches.
+    eng::scene_object& cover = element("cover", canvas);
+    auto& img = cover.add<eng::ui_image>();
+    press("play");
+    EXPECT_TRUE(got.clicks.empty());
+    EXPECT_TRUE(w.log.contains("\"play\" takes no touch now"));
+    img.pointer_target = false;
+    press("play");
+    EXPECT_EQ(got.clicks, (names{"play"}));
+    // On a panel that takes no touches, though interactable.
+    eng::scene_object& panel = element("panel", canvas, {0, 100});
+    auto& group = panel.add<eng::canvas_group>();
+    make_button("inside", panel);
+    group.pointer_input = false;
+    press("inside");
+    EXPECT_EQ(got.clicks, (names{"play"}));
+    group.pointer_input = true;
+    press("inside");
+    EXPECT_EQ(got.clicks, (names{"play", "inside"}));
+    // On a canvas that takes no touches.
+    canvas.get<eng::canvas>()->pointer_input = false;
+    press("play");
+    EXPECT_EQ(got.clicks, (names{"play", "inside"}));
+}
+
+TEST_F(ui_input, a_press_by_name_on_an_element_off_the_interface_is_logged) {
+    eng::scene_object& loose = w.create("loose");
+    loose.add<eng::button>().on_click.push_back(
+        eng::make_action(got, [](clicker& c) { c.clicks.push_back("loose"); }));
+    press("loose");
+    EXPECT_TRUE(got.clicks.empty());
+    EXPECT_TRUE(w.log.contains("\"loose\" is not on the interface"));
+}
+
 // ---- touches on world objects ---------------------------------------------------------
 
 class world_touch : public ui_input {
@@ -237,6 +389,37 @@ TEST_F(world_touch, a_finger_on_a_collider_drags_it_until_released) {
     up(centre);
     frames(2);
     EXPECT_EQ(take(), (trace_t{"ship.pointer_drag", "ship.pointer_drag", "ship.pointer_drag", "ship.pointer_up"}));
+}
+
+TEST_F(world_touch, each_finger_drags_the_collider_it_went_down_on) {
+    const eng::vec2 a_at{centre.x - 100, centre.y}, b_at{centre.x + 100, centre.y};
+    eng::camera* cam = w.main_camera();
+    ASSERT_NE(cam, nullptr);
+    eng::scene_object& a = w.create("a");
+    a.set_position(cam->screen_to_world(a_at));
+    a.add<eng::circle_collider>();
+    tracer& ta = trace_on(a, "a");
+    eng::scene_object& b = w.create("b");
+    b.set_position(cam->screen_to_world(b_at));
+    b.add<eng::circle_collider>();
+    tracer& tb = trace_on(b, "b");
+    ta.quiet_frames = tb.quiet_frames = true;
+    std::vector<eng::vec2> seen;
+    tb.when("pointer_drag", [&](tracer& t) { seen.push_back(t.w().pointer_touch()->position); });
+    frames(1);
+    take();
+    down(a_at, 0);
+    down(b_at, 1);
+    frames(1);
+    up(a_at, 0);
+    frames(1);
+    EXPECT_EQ(take(), (trace_t{"a.pointer_drag", "b.pointer_drag", "a.pointer_up", "b.pointer_drag"}));
+    cancel(1);
+    frames(1);
+    EXPECT_EQ(take(), (trace_t{"b.pointer_up"})) << "a cancelled finger lets go too";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FLOAT_EQ(seen[0].x, b_at.x) << "b hears its own finger, not the first one";
+    EXPECT_EQ(w.pointer_touch(), nullptr);
 }
 
 TEST_F(world_touch, the_interface_takes_a_touch_before_the_world) {

@@ -354,7 +354,8 @@ function on_touch(e) {
       if (e.type === 'touchmove') {
         send_touch(1, n, t.clientX, t.clientY);
       } else {
-        send_touch(2, n, t.clientX, t.clientY);
+        // A cancelled touch (the system took it) lets go without pressing.
+        send_touch(e.type === 'touchcancel' ? 3 : 2, n, t.clientX, t.clientY);
         fingers.delete(t.identifier);
       }
     }
@@ -414,9 +415,9 @@ function on_key(e) {
 
 // Lets go of every finger, the mouse and the keys (the page lost them).
 function release_all() {
-  for (const n of fingers.values()) core.pp_touch(2, n, 0, 0);
+  for (const n of fingers.values()) core.pp_touch(3, n, 0, 0);
   fingers.clear();
-  if (mouse_down) core.pp_touch(2, 0, 0, 0);
+  if (mouse_down) core.pp_touch(3, 0, 0, 0);
   mouse_down = false;
   for (const name of [...held_keys]) send_key(name, false);
 }

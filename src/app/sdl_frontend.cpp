@@ -459,9 +459,12 @@ private:
             w_.push_event(switch_event(input_event::kind::focus, on));
             // The device's own pause: the game's global sound pause is its business.
             sound_.set_paused(!on);
-            if (!on && mouse_down_) {
-                mouse_down_ = false;  // the release may never reach us
-                touch(input_event::kind::touch_up, 0, {});
+            if (!on) {
+                // The releases may never reach us: let go, pressing nothing.
+                if (mouse_down_) touch(input_event::kind::touch_cancel, 0, {});
+                mouse_down_ = false;
+                for (const auto& f : fingers_) touch(input_event::kind::touch_cancel, f.second, {});
+                fingers_.clear();
             }
         }
     }

@@ -46,6 +46,13 @@ bool number(std::string_view w, double& out) {
     return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
+bool finger_number(std::string_view w, int& out) {
+    double n;
+    if (!number(w, n) || n < 0 || n > max_script_finger || n != std::floor(n)) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
 } // namespace
 
 bool key_from_name(std::string_view name, key& out) {
@@ -79,17 +86,20 @@ input_script parse_input_script(std::string_view text) {
         std::string_view what = w[1];
         if (what == "touch") {
             double x, y;
-            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y) || std::abs(x) > max_coordinate ||
-                std::abs(y) > max_coordinate) {
-                bad("touch needs X Y, each within 1000000 of the centre");
+            if (w.size() < 4 || w.size() > 5 || !number(w[2], x) || !number(w[3], y) || std::abs(x) > max_coordinate ||
+                std::abs(y) > max_coordinate || (w.size() == 5 && !finger_number(w[4], e.event.finger))) {
+                bad("touch needs X Y, each within 1000000 of the centre, and may name a finger 0 to 9");
                 break;
             }
             e.event.type = input_event::kind::touch_down;
             e.event.position = {static_cast<float>(x), static_cast<float>(y)};
             e.world_point = true;
-        } else if (what == "release") {
-            if (w.size() != 2) { bad("release takes nothing more"); break; }
-            e.event.type = input_event::kind::touch_up;
+        } else if (what == "release" || what == "cancel") {
+            if (w.size() > 3 || (w.size() == 3 && !finger_number(w[2], e.event.finger))) {
+                bad(std::string(what) + " may name a finger 0 to 9, nothing more");
+                break;
+            }
+            e.event.type = what == "release" ? input_event::kind::touch_up : input_event::kind::touch_cancel;
         } else if (what == "key") {
             if (w.size() != 4 || !key_from_name(w[2], e.event.k) || (w[3] != "down" && w[3] != "up")) {
                 bad("key needs a known NAME and down or up");
@@ -114,6 +124,16 @@ input_script parse_input_script(std::string_view text) {
     if (!s.error.empty()) s.events.clear();
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const scripted_event& a, const scripted_event& b) { return a.t < b.t; });
+    // A finger lifts where it last was, so a tap on a button presses it.
+    vec2 last[max_script_finger + 1] = {};
+    for (scripted_event& e : s.events) {
+        const auto f = static_cast<std::size_t>(e.event.finger);
+        if (e.event.type == input_event::kind::touch_down) last[f] = e.event.position;
+        if (e.event.type == input_event::kind::touch_up || e.event.type == input_event::kind::touch_cancel) {
+            e.event.position = last[f];
+            e.world_point = true;
+        }
+    }
     return s;
 }
 

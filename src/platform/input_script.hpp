@@ -1,10 +1,13 @@
 #pragma once
 // Scripted input for headless runs, one event a line:
 //
-//   T touch X Y          finger down, or moved, to world point X Y
-//   T release            finger up
+//   T touch X Y [F]      finger F (0 to 9, default 0) down, or moved, to world point X Y
+//   T release [F]        finger F up (a tap on a button presses it)
+//   T cancel [F]         finger F taken away: lets go, presses nothing
 //   T key NAME down|up   NAME: escape left right up down w a s d space enter backspace fire special
-//   T press NAME         press the UI button on the active object named NAME
+//   T press NAME         tap the middle of the UI element named NAME; as a
+//                        finger's tap, it counts only on the topmost element
+//                        there that takes touches and is interactable
 //   T text WORDS...      type text (the rest of the line)
 //
 // T is seconds since the start of the run (real time, not game time, so a
@@ -17,6 +20,8 @@
 #include "platform/input_state.hpp"
 
 namespace eng {
+
+constexpr int max_script_finger = 9;
 
 struct scripted_event {
     double t = 0;

@@ -24,6 +24,7 @@ struct input_event {
         touch_down,   // finger `finger` down or moved to `position`
         touch_move,
         touch_up,
+        touch_cancel, // finger taken away (the system or the page kept it): no press
         key_down,
         key_up,
         text,         // typed text, UTF-8
@@ -44,6 +45,7 @@ struct touch {
     int finger = 0;
     vec2 position{};  // screen pixels
     bool began = false;  // went down this frame
+    bool on_ui = false;  // went down on an interface element, which took it
 };
 
 struct input_state {
@@ -54,6 +56,11 @@ struct input_state {
     vec2 stick{};       // gamepad stick, -1..1, up is +y (as in the world)
 
     int touch_count() const { return static_cast<int>(touches.size()); }
+    const touch* find_touch(int finger) const {
+        for (const touch& t : touches)
+            if (t.finger == finger) return &t;
+        return nullptr;
+    }
     bool key_held(key k) const { return held[static_cast<int>(k)]; }
     bool key_pressed(key k) const { return pressed[static_cast<int>(k)]; }
 };

@@ -9,6 +9,7 @@
 // delayed calls -> animators, particles, sound -> render hook -> end of
 // frame (queued destroys, then a requested scene change, then the settings
 // store is written when it changed).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -106,6 +107,9 @@ public:
         events_.push_back(std::move(e));
     }
     std::function<void(const input_event&)> event_hook;  // sees every event pushed; for recorders
+    // The touch being handed to on_pointer_drag now (each finger drags the
+    // collider it went down on); null outside that call.
+    const touch* pointer_touch() const { return input.find_touch(dragging_finger_); }
     // One frame of the front-end: a long one runs as several steps (see
     // time_state::max_step), each a whole pass of the loop below.
     void run_frame(float real_dt);
@@ -185,9 +189,11 @@ private:
     void run_step(float dt, bool draw);
     void apply_events();
     void run_starts();
-    void press_pointer(vec2 screen);
+    void press_pointer(touch& t);
     void run_pointer();
-    void release_pointer(vec2 screen);
+    // A finger leaves: a widget it went down on is pressed when `click` and
+    // the finger is still over it; the collider it went down on hears it go.
+    void release_pointer(int finger, vec2 screen, bool click);
     void run_fixed_steps();
     void run_updates();
     void run_routines();
@@ -235,9 +241,18 @@ private:
     std::vector<contact_pair> new_contacts_;
     double fixed_accumulator_ = 0;
 
-    object_id pointer_target_;      // collider the pointer went down on
-    std::int16_t pointer_component_ = -1;
-    object_id ui_pressed_;          // button the pointer went down on
+    // What each finger down went down on: an interface element, or else
+    // the topmost collider under it. Every finger presses on its own.
+    struct pointer_press {
+        int finger = 0;
+        object_id ui;      // widget it went down on
+        object_id target;  // collider it went down on
+    };
+    std::vector<pointer_press> pointers_;
+    int dragging_finger_ = -1;
+    // Keys let go in the frame they went down in stay held for that frame,
+    // so a tap shorter than a frame is still seen.
+    std::array<bool, static_cast<int>(key::count)> key_up_due_{};
 
     std::unique_ptr<mixer> mixer_;
     friend class component;

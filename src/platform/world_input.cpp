@@ -18,10 +18,23 @@ namespace eng {
 
 namespace {
 
+// A scripted press is a finger's tap at the middle of the element: it
+// counts only where a tap would, on the topmost element there that takes
+// touches, with every canvas group above it interactable.
 bool press_named(world& w, const std::string& name) {
     scene_object* o = w.find(name);
     if (!o) {
         w.log.write("input: no active object named \"" + name + "\" to press");
+        return false;
+    }
+    const ui_rect* r = o->get<ui_rect>();
+    if (!r) {
+        w.log.write("input: \"" + name + "\" is not on the interface; nothing to press");
+        return false;
+    }
+    const ui_box box = r->box();
+    if (ui_hit(w, (box.min + box.max) * 0.5f) != o) {
+        w.log.write("input: \"" + name + "\" takes no touch now (covered, or its panel takes no touches)");
         return false;
     }
     if (!ui_interactable(*o)) return false;
@@ -44,6 +57,8 @@ input_field* focused_field(world& w) {
 void world::apply_events() {
     input.pressed.fill(false);
     input.typed.clear();
+    for (std::size_t k = 0; k < key_up_due_.size(); ++k)
+        if (key_up_due_[k]) input.held[k] = key_up_due_[k] = false;
     for (touch& t : input.touches) t.began = false;
     std::vector<input_event> events;
     events.swap(events_);
@@ -60,18 +75,24 @@ void world::apply_events() {
                 break;
             }
             case input_event::kind::touch_up:
+            case input_event::kind::touch_cancel: {
+                auto it = std::find_if(input.touches.begin(), input.touches.end(),
+                                       [&](const touch& t) { return t.finger == e.finger; });
+                if (it == input.touches.end()) break;
+                const bool lifted = e.type == input_event::kind::touch_up;
                 // A tap that went down and up between two frames still presses.
-                if (!input.touches.empty() && input.touches.front().finger == e.finger && input.touches.front().began)
-                    press_pointer(input.touches.front().position);
-                std::erase_if(input.touches, [&](const touch& t) { return t.finger == e.finger; });
-                if (e.finger == 0 || input.touches.empty()) release_pointer(e.position);
+                if (lifted && it->began) press_pointer(*it);
+                input.touches.erase(it);
+                release_pointer(e.finger, e.position, lifted);
                 break;
+            }
             case input_event::kind::key_down: {
                 auto k = static_cast<std::size_t>(e.k);
                 // The game beneath a full-screen ad takes no keys.
                 if (k >= input.held.size() || ad_on_screen) break;
                 if (!input.held[k]) input.pressed[k] = true;
                 input.held[k] = true;
+                key_up_due_[k] = false;
                 if (e.k == key::backspace)
                     if (input_field* f = focused_field(*this)) f->backspace();
                 if (e.k == key::enter)
@@ -80,7 +101,9 @@ void world::apply_events() {
             }
             case input_event::kind::key_up: {
                 auto k = static_cast<std::size_t>(e.k);
-                if (k < input.held.size()) input.held[k] = false;
+                if (k >= input.held.size()) break;
+                if (input.pressed[k]) key_up_due_[k] = true;  // held through this frame
+                else input.held[k] = false;
                 break;
             }
             case input_event::kind::text:
@@ -103,47 +126,55 @@ void world::apply_events() {
     }
 }
 
-void world::press_pointer(vec2 screen) {
+void world::press_pointer(touch& t) {
+    std::erase_if(pointers_, [&](const pointer_press& p) { return p.finger == t.finger; });
+    pointer_press p{t.finger, {}, {}};
     // Interface first: a widget under the finger takes the press.
-    vec2 cp = screen_to_canvas(screen, static_cast<float>(screen_height));
+    vec2 cp = screen_to_canvas(t.position, static_cast<float>(screen_height));
     scene_object* hit = ui_hit(*this, cp);
-    ui_pressed_ = hit ? hit->id() : object_id{};
-    if (hit)
+    t.on_ui = hit != nullptr;
+    if (hit) {
+        p.ui = hit->id();
         if (auto* b = hit->get<button>(); b && b->interactable && ui_interactable(*hit)) b->pressed = true;
-    pointer_target_ = {};
-    if (hit) return;
-    if (camera* cam = main_camera()) {
-        vec3 wp = cam->screen_to_world(screen);
+    } else if (camera* cam = main_camera()) {
+        vec3 wp = cam->screen_to_world(t.position);
         // The topmost collider: the last one in creation order.
         for (collider* c : live_colliders())
-            if (c->contains_point({wp.x, wp.y})) {
-                pointer_target_ = c->object().id();
-                pointer_component_ = c->index_;
-            }
+            if (c->contains_point({wp.x, wp.y})) p.target = c->object().id();
     }
+    pointers_.push_back(p);
 }
 
 void world::run_pointer() {
-    if (input.touches.empty()) return;
-    const touch& t = input.touches.front();
-    if (t.began) press_pointer(t.position);
-    if (scene_object* o = get(pointer_target_); o && o->active_in_hierarchy()) {
+    for (touch& t : input.touches)
+        if (t.began) press_pointer(t);
+    // Each finger drags what it went down on; a handler may change the list.
+    const std::vector<pointer_press> now = pointers_;
+    for (const pointer_press& p : now) {
+        scene_object* o = get(p.target);
+        if (!o || !o->active_in_hierarchy()) continue;
+        dragging_finger_ = p.finger;
         for (std::size_t j = 0; j < o->components_.size(); ++j)
             if (behaviour* b = o->components_[j]->as_behaviour(); b && b->enabled()) b->on_pointer_drag();
     }
+    dragging_finger_ = -1;
 }
 
-void world::release_pointer(vec2 screen) {
-    if (scene_object* o = get(pointer_target_); o && o->active_in_hierarchy()) {
+void world::release_pointer(int finger, vec2 screen, bool click) {
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const pointer_press& p) { return p.finger == finger; });
+    if (it == pointers_.end()) return;
+    const pointer_press p = *it;
+    pointers_.erase(it);
+    if (scene_object* o = get(p.target); o && o->active_in_hierarchy()) {
         for (std::size_t j = 0; j < o->components_.size(); ++j)
             if (behaviour* b = o->components_[j]->as_behaviour(); b && b->enabled()) b->on_pointer_up();
     }
-    pointer_target_ = {};
-    scene_object* pressed = get(ui_pressed_);
-    ui_pressed_ = {};
+    scene_object* pressed = get(p.ui);
     if (!pressed) return;
-    if (auto* b = pressed->get<button>()) b->pressed = false;
-    if (!pressed->active_in_hierarchy()) return;
+    // Drawn pressed while any other finger still holds it down.
+    if (auto* b = pressed->get<button>())
+        b->pressed = std::any_of(pointers_.begin(), pointers_.end(), [&](const pointer_press& q) { return q.ui == p.ui; });
+    if (!click || !pressed->active_in_hierarchy()) return;
     // A press counts when the finger is still over the widget it went down on.
     vec2 cp = screen_to_canvas(screen, static_cast<float>(screen_height));
     if (ui_hit(*this, cp) != pressed || !ui_interactable(*pressed)) return;

@@ -41,8 +41,7 @@ void world::unload_scene() {
     std::erase_if(delayed_destroys_, [this](const delayed_destroy& d) { return get(d.id) == nullptr; });
     std::erase_if(destroy_queue_, [this](object_id id) { return get(id) == nullptr; });
     contacts_.clear();
-    pointer_target_ = {};
-    ui_pressed_ = {};
+    pointers_.clear();
 }
 
 bool world::load_scene_now(std::string_view name) {

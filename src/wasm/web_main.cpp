@@ -324,12 +324,14 @@ PP_EXPORT(pp_inbox) char* pp_inbox(int length) {
     return inbox().data();
 }
 
-// Finger events in framebuffer pixels: kind 0 down, 1 move, 2 up.
+// Finger events in framebuffer pixels: kind 0 down, 1 move, 2 up, 3
+// cancelled (the page lost the finger: it lets go and presses nothing).
 PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
     web_session* s = live();
-    if (!s || kind < 0 || kind > 2 || !std::isfinite(x) || !std::isfinite(y)) return;
+    if (!s || kind < 0 || kind > 3 || !std::isfinite(x) || !std::isfinite(y)) return;
     using k = eng::input_event::kind;
-    eng::input_event e = make_event(kind == 0 ? k::touch_down : kind == 1 ? k::touch_move : k::touch_up);
+    constexpr k kinds[] = {k::touch_down, k::touch_move, k::touch_up, k::touch_cancel};
+    eng::input_event e = make_event(kinds[kind]);
     e.finger = std::clamp(finger, 0, 31);
     e.position = {std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.01f),
                   std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.01f)};

@@ -8,7 +8,7 @@
 //
 // [SECTION] loading                 player page, SIMD fallback, start scene onward
 // [SECTION] pictures                native-matching frames, the portrait picture
-// [SECTION] touch                   drag and second finger, no mouse events
+// [SECTION] touch                   drag, second finger on a button, cancel, no mouse events
 // [SECTION] sound                   started by the first tap
 // [SECTION] storage                 reload, damaged text, no storage at all
 // [SECTION] page state and pacing   hidden page, a long stall
@@ -178,6 +178,42 @@ describe('touch', () => {
       const p2 = await page.evaluate(() => pp_test.ship());
       assert.ok(Math.abs(p2.x - p1.x) < 0.3 && Math.abs(p2.y - p1.y) < 0.3,
         `the ship stayed with the first finger: ${JSON.stringify(p1)} -> ${JSON.stringify(p2)}`);
+      await touch(page, 'touchEnd', []);
+    });
+  });
+
+  test('a second finger presses pause while the first steers; a cancelled one presses nothing', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual&scene=fase1');
+      await step(page, 60);
+      const p0 = await page.evaluate(() => pp_test.ship());
+      const at = await page.evaluate((x, y) => pp_test.client_of(x, y), p0.x, p0.y);
+      const pause = await page.evaluate(() => pp_test.ui_client_of('bt_pause'));
+      assert.ok(pause, 'the level has a pause button');
+      const steer = { id: 1, ...at };
+      await touch(page, 'touchStart', [steer]);
+      await step(page, 3);
+      // A second finger on pause, taken away by the system: no pause.
+      await touch(page, 'touchStart', [steer, { id: 2, ...pause }]);
+      await step(page, 2);
+      await touch(page, 'touchCancel', []);
+      await step(page, 2);
+      let t0 = await page.evaluate(() => pp_test.game_time());
+      await step(page, 5);
+      assert.ok(await page.evaluate(() => pp_test.game_time()) > t0, 'a cancelled finger did not pause');
+      // The first finger again, and a second that taps pause for real.
+      await touch(page, 'touchStart', [steer]);
+      await step(page, 3);
+      await touch(page, 'touchStart', [steer, { id: 3, ...pause }]);
+      await step(page, 2);
+      await touch(page, 'touchMove', [steer]);  // lifts finger 3 alone
+      await step(page, 2);
+      t0 = await page.evaluate(() => pp_test.game_time());
+      await step(page, 10);
+      assert.equal(await page.evaluate(() => pp_test.game_time()), t0, 'the second finger paused the game');
+      const p1 = await page.evaluate(() => pp_test.ship());
+      assert.ok(Math.abs(p1.x - p0.x) < 0.3 && Math.abs(p1.y - p0.y) < 0.3,
+        `the ship stayed with the first finger: ${JSON.stringify(p0)} -> ${JSON.stringify(p1)}`);
       await touch(page, 'touchEnd', []);
     });
   });

@@ -19,10 +19,11 @@ void manche::soltar() {
 }
 
 void manche::on_pointer_drag() {
-    const eng::input_state& in = w().input;
+    // The finger that went down on the stick, whatever others do.
+    const eng::touch* t = w().pointer_touch();
     eng::camera* cam = w().main_camera();
-    if (in.touches.empty() || !cam || !(raio > 0)) return;
-    eng::vec3 f = cam->screen_to_world(in.touches.front().position);
+    if (!t || !cam || !(raio > 0)) return;
+    eng::vec3 f = cam->screen_to_world(t->position);
     eng::vec3 c = object().position();
     eng::vec2 d{f.x - c.x, f.y - c.y};
     float len = eng::length(d);

@@ -164,8 +164,8 @@ void personagem::trocar_visual() {
 // ============================================================================
 
 void personagem::mover() {
-    const eng::input_state& in = w().input;
-    if (in.touch_count() == 0) {
+    const eng::touch* t = dedo_na_tela();
+    if (!t) {
         toque = false;
         tempo = 0;
         mover_teclas();
@@ -174,9 +174,10 @@ void personagem::mover() {
     eng::camera* cam = w().main_camera();
     if (!cam) return;
     eng::scene_object& o = object();
-    eng::vec3 f = cam->screen_to_world(in.touches.front().position);
+    eng::vec3 f = cam->screen_to_world(t->position);
     eng::vec3 p = o.position();
-    if (!toque) {
+    if (!toque || t->finger != dedo_) {
+        dedo_ = t->finger;
         deltaX = f.x - p.x;
         deltaY = f.y - p.y;
         toque_inical = f;
@@ -189,6 +190,18 @@ void personagem::mover() {
     float k = eng::clamp01(velocidade * w().time.delta);
     o.set_position(p + (alvo - p) * k);
     limitar();
+}
+
+// The finger that steers: the one the drag anchored on while it stays
+// down, else the first one on the field. Fingers that went down on a button
+// or panel never steer, so a second finger can press them mid-drag.
+const eng::touch* personagem::dedo_na_tela() const {
+    const eng::input_state& in = w().input;
+    if (toque)
+        if (const eng::touch* t = in.find_touch(dedo_)) return t;
+    for (const eng::touch& t : in.touches)
+        if (!t.on_ui) return &t;
+    return nullptr;
 }
 
 void personagem::mover_teclas() {

@@ -1,6 +1,6 @@
 #pragma once
 // The player's ship, on the scene object "Player" (tag "Player") of a level
-// scene. It follows the first finger with a smoothed drag that keeps the
+// scene. It follows a finger with a smoothed drag that keeps the
 // offset it had to the finger when the touch began, stays one unit inside
 // the four limit objects, takes its look from the skin and the classic
 // colour mode, fires a pooled shot every tenth of a second, and loses a life
@@ -95,6 +95,7 @@ private:
     int skin();  // "skin", checked against the skin lists
     void visual();
     void mover();
+    const eng::touch* dedo_na_tela() const;
     void mover_teclas();
     void limitar();
     void tempo_de_anuncio();
@@ -113,6 +114,7 @@ private:
     eng::routine muzzle2();
 
     bool limites_achados_ = false;
+    int dedo_ = -1;              // the finger the drag follows while `toque`
     bool skin_avisada_ = false;  // a bad "skin" is logged once
     eng::object_ref txt_pause_;  // the pause panel's text
 };
