@@ -344,7 +344,9 @@ function send_touch(kind, finger, client_x, client_y) {
 }
 
 function on_touch(e) {
-  e.preventDefault();  // no mouse events, scrolling, zooming or callouts
+  // No mouse events, scrolling, zooming or callouts (a touchcancel cannot
+  // be prevented, and asking for it only makes the browser complain).
+  if (e.cancelable) e.preventDefault();
   last_touch_at = performance.now();
   for (const t of e.changedTouches) {
     if (e.type === 'touchstart') {
