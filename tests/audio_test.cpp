@@ -75,6 +75,60 @@ TEST(Mixer, SixteenLoudVoicesStayWithinFullScale) {
     EXPECT_GT(peak(tail), 0.5f);
 }
 
+audio_clip sine_clip(std::size_t n, double hz, float amp) {
+    audio_clip c;
+    c.name = "sine";
+    std::vector<float> s;
+    for (std::size_t i = 0; i < n; ++i)
+        s.push_back(amp * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / 44100)));
+    c.set_samples(s);
+    return c;
+}
+
+// Runs of three or more equal samples near the top: the shape of clipping.
+int flat_topped_runs(const std::vector<float>& out, float above) {
+    int runs = 0;
+    for (std::size_t i = 4; i < out.size(); i += 2)
+        if (std::fabs(out[i]) > above && out[i] == out[i - 2] && out[i] == out[i - 4]) {
+            ++runs;
+            while (i + 2 < out.size() && out[i + 2] == out[i]) i += 2;
+        }
+    return runs;
+}
+
+// A loud jingle (three sustained tones over full scale), then an explosion
+// (a deep boom at four times full scale) on top, then quiet again.
+TEST(Mixer, TheLimiterRoundsLoudPeaksWithoutFlatTopsAndLetsGoAfterwards) {
+    audio_clip quiet = sine_clip(44100 * 3, 440, 0.3f);
+    audio_clip jingle_a = sine_clip(22050, 523.25, 0.6f), jingle_b = sine_clip(22050, 659.25, 0.6f),
+               jingle_c = sine_clip(22050, 783.99, 0.6f);
+    audio_clip boom = sine_clip(11025, 55, 1.0f), crack = sine_clip(11025, 170, 1.0f);
+    mixer m, alone;
+    m.play(&quiet);
+    alone.play(&quiet);
+    const std::vector<float> before = mix(m, 4410);
+    EXPECT_EQ(before, mix(alone, 4410)) << "below the knee the limiter changes nothing";
+    for (audio_clip* c : {&jingle_a, &jingle_b, &jingle_c}) m.play(c);
+    std::vector<float> loud = mix(m, 11025);
+    m.play(&boom, 4.0f);
+    m.play(&crack, 2.0f);
+    std::vector<float> rest = mix(m, 11025);
+    loud.insert(loud.end(), rest.begin(), rest.end());
+    EXPECT_LE(peak(loud), 0.98f);
+    EXPECT_GT(peak(loud), 0.8f) << "still loud";
+    EXPECT_EQ(flat_topped_runs(loud, 0.5f), 0) << "peaks are rounded, not cut flat";
+    // The gain changes smoothly: no step between samples larger than the
+    // tones themselves make.
+    float worst = 0;
+    for (std::size_t i = 2; i < loud.size(); i += 2) worst = std::max(worst, std::fabs(loud[i] - loud[i - 2]));
+    EXPECT_LT(worst, 0.2f);
+    // Quiet again: a second later the tone comes through as it is.
+    mix(m, 44100);
+    mix(alone, 22050 + 44100);
+    std::vector<float> after = mix(m, 2205), plain = mix(alone, 2205);
+    for (std::size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], plain[i], 0.01f) << i;
+}
+
 TEST(Mixer, BadVolumesNeverReachTheOutput) {
     audio_clip c = square_clip(4410);
     mixer m;

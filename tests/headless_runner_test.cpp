@@ -177,6 +177,22 @@ TEST_F(headless, huge_and_tiny_frame_times_finish) {
     }
 }
 
+// As on the desktop: the back key on the menu asks, "QUIT" ends the run.
+TEST_F(headless, the_menus_quit_question_ends_the_run) {
+    write("in.txt",
+          "2.0 key escape down\n"
+          "2.0 key escape up\n"
+          "2.5 press bt_sair_nao\n"
+          "3.0 press bt_sair\n"
+          "3.5 press bt_sair_sim\n");
+    ASSERT_EQ(run("--headless --scene menu --seconds 20 --input " + path("in.txt") + " --report " + path("r.json"))
+                  .exit_code,
+              0);
+    auto report = nlohmann::json::parse(read("r.json"));
+    EXPECT_EQ(report["final_scene"], "menu");
+    EXPECT_NEAR(report["sim_seconds"].get<double>(), 3.5, 0.05) << "ended by the quit, not by the clock";
+}
+
 // The ship's position in each dump, by time.
 std::map<double, std::pair<double, double>> ship_track(const std::vector<nlohmann::json>& dumps) {
     std::map<double, std::pair<double, double>> out;

@@ -327,7 +327,7 @@ TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_le
     press("bt_confirmar");
     EXPECT_EQ(w.store.get_string("nome"), " Zé  Ás 🚀 ");
     EXPECT_EQ(games.calls.back(), "set_display_name  Zé  Ás 🚀 ");
-    EXPECT_FALSE(tela_nick::pop_nick) << "the menu's buttons work while the leaderboard shows";
+    EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next: the menu's buttons stay blocked";
     eng::scene_object& nick = named("pop_nick");
     EXPECT_FALSE(nick.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(nick.get<eng::animator>()->current_state(), "scale_sair");
@@ -339,6 +339,9 @@ TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_le
     frames(static_cast<int>(0.1f / menu_test::dt));
     EXPECT_TRUE(pop.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_aparecer");
+    EXPECT_TRUE(tela_nick::pop_nick) << "blocked while the leaderboard shows";
+    press("bt_modo");
+    EXPECT_NE(w.store.get_int("visual_retro"), 1) << "the classic-mode button behind it ignores presses";
     frames(2);
     EXPECT_EQ(text("nomeatual"), " Zé  Ás 🚀 ");
     EXPECT_EQ(cell("nome", 1), "P0");
@@ -355,7 +358,7 @@ TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_conf
     w.push_event(enter);
     frames(1);
     EXPECT_EQ(w.store.get_string("nome"), "ÀÉÎÕÜàéîõü雷電🚀🛸ab");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next";
 }
 
 TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixteen_characters) {

@@ -7,6 +7,7 @@
 #include "game/frontend/AppRating.hpp"
 #include "game/frontend/carregafases.hpp"
 #include "game/frontend/controlemenu.hpp"
+#include "game/frontend/aviso.hpp"
 #include "game/frontend/estrela.hpp"
 #include "game/services/links.hpp"
 #include "game/services/local_review.hpp"
@@ -434,6 +435,120 @@ TEST_F(menu_world, on_a_desktop_without_a_store_rating_opens_the_store_page) {
     EXPECT_EQ(urls.opened, (std::vector<std::string>{links::store_page}));
     w.service_tick = nullptr;
     svc.review = &review;
+}
+
+// ---- feedback, leaving ------------------------------------------------------------
+
+TEST_F(menu_world, a_link_that_opens_nothing_says_so_on_screen) {
+    open();
+    press("bt_politica");
+    EXPECT_EQ(w.find(aviso_nome), nullptr) << "an opened link needs no notice";
+    urls.refuse = true;
+    press("bt_termos");
+    eng::scene_object* notice = w.find("aviso_txt");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->get<eng::ui_text>()->text, "THIS LINK CANNOT OPEN HERE");
+    frames(static_cast<int>(3 / menu_test::dt));
+    EXPECT_EQ(w.find(aviso_nome), nullptr) << "it goes away by itself";
+    svc.urls = nullptr;
+    press("bt_novo");
+    EXPECT_NE(w.find("aviso_txt"), nullptr) << "nothing to open addresses at all";
+}
+
+TEST_F(menu_world, the_level_start_goes_on_when_the_fade_overshoots_full_cover) {
+    open();
+    frames(64);
+    eng::scene_object& t = named("transicao");
+    press("fase1");
+    frames(10);
+    // A fade that ends a little past 1 (a longer clip, a rounding) still starts the level.
+    t.get<eng::animator>()->set_enabled(false);
+    t.get<eng::canvas_group>()->alpha = 1.02f;
+    frames(3);
+    EXPECT_EQ(w.scene_name(), "fase1");
+}
+
+struct recording_exit final : eng::app_exit {
+    int quits = 0;
+    void quit() override { ++quits; }
+};
+
+class quit_world : public menu_test::menu_world {
+protected:
+    recording_exit exit;
+    void SetUp() override {
+        menu_world::SetUp();
+        svc.quit = &exit;
+    }
+    void back() {
+        eng::input_event e;
+        e.type = eng::input_event::kind::key_down;
+        e.k = eng::key::escape;
+        w.push_event(e);
+        e.type = eng::input_event::kind::key_up;
+        w.push_event(e);
+        frames(1);
+    }
+    bool asking() { return named("pop_sair").get<eng::canvas_group>()->pointer_input; }
+};
+
+TEST_F(quit_world, the_back_key_asks_whether_to_quit_and_again_closes_the_question) {
+    open();
+    frames(64);
+    back();
+    EXPECT_TRUE(asking());
+    EXPECT_TRUE(tela_nick::pop_nick) << "the menu's buttons wait";
+    press("fase1");
+    frames(64);
+    EXPECT_EQ(fase1_loads, 0);
+    back();
+    EXPECT_FALSE(asking());
+    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_EQ(exit.quits, 0);
+}
+
+TEST_F(quit_world, the_quit_button_asks_and_only_quit_quits) {
+    open();
+    frames(64);
+    press("bt_sair");
+    EXPECT_TRUE(asking());
+    frames(10);
+    press("bt_sair_nao");
+    EXPECT_FALSE(asking());
+    EXPECT_EQ(exit.quits, 0);
+    frames(40);
+    tap("bt_sair");
+    frames(10);
+    press("bt_fechar_sair");
+    EXPECT_FALSE(asking());
+    frames(40);
+    press("bt_sair");
+    frames(10);
+    press("bt_sair_sim");
+    EXPECT_EQ(exit.quits, 1);
+}
+
+TEST_F(quit_world, with_another_pop_up_open_the_back_key_asks_nothing) {
+    open();
+    frames(64);
+    press("bt_naves");
+    ASSERT_TRUE(tela_nick::pop_nick);
+    back();
+    EXPECT_FALSE(asking());
+}
+
+TEST_F(menu_world, where_the_program_cannot_quit_there_is_no_quit_button_or_question) {
+    open();
+    frames(64);
+    EXPECT_EQ(w.find("bt_sair"), nullptr);
+    EXPECT_EQ(w.find_even_inactive("pop_sair"), nullptr);
+    eng::input_event e;
+    e.type = eng::input_event::kind::key_down;
+    e.k = eng::key::escape;
+    w.push_event(e);
+    frames(2);
+    EXPECT_EQ(w.scene_name(), "menu");
+    EXPECT_FALSE(tela_nick::pop_nick);
 }
 
 } // namespace

@@ -27,7 +27,11 @@ constexpr float dt = 1.0f / 64;  // exact in binary
 
 struct recording_urls final : eng::url_opener {
     std::vector<std::string> opened;
-    void open(const char* address) override { opened.emplace_back(address); }
+    bool refuse = false;  // as a platform that opens no such address
+    bool open(const char* address) override {
+        opened.emplace_back(address);
+        return !refuse;
+    }
 };
 
 class menu_world : public ::testing::Test, public test::driver {

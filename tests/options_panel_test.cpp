@@ -128,12 +128,12 @@ TEST_F(volume_rows, a_press_steps_within_0_to_10_and_previews_only_a_real_change
     }
 }
 
-TEST_F(volume_rows, the_preview_plays_the_step_at_a_tenth_and_play_at_a_twentieth) {
+TEST_F(volume_rows, the_preview_plays_the_step_as_loud_as_play_does) {
     eng::scene_object& som = w.create("somtiro");
     auto& em_jogo = som.add<eng::audio_source>();
     som.add<musicatiro>();
     make();
-    for (auto [from, preview, in_play] : {std::tuple{9, 1.0f, 0.5f}, std::tuple{4, 0.5f, 0.25f}}) {
+    for (auto [from, preview, in_play] : {std::tuple{9, 0.5f, 0.5f}, std::tuple{4, 0.25f, 0.25f}}) {
         w.store.set_int("volumetiro", from);
         frames(1);
         op->aumentartiro();

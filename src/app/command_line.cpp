@@ -106,7 +106,10 @@ const char* usage_text() {
            "\n"
            "Window (default):\n"
            "  --scene NAME          start in this scene instead of the start-up scene\n"
-           "  --demo                the autopilot plays (attract mode)\n"
+           "  --demo                the autopilot plays on a store of its own (DEMO shows);\n"
+           "                        a touch or key ends it and opens the menu\n"
+           "  --seed N              seed of every random draw (default: from the system)\n"
+           "  --log FILE            debug log into FILE (default: none)\n"
            "  --fullscreen          start full screen (F11 toggles)\n"
            "  --data-dir DIR        keep progress in DIR (default $XDG_DATA_HOME/parsec-patrol\n"
            "                        or ~/.local/share/parsec-patrol)\n"
@@ -121,9 +124,11 @@ const char* usage_text() {
            "  --data-dir DIR        read and write progress in DIR (default: in memory only)\n"
            "  --set KEY=VALUE       write a setting first (integer, float with '.', else text)\n"
            "  --input FILE          scripted input, one event a line:\n"
-           "                          T touch X Y | T release | T key NAME down|up\n"
+           "                          T touch X Y [F] | T release [F] | T cancel [F]\n"
+           "                          T key NAME down|up\n"
            "                          T press NAME | T text WORDS\n"
-           "                        (T: seconds since the start; X Y: world units)\n"
+           "                        (T: seconds since the start; X Y: world units;\n"
+           "                        F: finger 0 to 9, default 0)\n"
            "  --bot                 the autopilot plays a campaign; the run ends on the end\n"
            "                        screen or game over (or after --seconds, default 3600)\n"
            "  --dump-at T1,T2,...   times to dump the scene ...\n"
@@ -177,6 +182,7 @@ parse_result parse_command_line(const std::vector<std::string>& args) {
                 return fail("--dt needs seconds from 0.000001 to 10");
         } else if (a == "--seed") {
             if (!value(v) || !to_int(v, c.seed)) return fail("--seed needs a whole number");
+            c.seed_given = true;
         } else if (a == "--data-dir") {
             if (!value(c.data_dir) || c.data_dir.empty()) return fail("--data-dir needs a directory");
         } else if (a == "--set") {

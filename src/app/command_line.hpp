@@ -20,6 +20,7 @@ struct command_line {
     std::optional<long> frames;
     double dt = 1.0 / 60;
     unsigned long long seed = 1;
+    bool seed_given = false;  // the window seeds from the system without one
     std::string data_dir;     // empty: headless keeps settings in memory; window uses the default
     std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
     std::string input_file;

@@ -55,42 +55,64 @@ game_session::game_session(storages s, const session_options& opt)
            host_options{.load_assets = opt.load_assets, .max_step = opt.max_step}),
       data_dir(opt.data_dir) {}
 
-std::unique_ptr<game_session> game_session::open(const session_options& opt, std::string* error) {
+std::optional<game_session::storages> game_session::open_storages(const std::string& dir,
+                                                                   std::vector<std::string>& log,
+                                                                   std::string* error) {
     storages s;
+    if (dir.empty()) return s;
+    std::string why;
+    if (!ensure_dir(dir, &why)) {
+        if (error) *error = "cannot use data directory \"" + dir + "\": " + why;
+        return std::nullopt;
+    }
+    if (auto file = open_stored(dir + "/settings.txt", max_settings_bytes, "settings", log)) {
+        s.settings_file = file.get();
+        s.settings = std::move(file);
+    } else {
+        s.settings = std::make_unique<read_only_guard>();
+    }
+    // The table stays in memory when its file cannot be read.
+    if (auto file = open_stored(dir + "/leaderboard.txt", max_board_bytes, "leaderboard", log)) {
+        s.board_file = file.get();
+        s.board = std::move(file);
+    } else {
+        s.board = std::make_unique<memory_storage>();
+    }
+    return s;
+}
+
+void game_session::keep_damage_aside() {
+    if (storage_.settings_file) {
+        storage_.settings_file->log_to(w.log);
+        if (!host.settings_loaded_cleanly()) storage_.settings_file->keep_before_next_write();
+    }
+    if (storage_.board_file) {
+        storage_.board_file->log_to(w.log);
+        if (!host.board_loaded_cleanly()) storage_.board_file->keep_before_next_write();
+    }
+}
+
+std::unique_ptr<game_session> game_session::open(const session_options& opt, std::string* error) {
     std::vector<std::string> log;
-    if (!opt.data_dir.empty()) {
-        std::string why;
-        if (!ensure_dir(opt.data_dir, &why)) {
-            if (error) *error = "cannot use data directory \"" + opt.data_dir + "\": " + why;
-            return nullptr;
-        }
-        if (auto file = open_stored(opt.data_dir + "/settings.txt", max_settings_bytes, "settings", log)) {
-            s.settings_file = file.get();
-            s.settings = std::move(file);
-        } else {
-            s.settings = std::make_unique<read_only_guard>();
-        }
-        // The table stays in memory when its file cannot be read.
-        if (auto file = open_stored(opt.data_dir + "/leaderboard.txt", max_board_bytes, "leaderboard", log)) {
-            s.board_file = file.get();
-            s.board = std::move(file);
-        } else {
-            s.board = std::make_unique<memory_storage>();
-        }
-    }
-    auto session = std::make_unique<game_session>(std::move(s), opt);
+    std::optional<storages> s = open_storages(opt.data_dir, log, error);
+    if (!s) return nullptr;
+    auto session = std::make_unique<game_session>(std::move(*s), opt);
     for (const std::string& line : log) session->w.log.write(line);
-    // What did not load cleanly is kept aside before the first save over it.
-    storages& kept = session->storage_;
-    if (kept.settings_file) {
-        kept.settings_file->log_to(session->w.log);
-        if (!session->host.settings_loaded_cleanly()) kept.settings_file->keep_before_next_write();
-    }
-    if (kept.board_file) {
-        kept.board_file->log_to(session->w.log);
-        if (!session->host.board_loaded_cleanly()) kept.board_file->keep_before_next_write();
-    }
+    session->keep_damage_aside();
     return session;
+}
+
+bool game_session::use_data_dir(const std::string& dir, std::string* error) {
+    std::vector<std::string> log;
+    std::optional<storages> s = open_storages(dir, log, error);
+    if (!s) return false;
+    for (const std::string& line : log) w.log.write(line);
+    // The host lets go of the old storages before they go.
+    host.use_storage(host_storage{s->settings.get(), s->board.get()});
+    storage_ = std::move(*s);
+    data_dir = dir;
+    keep_damage_aside();
+    return true;
 }
 
 } // namespace eng

@@ -2,7 +2,9 @@
 // What every native front-end sets up around the game host: where progress
 // is stored (files in the data directory, or memory).
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/file_storage.hpp"
 #include "game/host/game_host.hpp"
@@ -32,7 +34,19 @@ public:
 
     game_session(storages s, const session_options& opt);
 
+    // From now on keeps progress in `dir` (settings and leaderboard are read
+    // from there, replacing what the session held in memory; empty: fresh
+    // ones in memory); false, with the reason in *error, when the directory
+    // can't be used, and nothing changes.
+    bool use_data_dir(const std::string& dir, std::string* error);
+
 private:
+    // The files of `dir` (none for an empty one); null when it can't be used.
+    static std::optional<storages> open_storages(const std::string& dir, std::vector<std::string>& log,
+                                                 std::string* error);
+    // Damage found while loading is kept aside before the first save over it.
+    void keep_damage_aside();
+
     storages storage_;  // before the host, which writes to them until it goes
 
 public:

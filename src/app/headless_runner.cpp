@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game_session.hpp"
+#include "app/log_file.hpp"
 #include "app/regular_file.hpp"
 #include "app/replay_runner.hpp"
 #include "app/screenshot.hpp"
@@ -91,6 +92,13 @@ vec2 world_to_screen(world& w, vec2 p) {
 
 } // namespace
 
+// The menu's quit, as on the desktop: the run ends after that frame.
+class run_exit final : public app_exit {
+public:
+    void quit() override { asked = true; }
+    bool asked = false;
+};
+
 int run_headless(const command_line& cl) {
     if (!cl.replay_file.empty()) return run_replay_headless(cl);
     input_script script;
@@ -107,13 +115,7 @@ int run_headless(const command_line& cl) {
         }
     }
     std::FILE* log_file = nullptr;
-    if (!cl.log_file.empty()) {
-        log_file = std::fopen(cl.log_file.c_str(), "w");
-        if (!log_file) {
-            print_error("cannot write log file \"" + cl.log_file + "\"");
-            return 2;
-        }
-    }
+    if (!open_log_file(cl.log_file, &log_file)) return 2;
     std::ofstream dump;
     if (!cl.dump_file.empty()) {
         dump.open(cl.dump_file, std::ios::binary);
@@ -166,6 +168,8 @@ int run_headless(const command_line& cl) {
     std::vector<std::uint8_t> recorded;
     if (!cl.record_file.empty())
         session->host.on_run_done = [&recorded](const replay& r) { recorded = encode_replay(r); };
+    run_exit quit;
+    session->svc.quit = &quit;
     w.load_scene_now(cl.scene);
 
     std::optional<autopilot> bot;
@@ -226,7 +230,7 @@ int run_headless(const command_line& cl) {
             ++frame;
             break;
         }
-        if (bot && bot->finished()) {
+        if ((bot && bot->finished()) || quit.asked) {
             ++frame;
             break;
         }

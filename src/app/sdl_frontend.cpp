@@ -78,21 +78,24 @@ void sdl_vibration::pop() {
     if (pad_ && pop_ready_) SDL_GameControllerRumble(pad_, 0x4000, 0x8000, 40);
 }
 
-void sdl_url_opener::open(const char* address) {
+bool sdl_url_opener::open(const char* address) {
     std::string_view a = address ? address : "";
     if (!opens_safely(a)) {
         log_.write("window: not opening \"" + std::string(a) + "\" (not a web or store address)");
-        return;
+        return false;
     }
-    if (SDL_OpenURL(address) != 0) log_.write("window: could not open " + std::string(a) + ": " + SDL_GetError());
+    if (SDL_OpenURL(address) == 0) return true;
+    log_.write("window: could not open " + std::string(a) + ": " + SDL_GetError());
+    return false;
 }
 
 #else
 
 void sdl_vibration::vibrate() {}
 void sdl_vibration::pop() {}
-void sdl_url_opener::open(const char* address) {
+bool sdl_url_opener::open(const char* address) {
     log_.write("window: built without SDL2; not opening " + std::string(address ? address : ""));
+    return false;
 }
 
 int run_window(world& w, const window_options&) {
@@ -316,8 +319,9 @@ float stick_value(Sint16 raw) {
 
 class input_translator {
 public:
-    input_translator(world& w, sdl_window& win, const framebuffer& fb, sound_output& sound, sdl_vibration& vib)
-        : w_(w), win_(win), fb_(fb), sound_(sound), vib_(vib) {}
+    input_translator(world& w, sdl_window& win, const framebuffer& fb, sound_output& sound, sdl_vibration& vib,
+                     std::function<bool(const input_event&)> take)
+        : w_(w), win_(win), fb_(fb), sound_(sound), vib_(vib), take_(std::move(take)) {}
     ~input_translator() {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     }
@@ -355,17 +359,23 @@ private:
         return output_to_framebuffer(win_.placement(fb_), {x * s.x, y * s.y}, fb_.width, fb_.height);
     }
 
+    // The player's input, unless the window's owner takes it (the demo).
+    void send(input_event e) {
+        if (take_ && take_(e)) return;
+        w_.push_event(std::move(e));
+    }
+
     void touch(input_event::kind k, int finger, vec2 at) {
         input_event e = make_event(k);
         e.finger = finger;
         e.position = at;
-        w_.push_event(std::move(e));
+        send(std::move(e));
     }
 
     void typed(const char* utf8) {
         input_event e = make_event(input_event::kind::text);
         e.text = utf8;
-        w_.push_event(std::move(e));
+        send(std::move(e));
     }
 
     void mouse_button(const SDL_MouseButtonEvent& b) {
@@ -413,7 +423,7 @@ private:
         }
         for (const key_binding& b : key_bindings)
             if (b.sdl == k.keysym.sym)
-                w_.push_event(key_event(k.type == SDL_KEYDOWN, b.k));
+                send(key_event(k.type == SDL_KEYDOWN, b.k));
     }
 
     void pad_added(int device_index) {
@@ -439,7 +449,7 @@ private:
     void pad_button(const SDL_ControllerButtonEvent& b) {
         for (const pad_binding& p : pad_bindings)
             if (p.sdl == b.button)
-                w_.push_event(key_event(b.type == SDL_CONTROLLERBUTTONDOWN, p.k));
+                send(key_event(b.type == SDL_CONTROLLERBUTTONDOWN, p.k));
     }
 
     void pad_axis(const SDL_ControllerAxisEvent& a) {
@@ -450,7 +460,7 @@ private:
         sent_stick_ = stick_;
         input_event e = make_event(input_event::kind::axis);
         e.position = stick_;
-        w_.push_event(std::move(e));
+        send(std::move(e));
     }
 
     void window_event(const SDL_WindowEvent& e) {
@@ -480,6 +490,7 @@ private:
     sound_output& sound_;
     sdl_vibration& vib_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::function<bool(const input_event&)> take_;
     std::map<SDL_FingerID, int> fingers_;
     bool mouse_down_ = false;
     vec2 stick_{}, sent_stick_{};
@@ -505,23 +516,35 @@ void write_report(const std::string& path, std::uint64_t frames, debug_log& log)
     std::fclose(f);
 }
 
+// The menu's quit: the window closes after the frame that asked.
+class window_exit final : public app_exit {
+public:
+    void quit() override { asked_ = true; }
+    bool asked() const { return asked_; }
+
+private:
+    bool asked_ = false;
+};
+
 // Fills the world's empty device-service places for the window's lifetime.
 class service_lease {
 public:
-    service_lease(world& w, vibration* vib, url_opener* urls) : w_(w) {
+    service_lease(world& w, vibration* vib, url_opener* urls, app_exit* quit) : w_(w) {
         if (!w.svc) return;
         if (!w.svc->vibrate) w.svc->vibrate = vib, vib_ = true;
         if (!w.svc->urls) w.svc->urls = urls, urls_ = true;
+        if (!w.svc->quit) w.svc->quit = quit, quit_ = true;
     }
     ~service_lease() {
         if (!w_.svc) return;
         if (vib_) w_.svc->vibrate = nullptr;
         if (urls_) w_.svc->urls = nullptr;
+        if (quit_) w_.svc->quit = nullptr;
     }
 
 private:
     world& w_;
-    bool vib_ = false, urls_ = false;
+    bool vib_ = false, urls_ = false, quit_ = false;
 };
 
 class sdl_library {
@@ -570,8 +593,9 @@ int run_window(world& w, const window_options& opt) {
     sound.open(w.log);
     sdl_vibration vib;
     sdl_url_opener urls(w.log);
-    service_lease lease(w, &vib, &urls);
-    input_translator input(w, win, fb, sound, vib);
+    window_exit quit;
+    service_lease lease(w, &vib, &urls, &quit);
+    input_translator input(w, win, fb, sound, vib, opt.take_input);
 
     std::unique_ptr<font> text_font = load_font(w.log);
     std::function<void()> old_hook = std::move(w.render_hook);
@@ -601,6 +625,7 @@ int run_window(world& w, const window_options& opt) {
             else SDL_EnableScreenSaver();
         }
         ++frames;
+        if (quit.asked()) break;
         pace(frame_start, period, win.vsync());
     }
     SDL_StopTextInput();

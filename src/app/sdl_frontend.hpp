@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/input_state.hpp"
 #include "platform/math.hpp"
 #include "platform/services/services.hpp"
 
@@ -27,6 +28,9 @@ struct window_options {
     std::string report_path;    // on close, JSON {frames, cpu_seconds, peak_rss_mb}
     std::function<bool()> classic_mode;  // the game's colour mode, asked every frame
     std::function<void()> before_frame;  // after the window's input, before each frame (the demo's autopilot)
+    // Sees the player's input first (touches, mouse, keys, gamepad, text);
+    // an event it returns true for goes no further.
+    std::function<bool(const input_event&)> take_input;
 };
 
 // Runs frames until the window is closed. While it runs the world's
@@ -63,7 +67,7 @@ private:
 class sdl_url_opener final : public url_opener {
 public:
     explicit sdl_url_opener(debug_log& log) : log_(log) {}
-    void open(const char* address) override;
+    bool open(const char* address) override;
 
 private:
     debug_log& log_;

@@ -1,10 +1,12 @@
 #include "app/window_main.hpp"
 
 #include <cstdio>
+#include <random>
 
 #include "app/data_dir.hpp"
 #include "app/game_session.hpp"
-#include "game/bot/autopilot.hpp"
+#include "app/log_file.hpp"
+#include "game/bot/demo_mode.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/game.hpp"
 
@@ -14,39 +16,85 @@
 
 namespace eng {
 
+#if PP_HAVE_SDL2
+namespace {
+
+// Each run of the window plays its own game unless a seed is asked for.
+std::uint64_t system_seed() {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+} // namespace
+#endif
+
 int run_window_main(const command_line& cl) {
 #if PP_HAVE_SDL2
+    std::FILE* log_file = nullptr;
+    if (!open_log_file(cl.log_file, &log_file)) return 2;
+    const std::string player_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
     session_options so;
-    so.data_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
+    // The demo plays on a store of its own in memory: the player's progress,
+    // scores, leaderboard and settings are read only once it ends.
+    so.data_dir = cl.demo ? std::string() : player_dir;
     std::string error;
     auto session = game_session::open(so, &error);
     if (!session) {
         print_error(error);
+        if (log_file) std::fclose(log_file);
         return 2;
     }
     world& w = session->w;
     std::string scene = cl.scene.empty() ? start_scene_name() : cl.scene;
     if (!w.has_scene(scene)) {
         print_error("unknown scene \"" + scene + "\"");
+        if (log_file) std::fclose(log_file);
         return 2;
     }
-    w.log.set_sink([](std::string_view line) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    // The debug log goes where --log says, and nowhere else: a player's
+    // terminal stays quiet.
+    w.log.set_sink([log_file](std::string_view line) {
+        if (!log_file) return;
+        std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(log_file);
     });
-    for (const std::string& line : w.log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
-    w.random.reseed(cl.seed);
+    if (log_file)
+        for (const std::string& line : w.log.lines()) std::fprintf(log_file, "%s\n", line.c_str());
+    w.random.reseed(cl.seed_given ? cl.seed : system_seed());
+    // Two desktops never share a player, whatever the seed.
+    session->local.games.use_id_seed(system_seed());
     window_options wo;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
     wo.report_path = cl.report_file;
     wo.classic_mode = [&w] { return w.store.get(keys::visual_retro); };
-    // Attract mode: the autopilot plays, from the end screens back to the menu.
-    autopilot demo(autopilot_options{.loop = true});
-    if (cl.demo) wo.before_frame = [&] { demo.play(w); };
+    demo_mode demo;
+    if (cl.demo) {
+        demo.begin(w);
+        wo.take_input = [&demo](const input_event& e) { return demo.take(e); };
+        wo.before_frame = [&] {
+            if (demo.wants_to_end()) demo.end(w);
+            if (demo.menu_reached(w)) {
+                std::string why;
+                if (!session->use_data_dir(player_dir, &why))
+                    w.log.write("demo: " + why + "; playing on without saving");
+            }
+            demo.play(w);
+        };
+    }
+    const std::size_t lines_before = w.log.total_lines();
     int rc = run_window(w, wo);
     // A change made in the last frame is on disk before we go.
     if (w.storage) w.store.flush(*w.storage, w.log);
     w.log.set_sink(nullptr);
+    if (log_file) std::fclose(log_file);
+    // Without a log file, a window that could not open still says why.
+    if (rc != 0 && !log_file) {
+        const auto& lines = w.log.lines();
+        std::size_t fresh = std::min(lines.size(), w.log.total_lines() - lines_before);
+        for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i)
+            print_error(lines[i]);
+    }
     return rc;
 #else
     (void)cl;

@@ -12,7 +12,9 @@
 // "bt_ranking", "bt_modo"; the links "bt_avaliar" (in-app
 // rating), "bt_loja" (store page), "bt_novo" (our other game),
 // "bt_politica", "bt_termos"; inside the panels "bt_voltarop",
-// "bt_fechar_nick", "bt_fechar_ranking", "bt_fechar_nave".
+// "bt_fechar_nick", "bt_fechar_ranking", "bt_fechar_nave". Where the
+// program can quit (the desktop): "bt_sair" and the pop-up "pop_sair" with
+// "bt_sair_sim", "bt_sair_nao" and "bt_fechar_sair".
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "game/frontend/estrela.hpp"
 #include "game/frontend/fechar_popup.hpp"
 #include "game/frontend/logo.hpp"
+#include "game/frontend/sair_jogo.hpp"
 #include "game/services/ads.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
@@ -203,6 +206,7 @@ struct menu_parts {
     carregafases* carrega = nullptr;
     controlemenu* controle = nullptr;
     AppRating* rating = nullptr;
+    sair_jogo* sair = nullptr;
     ui_anim anim;
 };
 
@@ -220,6 +224,12 @@ void add_corner_icons(world& w, menu_parts& m) {
     opt.add<eng::ui_image>().image = w.res.sprite_at("menu_opcoes");
     clickable(opt, eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
     opt.add<particula_visual>();
+
+    if (!sair_jogo::pode_sair(w)) return;  // a browser tab or a phone app does not quit itself
+    scene_object& quit = elemento(w, "bt_sair", *m.canvas, {1, 1}, {-84, -32}, {44, 44});
+    quit.add<eng::ui_image>().image = w.res.sprite_at("menu_sair");
+    clickable(quit, eng::make_action(*m.sair, [](sair_jogo& s) { s.abrir(); }));
+    quit.add<particula_visual>();
 }
 
 void add_high_score(world& w, menu_parts& m) {
@@ -378,6 +388,21 @@ panel_parts panel(world& w, menu_parts& m, const char* name, const char* title, 
     return {&root, &x};
 }
 
+// Asks before the program quits: the pop-ups' frame, a line and two buttons.
+void add_quit_popup(world& w, menu_parts& m, const ui_anim& hidden) {
+    panel_parts pp = panel(w, m, "pop_sair", "QUIT THE GAME?", "bt_fechar_sair");
+    pp.root->get<eng::canvas_group>()->pointer_input = false;
+    pp.root->add<eng::animator>().controller = hidden;
+    scene_object& box = *pp.root->find_child("pop_sair_painel");
+    rotulo(w, "pop_sair_txt", box, top, {0, -96}, {380, 16}, "YOUR PROGRESS IS SAVED.", 2, ink_hint);
+    scene_object& yes = menu_button(w, "bt_sair_sim", box, {-80, -168}, false, "QUIT", m.anim);
+    clickable(yes, eng::make_action(*m.sair, [](sair_jogo& s) { s.sair(); }));
+    scene_object& no = menu_button(w, "bt_sair_nao", box, {80, -168}, false, "STAY", m.anim);
+    clickable(no, eng::make_action(*m.sair, [](sair_jogo& s) { s.fechar(); }));
+    clickable(*pp.close, eng::make_action(*m.sair, [](sair_jogo& s) { s.fechar(); }));
+    m.sair->pop_sair = pp.root->handle();
+}
+
 void add_panels(world& w, menu_parts& m) {
     panel_parts op = panel(w, m, "opcoes", "OPTIONS", "bt_voltarop");
     clickable(*op.close, eng::make_action(*m.carrega, [](carregafases& c) { c.voltarop(); }));
@@ -406,6 +431,7 @@ void add_panels(world& w, menu_parts& m) {
         clickable(*pp.close, eng::make_action(f, [](fechar_popup& fp) { fp.fechar(); }));
         (m.controle->*p.field) = pp.root->handle();
     }
+    if (sair_jogo::pode_sair(w)) add_quit_popup(w, m, hidden);
 }
 
 void add_transition(world& w, carregafases& c) {
@@ -476,6 +502,7 @@ void build_menu_scene(eng::world& w) {
     m.carrega = &ctl.add<carregafases>();
     m.controle = &ctl.add<controlemenu>();
     m.rating = &ctl.add<AppRating>();
+    m.sair = &ctl.add<sair_jogo>();
     m.anim = eng::ui_controller();
 
     for (bool classic : {false, true}) {

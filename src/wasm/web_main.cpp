@@ -130,14 +130,15 @@ private:
 class web_url_opener final : public eng::url_opener {
 public:
     explicit web_url_opener(eng::debug_log& log) : log_(log) {}
-    void open(const char* address) override {
+    bool open(const char* address) override {
         std::string_view a = address ? address : "";
         bool web = (a.starts_with("https://") && a.size() > 8) || (a.starts_with("http://") && a.size() > 7);
         if (!web) {
             log_.write("web: not opening \"" + std::string(a) + "\" (not a web address)");
-            return;
+            return false;
         }
         host_open_url(a.data(), static_cast<int>(a.size()));
+        return true;
     }
 
 private:

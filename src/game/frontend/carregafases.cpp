@@ -71,7 +71,7 @@ eng::routine carregafases::comecar_jogo() {
         co_await eng::wait_until([this] {
             eng::animator* t = transicao.get();
             eng::canvas_group* cg = t ? t->object().get<eng::canvas_group>() : nullptr;
-            return !cg || cg->alpha == 1;
+            return !cg || cg->alpha >= 1;  // a fade that overshoots still covers the screen
         });
     } else {
         w().log.write("carregafases: no transition to wait for; starting at once");

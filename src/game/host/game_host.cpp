@@ -24,19 +24,8 @@ bool is_level_scene(std::string_view scene) {
 }
 
 game_host::game_host(host_storage storage, host_options opt) : record_(opt.record) {
-    if (!storage.settings) {
-        own_settings_ = std::make_unique<eng::memory_storage>();
-        storage.settings = own_settings_.get();
-    } else {
-        settings_clean_ = w.store.load_from(*storage.settings, w.log);  // damage is logged by the store
-    }
-    if (!storage.leaderboard) {
-        own_board_ = std::make_unique<eng::memory_storage>();
-        storage.leaderboard = own_board_.get();
-    }
-    w.storage = storage.settings;
     local.install(w, svc);
-    board_clean_ = local.leaderboard.open(*storage.leaderboard, w.log);
+    attach(storage);
     install_game(w, install_options{.load_assets = opt.load_assets});
     w.random.reseed(opt.seed);
     w.time.max_step = opt.max_step;
@@ -50,6 +39,32 @@ game_host::~game_host() {
     w.scene_leaving_hook = nullptr;
     w.scene_entering_hook = nullptr;
     w.event_hook = nullptr;
+}
+
+void game_host::attach(host_storage storage) {
+    std::unique_ptr<eng::settings_storage> settings_mem, board_mem;
+    eng::settings_store store;
+    settings_clean_ = true;
+    if (!storage.settings) {
+        settings_mem = std::make_unique<eng::memory_storage>();
+        storage.settings = settings_mem.get();
+    } else {
+        settings_clean_ = store.load_from(*storage.settings, w.log);  // damage is logged by the store
+    }
+    if (!storage.leaderboard) {
+        board_mem = std::make_unique<eng::memory_storage>();
+        storage.leaderboard = board_mem.get();
+    }
+    w.store = std::move(store);
+    w.storage = storage.settings;
+    board_clean_ = local.leaderboard.open(*storage.leaderboard, w.log);
+    own_settings_ = std::move(settings_mem);
+    own_board_ = std::move(board_mem);
+}
+
+void game_host::use_storage(host_storage storage) {
+    attach(storage);
+    local.games.reload(w);
 }
 
 bool game_host::start(std::string_view scene) { return w.load_scene_now(scene); }

@@ -53,6 +53,11 @@ public:
     bool settings_loaded_cleanly() const { return settings_clean_; }
     bool board_loaded_cleanly() const { return board_clean_; }
 
+    // Plays on with other storage (the window's demo ends): the settings and
+    // the local leaderboard are read from it, replacing those held now, and
+    // the signed-in player is read again. Null keeps that text in memory.
+    void use_storage(host_storage storage);
+
     // Loads the first scene; false (and logged) for an unknown name.
     bool start(std::string_view scene);
     void push(eng::input_event e);
@@ -76,6 +81,7 @@ public:
     const std::optional<eng::replay_claim>& left_level() const { return left_; }
 
 private:
+    void attach(host_storage storage);
     void scene_leaving(std::string_view next);
     void scene_entering(std::string_view next);
     void begin_run(std::string_view scene);

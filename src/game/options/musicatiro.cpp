@@ -6,6 +6,6 @@
 void musicatiro::update() {
     if (!musica) musica = object().get_ref<eng::audio_source>();
     volume = passo_volume(w(), keys::volumetiro, 10, avisado_);
-    volumeflot = static_cast<float>(volume) / 20;
+    volumeflot = volume_efeitos(volume);
     if (eng::audio_source* a = musica.get()) a->volume = volumeflot;
 }

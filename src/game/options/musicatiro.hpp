@@ -1,7 +1,6 @@
 #pragma once
-// A sound effect in play at the stored effect step: volume = "volumetiro" / 20,
-// every frame. Step 10 is thus half volume here, while the options preview
-// plays the same step at full volume.
+// A sound effect in play at the stored effect step, every frame, by the
+// same law as the options' preview (volume_efeitos: step 10 is half volume).
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/options/volume.hpp"
+
 namespace {
 
 constexpr int passo_maximo = 10;
@@ -36,7 +38,7 @@ void opcoessom::mudar_tiro(int passo) {
     w().store.set(keys::volumetiro, tiroint);
     eng::audio_source* a = somtiro.get();
     if (!a) return;
-    a->volume = static_cast<float>(tiroint) / 10;
+    a->volume = volume_efeitos(tiroint);  // as loud as the effect will be in play
     a->replay();
 }
 

@@ -19,3 +19,8 @@ inline int passo_volume(eng::world& w, const eng::int_setting& key, int primeiro
     }
     return passo;
 }
+
+// The effects' volume for a step, one law for play and for the options'
+// preview, so the sample heard while choosing is as loud as in play: step
+// 10 is half the sound's full gain.
+inline float volume_efeitos(int passo) { return static_cast<float>(passo) / 20; }

@@ -5,6 +5,7 @@
 // address to its own handler; a headless run logs it).
 #include <string>
 
+#include "game/frontend/aviso.hpp"
 #include "platform/services/services.hpp"
 #include "platform/world.hpp"
 
@@ -18,13 +19,15 @@ inline constexpr const char* other_game_page = "https://store.parsecpatrol.net/a
 inline constexpr const char* privacy_policy = "https://parsecpatrol.net/privacy";
 inline constexpr const char* terms_of_use = "https://parsecpatrol.net/terms";
 
-// Opens one of the addresses above.
+// Opens one of the addresses above; when nothing opens it, the player is
+// told so on screen (and the log says why).
 inline void open(eng::world& w, const char* address) {
     if (w.svc && w.svc->urls) {
-        w.svc->urls->open(address);
+        if (!w.svc->urls->open(address)) mostrar_aviso(w, "THIS LINK CANNOT OPEN HERE");
         return;
     }
     w.log.write(std::string("links: nothing opens addresses here; not opened: ") + address);
+    mostrar_aviso(w, "THIS LINK CANNOT OPEN HERE");
 }
 
 } // namespace links

@@ -45,13 +45,22 @@ void local_game_services::sign_in(eng::world& w) {
     if (!is_local_player_id(id)) {
         if (w.store.has(keys::player_id))
             w.log.write("game services: stored player id is damaged; making a new one");
-        id = new_player_id(w.random);
+        id = new_player_id(own_ids_ ? ids_ : w.random);
         w.store.set(keys::player_id, id);
     }
     id_ = id;
     std::string stored = w.store.get(keys::player_name);
     name_ = stored.empty() ? default_name(id_) : stored;
     signed_in_ = true;
+}
+
+void local_game_services::use_id_seed(std::uint64_t seed) {
+    ids_.reseed(seed);
+    own_ids_ = true;
+}
+
+void local_game_services::reload(eng::world& w) {
+    if (signed_in_) sign_in(w);
 }
 
 void local_game_services::tick(eng::world& w, float) {

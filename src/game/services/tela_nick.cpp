@@ -77,6 +77,9 @@ void tela_nick::fechar() { fechar_pop_up(*this, pop_up); }
 
 void tela_nick::confirmar() {
     fechar_pop_up(*this, pop_up);
+    // The leaderboard follows: the menu's buttons stay blocked until it
+    // has shown and been closed, as with every pop-up.
+    tela_nick::pop_nick = true;
     eng::input_field* f = nome.get();
     w().store.set(keys::nome, f ? f->text : std::string());
     if (eng::game_services* g = eng::game_services_of(w().svc)) g->set_display_name(w().store.get(keys::nome));
@@ -86,6 +89,10 @@ void tela_nick::confirmar() {
 
 eng::routine tela_nick::abrir_ranking() {
     co_await eng::wait_seconds(espera_ranking);
+    if (!pop_ranking.get()) {
+        tela_nick::pop_nick = false;  // no leaderboard to show: the menu is free again
+        co_return;
+    }
     abrir_pop_up(pop_ranking);
     if (eng::animator* a = pop_ranking.get())
         if (auto* r = a->object().get<raking_nuvem>()) r->atualizar_perfil();

@@ -10,9 +10,26 @@ namespace {
 
 // Volume changes and stops slide over about 5 ms instead of jumping.
 constexpr float gain_slide_per_sample = 1.0f / 220.0f;
-// The limiter catches peaks at once and lets go over about 100 ms.
-constexpr float limiter_ceiling = 0.95f;
-constexpr float limiter_release = 1.0f / (0.1f * audio_sample_rate);
+// The limiter, in two smooth stages. A gain rides down over about 2 ms
+// while the mix goes over limiter_threshold and back up, steadily, within
+// 100 ms;
+// a soft knee above limiter_knee bends what the gain has not caught yet (the
+// first milliseconds of an explosion) toward limiter_ceiling. The knee's
+// curve keeps rising however loud the input, so a peak is rounded, never
+// cut flat, and everything below the knee passes untouched.
+constexpr float limiter_threshold = 0.9f;
+constexpr float limiter_knee = 0.8f;
+constexpr float limiter_ceiling = 0.98f;
+constexpr float limiter_attack = 0.0113f;     // per sample: 1 - e^(-1 / 2 ms)
+constexpr float limiter_release = 1.0f / (0.1f * audio_sample_rate);  // per sample: full scale in 100 ms
+
+float soft_knee(float x) {
+    const float a = std::fabs(x);
+    if (a <= limiter_knee) return x;
+    constexpr float room = limiter_ceiling - limiter_knee;
+    const float u = (a - limiter_knee) / room;  // 0 at the knee, slope 1 there
+    return std::copysign(limiter_knee + room * (u / (1 + u)), x);
+}
 
 float sane_volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 4.0f) : 0.0f; }
 float sane_pitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.01f, 16.0f) : 1.0f; }
@@ -147,12 +164,12 @@ void mixer::limit(float* out, int frames) {
         if (!std::isfinite(r)) r = 0.0f;
         l *= master_;
         r *= master_;
-        float peak = std::max(std::fabs(l), std::fabs(r));
-        float target = peak > limiter_ceiling ? limiter_ceiling / peak : 1.0f;
-        if (target < limiter_gain_) limiter_gain_ = target;
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const float target = peak > limiter_threshold ? limiter_threshold / peak : 1.0f;
+        if (target < limiter_gain_) limiter_gain_ += (target - limiter_gain_) * limiter_attack;
         else limiter_gain_ = std::min(target, limiter_gain_ + limiter_release);
-        l = std::clamp(l * limiter_gain_, -1.0f, 1.0f);
-        r = std::clamp(r * limiter_gain_, -1.0f, 1.0f);
+        l = std::clamp(soft_knee(l * limiter_gain_), -1.0f, 1.0f);
+        r = std::clamp(soft_knee(r * limiter_gain_), -1.0f, 1.0f);
     }
 }
 

@@ -20,11 +20,21 @@ public:
     virtual void pop() = 0;
 };
 
-// Opens a web or store address with the system's handler.
+// Opens a web or store address with the system's handler; false when it
+// was not handed on (an address of a kind this platform does not open, or
+// the system refused it).
 class url_opener {
 public:
     virtual ~url_opener() = default;
-    virtual void open(const char* address) = 0;
+    virtual bool open(const char* address) = 0;
+};
+
+// Ends the program at the end of the frame. Only where a program quits
+// itself (the desktop window); a browser tab or a phone app has none.
+class app_exit {
+public:
+    virtual ~app_exit() = default;
+    virtual void quit() = 0;
 };
 
 enum class platform_kind { desktop, android, ios, web };
@@ -36,6 +46,7 @@ struct services {
     review_service* review = nullptr;
     vibration* vibrate = nullptr;
     url_opener* urls = nullptr;
+    app_exit* quit = nullptr;
     platform_kind platform = platform_kind::desktop;
 };
 

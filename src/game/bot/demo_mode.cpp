@@ -1,0 +1,71 @@
+#include "game/bot/demo_mode.hpp"
+
+#include "game/services/tela_nick.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_text.hpp"
+
+namespace {
+
+// Over every scene, under the ads' overlay, so the label shows on the
+// menu, the levels and the end screens alike.
+constexpr int label_sorting_order = 29000;
+constexpr eng::color label_tint{1, 0.82f, 0.25f, 1};
+
+} // namespace
+
+void demo_mode::begin(eng::world& w) {
+    eng::scene_object& root = w.create(label_name);
+    root.add<eng::canvas>().sorting_order = label_sorting_order;
+    root.add<eng::ui_rect>().stretch = true;
+    // Text only: it takes no touches, so the autopilot's finger and the
+    // buttons below it work as without it.
+    eng::scene_object& o = w.create("demo_text", &root);
+    auto& r = o.add<eng::ui_rect>();
+    r.anchor = {0.5f, 0};
+    r.size = {420, 20};
+    o.local_position = {0, 30, 0};
+    auto& t = o.add<eng::ui_text>();
+    t.text = "DEMO - TAP OR PRESS A KEY TO PLAY";
+    t.scale = 2;
+    t.tint = label_tint;
+    w.keep_across_scenes(root);
+    label_ = root.handle();
+    running_ = true;
+    asked_ = false;
+}
+
+void demo_mode::play(eng::world& w) {
+    if (running_ && !asked_) bot_.play(w);
+}
+
+bool demo_mode::take(const eng::input_event& e) {
+    if (!running_) return false;
+    using k = eng::input_event::kind;
+    if (e.type == k::touch_down || e.type == k::key_down || e.type == k::text) asked_ = true;
+    return true;
+}
+
+void demo_mode::end(eng::world& w) {
+    if (!running_) return;
+    running_ = asked_ = false;
+    leaving_ = true;
+    // The autopilot's finger is taken away, pressing nothing on its way.
+    eng::input_event lift;
+    lift.type = eng::input_event::kind::touch_cancel;
+    lift.finger = 0;
+    w.push_event(lift);
+    if (eng::scene_object* o = label_.get()) w.destroy(*o);
+    label_ = {};
+    // A pop-up the autopilot left open must not block the player's menu.
+    tela_nick::pop_nick = false;
+    w.time.time_scale = 1;
+    w.audio_volume = 1;
+    w.load_scene("menu");
+}
+
+bool demo_mode::menu_reached(const eng::world& w) {
+    if (!leaving_ || w.scene_name() != "menu") return false;
+    leaving_ = false;
+    return true;
+}
