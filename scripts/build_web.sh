@@ -2,7 +2,8 @@
 # Builds the browser version into build-web/: the page, its scripts and the
 # core as WebAssembly (assets are inside the wasm), once with wasm SIMD and
 # once without for older browsers. build-web/test/ gets the same page with
-# the test build of the core, which the browser tests drive.
+# the test build of the core, which the browser tests drive. Each file gets
+# gzip and brotli copies (.gz, .br) that serve_web.sh sends when accepted.
 # PP_WEB_BUILD_DIR chooses another directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,8 @@ place() {
 place "$out" "$tree/parsec_patrol_web.wasm"
 cp "$plain_tree/parsec_patrol_web.wasm" "$out/parsec_patrol_nosimd.wasm"
 place "$out/test" "$tree/parsec_patrol_web_test.wasm"
+# gzip and brotli copies beside each file, for servers that send them.
+node --no-warnings scripts/compress_web.mjs "$out" "$out/test"
 
 size=$(wc -c <"$out/parsec_patrol.wasm")
 echo "build_web: $out/index.html ready ($((size / 1024)) KiB of wasm)"

@@ -136,18 +136,57 @@ function make_imports(module, provided) {
   return imports;
 }
 
-async function load_module(url) {
-  const response = fetch(url);
-  if (WebAssembly.compileStreaming) {
-    try {
-      return await WebAssembly.compileStreaming(response);
-    } catch (e) {
-      // A server without the wasm type: compile from the bytes instead.
-    }
-  }
-  const r = await fetch(url);
-  if (!r.ok) throw new Error(`${url}: ${r.status} ${r.statusText}`);
-  return WebAssembly.compile(await r.arrayBuffer());
+// The loading bar under "Loading…": a fraction of 0 to 1, or null when the
+// download's size is unknown (the bar then shows sliding stripes).
+function show_progress(fraction) {
+  const bar = document.getElementById('progress');
+  const fill = document.getElementById('progress_fill');
+  if (!bar || !fill) return;
+  bar.classList.toggle('unknown', fraction === null);
+  if (fraction === null) return;
+  const percent = Math.round(Math.min(Math.max(fraction, 0), 1) * 100);
+  fill.style.width = `${percent}%`;
+  bar.setAttribute('aria-valuenow', String(percent));
+}
+
+// How many bytes the download gives once decoded: our server says so; a
+// body sent as it is has that length on the wire. 0 when unknown.
+function decoded_length(xhr, e) {
+  const decoded = Number(xhr.getResponseHeader('x-decoded-length'));
+  if (decoded > 0) return decoded;
+  if (xhr.getResponseHeader('content-encoding')) return 0;
+  return e.lengthComputable ? e.total : 0;
+}
+
+// Downloads the core, filling the loading bar as the bytes come, and
+// compiles it (from the bytes, so any server's content type will do).
+function load_module(url) {
+  return new Promise((resolve, reject) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open('GET', url);
+    xhr.responseType = 'arraybuffer';
+    let shown = 0;
+    xhr.onprogress = (e) => {
+      const total = decoded_length(xhr, e);
+      if (!total) {
+        show_progress(null);
+        return;
+      }
+      shown = Math.max(shown, Math.min(e.loaded / total, 1));  // never back
+      show_progress(shown);
+    };
+    xhr.onload = () => {
+      if (xhr.status !== 200) {
+        reject(new Error(`${url}: ${xhr.status} ${xhr.statusText}`));
+        return;
+      }
+      show_progress(1);
+      resolve(WebAssembly.compile(xhr.response));
+    };
+    xhr.onerror = () => reject(new Error(`${url}: the download failed`));
+    show_progress(0);
+    xhr.send();
+  });
 }
 
 // ============================================================================

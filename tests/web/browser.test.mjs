@@ -14,15 +14,20 @@
 // [SECTION] page state and pacing   hidden page, a long stall
 // [SECTION] device services         links, vibration
 // [SECTION] menu                    level button, nickname keyboard, link button
+// [SECTION] page loading            loading bar, compressed copies from the serve script
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
+import http, { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import {
   colour_count, compare_pictures, frames_until, launch_browser, load_game, open_page,
-  png_from_data_url, read_png, run_native, start_server, touch,
+  png_from_data_url, read_png, repo, run_native, start_server, touch, web_dir,
 } from './harness.mjs';
 
 const DT = 1 / 60;
@@ -49,6 +54,17 @@ async function with_page(options, fn) {
   } finally {
     await page.context_close();
   }
+}
+
+// A GET as it comes off the wire: no decoding of the body.
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
 }
 
 const step = (page, frames) => page.evaluate((n, dt) => pp_test.step(n, dt), frames, DT);
@@ -489,5 +505,102 @@ describe('menu', () => {
       assert.match(opened[0][0], /^https:\/\//);
       assert.match(opened[0][2], /\bnoopener\b/);
     });
+  });
+});
+
+describe('page loading', () => {
+  test('a loading bar fills while the wasm downloads', async () => {
+    // A slow line: the wasm comes in twenty pieces, 40 ms apart.
+    const slow = createServer((req, res) => {
+      const name = new URL(req.url, 'http://127.0.0.1').pathname.slice(1) || 'index.html';
+      const file = path.join(web_dir, path.basename(name));
+      if (!name || name.includes('/') || !existsSync(file)) {
+        res.writeHead(404).end();
+        return;
+      }
+      const data = readFileSync(file);
+      const type = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' }[path.extname(file)];
+      res.writeHead(200, { 'Content-Type': type ?? 'application/octet-stream', 'Content-Length': data.length });
+      if (!file.endsWith('.wasm')) {
+        res.end(data);
+        return;
+      }
+      const piece = Math.ceil(data.length / 20);
+      let at = 0;
+      const send = () => {
+        res.write(data.subarray(at, at + piece));
+        at += piece;
+        if (at < data.length) setTimeout(send, 40);
+        else res.end();
+      };
+      send();
+    });
+    await new Promise((resolve) => slow.listen(0, '127.0.0.1', resolve));
+    try {
+      await with_page({}, async (page) => {
+        await page.evaluateOnNewDocument(() => {
+          window.seen_progress = [];
+          const look = () => {
+            const bar = document.getElementById('progress');
+            if (bar) window.seen_progress.push(Number(bar.getAttribute('aria-valuenow')));
+            if (document.getElementById('message')) setTimeout(look, 10);
+          };
+          document.addEventListener('DOMContentLoaded', look);
+        });
+        await page.goto(`http://127.0.0.1:${slow.address().port}/`, { waitUntil: 'load' });
+        await page.waitForFunction(() => !document.getElementById('message'), { timeout: 30_000 });
+        const seen = await page.evaluate(() => window.seen_progress);
+        const between = new Set(seen.filter((p) => p > 0 && p < 100));
+        assert.ok(between.size >= 5, `the bar moved on its way: ${seen.join(' ')}`);
+        for (let i = 1; i < seen.length; ++i) assert.ok(seen[i] >= seen[i - 1], `it only fills: ${seen.join(' ')}`);
+      });
+    } finally {
+      await new Promise((resolve) => slow.close(resolve));
+    }
+  });
+
+  test('the serve script sends the brotli or gzip copy the browser accepts', async () => {
+    const child = spawn('python3', [path.join(repo, 'scripts/serve_web.py'), web_dir, '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    try {
+      const base = await new Promise((resolve, reject) => {
+        let out = '';
+        child.stdout.on('data', (d) => {
+          out += d;
+          const m = out.match(/http:\/\/127\.0\.0\.1:\d+/);
+          if (m) resolve(m[0]);
+        });
+        child.on('exit', (code) => reject(new Error(`serve_web.py exited ${code}`)));
+      });
+      const wasm = readFileSync(path.join(web_dir, 'parsec_patrol.wasm'));
+      const cases = [
+        { accept: 'gzip, deflate, br', encoding: 'br', decode: brotliDecompressSync },
+        { accept: 'gzip', encoding: 'gzip', decode: gunzipSync },
+        { accept: 'br;q=0, gzip;q=0.5', encoding: 'gzip', decode: gunzipSync },
+        { accept: '', encoding: undefined, decode: (b) => b },
+      ];
+      for (const c of cases) {
+        const r = await get(`${base}/parsec_patrol.wasm`, { 'Accept-Encoding': c.accept });
+        assert.equal(r.status, 200, c.accept);
+        assert.equal(r.headers['content-encoding'], c.encoding, c.accept);
+        assert.equal(r.headers['content-type'], 'application/wasm');
+        assert.equal(Number(r.headers['x-decoded-length']), wasm.length);
+        assert.ok(c.decode(r.body).equals(wasm), `${c.accept}: the same bytes once decoded`);
+        if (c.encoding) assert.ok(r.body.length < wasm.length * 0.6, `${c.encoding} is much smaller: ${r.body.length}`);
+      }
+      assert.equal((await get(`${base}/../../etc/passwd`, {})).status, 404);
+      // And the game plays from it, compressed on the way.
+      await with_page({}, async (page) => {
+        const encodings = [];
+        page.on('response', (r) => {
+          if (r.url().endsWith('.wasm')) encodings.push(r.headers()['content-encoding']);
+        });
+        await page.goto(`${base}/`, { waitUntil: 'load' });
+        await page.waitForFunction(() => !document.getElementById('message'), { timeout: 30_000 });
+        assert.deepEqual(encodings, ['br']);
+      });
+    } finally {
+      child.kill();
+    }
   });
 });
