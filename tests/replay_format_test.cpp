@@ -67,8 +67,10 @@ eng::replay sample() {
     focus.on = true;
     input_event axis = ev(K::axis);
     axis.position = {-0.7f, 0.31f};
+    input_event cancel = ev(K::touch_cancel);
+    cancel.finger = 3;
     r.events = {{0, down}, {0, move}, {3, second}, {3, up}, {50, kd}, {51, press},
-                {51, text}, {90, focus}, {107, axis}};
+                {51, text}, {90, focus}, {107, axis}, {108, cancel}};
     return r;
 }
 

@@ -328,6 +328,22 @@ TEST_F(ui_input, a_tap_shorter_than_a_frame_holds_its_key_for_that_frame) {
     EXPECT_TRUE(w.input.key_held(eng::key::left));
 }
 
+TEST_F(ui_input, a_new_scene_starts_with_fingers_off_the_interface_and_no_release_owed) {
+    make_button("play", canvas);
+    w.register_scene("next", [](eng::world&) {});
+    down(centre, 2);
+    key(eng::key::escape);  // tapped in this frame: held through it
+    ASSERT_TRUE(w.input.touches[0].on_ui);
+    ASSERT_TRUE(w.input.key_held(eng::key::escape));
+    ASSERT_TRUE(w.load_scene_now("next"));
+    ASSERT_EQ(w.input.touch_count(), 1) << "the finger is still down";
+    EXPECT_FALSE(w.input.touches[0].on_ui) << "its button went with the old scene";
+    EXPECT_FALSE(w.input.key_held(eng::key::escape)) << "the new scene starts from what input holds";
+    up(centre, 2);
+    frames(1);
+    EXPECT_EQ(w.input.touch_count(), 0);
+}
+
 // ---- presses by name go where a finger would -------------------------------------------
 
 TEST_F(ui_input, a_press_by_name_is_refused_where_a_finger_could_not_press) {

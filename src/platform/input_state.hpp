@@ -24,7 +24,6 @@ struct input_event {
         touch_down,   // finger `finger` down or moved to `position`
         touch_move,
         touch_up,
-        touch_cancel, // finger taken away (the system or the page kept it): no press
         key_down,
         key_up,
         text,         // typed text, UTF-8
@@ -32,7 +31,8 @@ struct input_event {
         focus,        // application focus gained (on) or lost
         pause,        // application paused (on) or resumed
         axis,         // gamepad stick in `position`, -1..1 each, up is +y
-    };
+        touch_cancel, // finger taken away (the system or the page kept it): no press
+    };  // stored in replays by number: new kinds go last
     kind type = kind::touch_down;
     int finger = 0;
     vec2 position{};

@@ -41,7 +41,13 @@ void world::unload_scene() {
     std::erase_if(delayed_destroys_, [this](const delayed_destroy& d) { return get(d.id) == nullptr; });
     std::erase_if(destroy_queue_, [this](object_id id) { return get(id) == nullptr; });
     contacts_.clear();
+    // A new scene starts with no interface under the fingers still down and
+    // with no key release owed, so what a level starts from is all in
+    // input (as replays keep it).
     pointers_.clear();
+    for (touch& t : input.touches) t.on_ui = false;
+    for (std::size_t k = 0; k < key_up_due_.size(); ++k)
+        if (key_up_due_[k]) input.held[k] = key_up_due_[k] = false;
 }
 
 bool world::load_scene_now(std::string_view name) {

@@ -13,7 +13,7 @@ constexpr std::uint8_t magic[4] = {'P', 'P', 'R', 'Y'};
 constexpr std::uint8_t head_finger = 0x10, head_raw = 0x20, head_on = 0x40;
 constexpr float grid = 16;  // touch steps are 1/16 pixel
 constexpr std::uint32_t most_us = 10'000'000;
-constexpr int kind_count = static_cast<int>(input_event::kind::axis) + 1;
+constexpr int kind_count = static_cast<int>(input_event::kind::touch_cancel) + 1;
 
 bool has_position(input_event::kind k) {
     using K = input_event::kind;
@@ -25,7 +25,7 @@ bool has_text(input_event::kind k) {
 }
 bool has_finger(input_event::kind k) {
     using K = input_event::kind;
-    return k == K::touch_down || k == K::touch_move || k == K::touch_up;
+    return k == K::touch_down || k == K::touch_move || k == K::touch_up || k == K::touch_cancel;
 }
 
 // A coordinate on the 1/16 pixel grid (and not huge) as whole steps.
