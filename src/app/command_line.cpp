@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/data_dir.hpp"
+#include "app/online_services.hpp"
 #include "platform/log_text.hpp"
 #include "platform/replay/replay.hpp"
 
@@ -138,6 +139,7 @@ const char* usage_text() {
            "  --screenshot FILE.png --at T   write the frame at time T and stop\n"
            "  --audio-out FILE.wav  write what the mixer played\n"
            "  --record FILE         keep the level run as a replay in FILE\n"
+           "  --server URL          use the leaderboard server at URL (http or https); kept for later starts\n"
            "  --replay FILE         play a replay again as fast as it goes (no --scene); the\n"
            "                        report gives score, final_scene, frames, state_hash\n"
            "  --verify              with --replay: exit 0 when it plays out as it claims, else 3\n"
@@ -217,6 +219,10 @@ parse_result parse_command_line(const std::vector<std::string>& args) {
         else if (a == "--record") { if (!value(c.record_file) || c.record_file.empty()) return fail("--record needs a file"); }
         else if (a == "--replay") { if (!value(c.replay_file) || c.replay_file.empty()) return fail("--replay needs a file"); }
         else if (a == "--verify") c.verify = true;
+        else if (a == "--server") {
+            if (!value(c.server) || normalized_server_url(c.server).empty())
+                return fail("--server needs an address such as http://127.0.0.1:8787");
+        }
         else return fail("unknown option " + quoted(a) + " (see --help)");
     }
     if (c.help) return r;

@@ -34,6 +34,7 @@ struct command_line {
     std::string record_file;  // headless: the level run as a replay
     std::string replay_file;  // play this replay (headless: re-simulate it)
     bool verify = false;      // headless replay: exit 3 unless it plays out as it claims
+    std::string server;       // the leaderboard server; empty: the one kept in the settings, if any
 };
 
 // Bounds of a headless run, so that a typo gives an error rather than a

@@ -4,6 +4,7 @@
 
 #include "app/data_dir.hpp"
 #include "app/file_storage.hpp"
+#include "game/core/settings_keys.hpp"
 
 namespace eng {
 
@@ -113,6 +114,24 @@ bool game_session::use_data_dir(const std::string& dir, std::string* error) {
     data_dir = dir;
     keep_damage_aside();
     return true;
+}
+
+void game_session::connect_server(const std::string& url) {
+    if (!url.empty()) w.store.set(keys::server_url, url);
+    std::string server = normalized_server_url(w.store.get(keys::server_url));
+    if (server.empty()) {
+        if (w.store.has(keys::server_url) && !w.store.get(keys::server_url).empty())
+            w.log.write("leaderboard: the kept server address is not an http or https address; using the local board");
+        return;
+    }
+    online = std::make_unique<online_services>(server, data_dir);
+    online->install(w, svc);
+    online_leaderboard* board = &online->board;
+    host.on_run_done = [board](const replay& r) { board->run_done(r); };
+}
+
+void game_session::disconnect(int ms) {
+    if (online) online->finish(ms);
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/file_storage.hpp"
+#include "app/online_services.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/settings_store.hpp"
 
@@ -55,6 +56,15 @@ public:
     services& svc = host.svc;
     local_services& local = host.local;
     std::string data_dir;
+    // The online clients, when a server is configured; else the local
+    // leaderboard serves.
+    std::unique_ptr<online_services> online;
+
+    // Uses the server at url (kept in the settings for later starts), or the
+    // one kept when url is empty; no server, no change.
+    void connect_server(const std::string& url);
+    // Lets the last requests finish, for at most ms.
+    void disconnect(int ms);
 };
 
 } // namespace eng

@@ -32,6 +32,8 @@ using clock_type = std::chrono::steady_clock;
 
 // Scripted input is small text; more than this is not a script.
 constexpr std::size_t max_input_bytes = std::size_t{16} << 20;
+// How long a finished run waits for its last server answers (a post is checked by replay).
+constexpr int online_finish_ms = 90000;
 
 // Settings from --set: an integer when it reads as one, a float when it has
 // a decimal point, else text.
@@ -166,8 +168,12 @@ int run_headless(const command_line& cl) {
 
     // The level run, kept as a replay when asked: the last one finished.
     std::vector<std::uint8_t> recorded;
+    session->connect_server(cl.server);
     if (!cl.record_file.empty())
-        session->host.on_run_done = [&recorded](const replay& r) { recorded = encode_replay(r); };
+        session->host.on_run_done = [&recorded, kept = session->host.on_run_done](const replay& r) {
+            recorded = encode_replay(r);
+            if (kept) kept(r);
+        };
     run_exit quit;
     session->svc.quit = &quit;
     w.load_scene_now(cl.scene);
@@ -237,6 +243,8 @@ int run_headless(const command_line& cl) {
     }
     w.render_hook = nullptr;
     session->host.finish_run();
+    // Simulated time runs far ahead of the network: what was sent gets its answer.
+    session->disconnect(online_finish_ms);
     if (!cl.record_file.empty()) {
         if (recorded.empty()) {
             std::fprintf(stderr, "parsec-patrol: no level was played, so there is no replay for \"%s\"\n",

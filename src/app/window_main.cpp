@@ -63,6 +63,8 @@ int run_window_main(const command_line& cl) {
     w.random.reseed(cl.seed_given ? cl.seed : system_seed());
     // Two desktops never share a player, whatever the seed.
     session->local.games.use_id_seed(system_seed());
+    // The demo plays on a throw-away store: it stays off the online board.
+    if (!cl.demo) session->connect_server(cl.server);
     window_options wo;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
@@ -84,6 +86,8 @@ int run_window_main(const command_line& cl) {
     }
     const std::size_t lines_before = w.log.total_lines();
     int rc = run_window(w, wo);
+    session->host.finish_run();
+    session->disconnect(2000);
     // A change made in the last frame is on disk before we go.
     if (w.storage) w.store.flush(*w.storage, w.log);
     w.log.set_sink(nullptr);

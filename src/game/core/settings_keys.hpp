@@ -90,5 +90,6 @@ inline constexpr yes_no_setting gravou{"gravou"};  // a high score has been post
 // ---- the local game-services client (a desktop or browser profile) --------------------------
 inline constexpr text_setting player_id{"player_id"};      // 16 lowercase hex digits
 inline constexpr text_setting player_name{"player_name"};  // the name it shows on the board
+inline constexpr text_setting server_url{"server_url"};    // the leaderboard server; empty: the local board
 
 } // namespace keys

@@ -1,0 +1,319 @@
+// The online clients: the link and its files, sign-in and name, then the
+// leaderboard calls.
+//
+// [SECTION] link and files   [SECTION] game services   [SECTION] leaderboard
+#include "app/online_services.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/regular_file.hpp"
+#include "game/core/settings_keys.hpp"
+#include "platform/world.hpp"
+
+namespace eng {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* account_file = "/online_account.json";
+constexpr const char* best_file = "/best_run.ppr";
+constexpr const char* queue_file = "/online_post.ppr";
+constexpr std::size_t max_replay_bytes = std::size_t{2} << 20;  // what the server takes
+constexpr long post_timeout_ms = 60000;  // the server plays the run again before it answers
+
+// Writes through a temporary with the given mode, then renames over.
+bool write_file(const std::string& path, std::string_view bytes, mode_t mode) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    ::fchmod(fd, mode);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
+    file_read r = read_regular_file(path, max_bytes);
+    if (r.status != read_status::ok) return std::nullopt;
+    return std::move(r.text);
+}
+
+std::optional<replay> replay_at(const std::string& path) {
+    std::optional<std::string> bytes = read_file(path, max_replay_bytes);
+    if (!bytes) return std::nullopt;
+    replay_read r = decode_replay(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!r.ok) return std::nullopt;
+    return std::move(r.value);
+}
+
+// The server's error text, or the status when it gave none.
+std::string why_not(const http_response& r) {
+    if (r.status == 0) return "server unreachable (" + r.error + ")";
+    json j = json::parse(r.body, nullptr, false);
+    if (j.is_object() && j.contains("error") && j["error"].is_string())
+        return j["error"].get<std::string>() + " (HTTP " + std::to_string(r.status) + ")";
+    return "HTTP " + std::to_string(r.status);
+}
+
+std::optional<leaderboard_entry> entry_from(const json& j) {
+    if (!j.is_object()) return std::nullopt;
+    auto id = j.find("player_id");
+    auto name = j.find("player_name");
+    auto rank = j.find("rank");
+    auto score = j.find("score");
+    if (id == j.end() || name == j.end() || rank == j.end() || score == j.end()) return std::nullopt;
+    if (!id->is_string() || !name->is_string() || !rank->is_number_integer() || !score->is_number())
+        return std::nullopt;
+    return leaderboard_entry{id->get<std::string>(), name->get<std::string>(), rank->get<int>(), score->get<double>()};
+}
+
+} // namespace
+
+// ============================================================================
+// [SECTION] link and files
+// ============================================================================
+
+std::string normalized_server_url(std::string_view text) {
+    std::string s(text);
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    std::size_t host = s.rfind("https://", 0) == 0 ? 8 : s.rfind("http://", 0) == 0 ? 7 : 0;
+    if (host == 0 || s.size() <= host) return {};
+    for (char c : s)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '?' || c == '#' || c == '@' || c == 0x7f) return {};
+    return s;
+}
+
+http_request online_link::request(std::string method, std::string path, bool with_token) const {
+    http_request r;
+    r.method = std::move(method);
+    r.url = server + path;
+    if (with_token) r.headers.push_back("Authorization: Bearer " + token);
+    return r;
+}
+
+online_services::online_services(std::string server, std::string data_dir) {
+    link.server = std::move(server);
+    link.data_dir = std::move(data_dir);
+}
+
+void online_services::install(world& w, services& svc) {
+    link.log = &w.log;
+    svc.games = &games;
+    svc.leaderboard = &board;
+    std::function<void(float)> local_tick = std::move(w.service_tick);
+    w.service_tick = [this, &w, local_tick](float dt) {
+        if (local_tick) local_tick(dt);
+        link.http.poll();
+        games.tick(w, dt);
+        board.tick(w, dt);
+    };
+}
+
+void online_services::finish(int ms) {
+    // Whole milliseconds of waiting, a slice at a time, until nothing is in flight.
+    for (int waited = 0; link.http.pending() > 0 && waited < ms; waited += 50) link.http.wait(50);
+}
+
+// ============================================================================
+// [SECTION] game services
+// ============================================================================
+
+void online_game_services::load_account() {
+    account_loaded_ = true;
+    if (link_.data_dir.empty()) return;
+    std::optional<std::string> text = read_file(link_.data_dir + account_file, 4096);
+    if (!text) return;
+    json j = json::parse(*text, nullptr, false);
+    if (j.is_object() && j.value("player_id", json()).is_string() && j.value("token", json()).is_string() &&
+        j.value("server", json()).is_string() && j["server"].get<std::string>() == link_.server) {
+        link_.player_id = j["player_id"].get<std::string>();
+        link_.token = j["token"].get<std::string>();
+        return;
+    }
+    // Another server's account, or a damaged file: a new sign-in replaces it.
+    if (link_.log) link_.log->write("game services: the kept sign-in is for another server or damaged; signing in afresh");
+}
+
+void online_game_services::save_account() {
+    if (link_.data_dir.empty()) return;
+    json j = {{"server", link_.server}, {"player_id", link_.player_id}, {"token", link_.token}};
+    if (!write_file(link_.data_dir + account_file, j.dump() + "\n", 0600) && link_.log)
+        link_.log->write("game services: could not keep the sign-in; the next start signs in again");
+}
+
+void online_game_services::initialize(done_fn done) { ready_.push_back(std::move(done)); }
+
+void online_game_services::sign_in_anonymously(done_fn done) {
+    if (!account_loaded_) load_account();
+    if (is_signed_in()) {
+        ready_.push_back(std::move(done));
+        return;
+    }
+    http_request r = link_.request("POST", "/v1/players", false);
+    link_.http.send(std::move(r), [this, done = std::move(done)](http_response a) {
+        json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
+        if (!j.is_object() || !j.value("player_id", json()).is_string() || !j.value("token", json()).is_string()) {
+            if (done) done(a.status == 200 ? std::string("malformed sign-in answer") : why_not(a));
+            return;
+        }
+        link_.player_id = j["player_id"].get<std::string>();
+        link_.token = j["token"].get<std::string>();
+        save_account();
+        if (done) done("");
+    });
+}
+
+void online_game_services::set_display_name(std::string_view name) { name_ = std::string(name); }
+
+void online_game_services::send_name() {
+    name_in_flight_ = true;
+    std::string name = name_;
+    http_request r = link_.request("PUT", "/v1/players/me/name", true);
+    r.headers.push_back("Content-Type: application/json");
+    r.body = json{{"name", name}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    link_.http.send(std::move(r), [this, name](http_response a) {
+        name_in_flight_ = false;
+        if (a.status == 200) {
+            name_sent_ = name;
+            return;
+        }
+        // The server's rules are stricter than the game's: the board shows
+        // the player's "Pilot#" name then, and a change of nickname tries again.
+        name_sent_ = name;
+        if (link_.log) link_.log->write("game services: the server did not take the nickname as display name: " + why_not(a));
+    });
+}
+
+void online_game_services::tick(world& w, float) {
+    if (name_.empty()) name_ = w.store.get(keys::nome);
+    if (is_signed_in() && !name_.empty() && name_ != name_sent_ && !name_in_flight_) send_name();
+    std::deque<done_fn> due;
+    due.swap(ready_);
+    for (done_fn& d : due)
+        if (d) d("");
+}
+
+// ============================================================================
+// [SECTION] leaderboard
+// ============================================================================
+
+bool online_leaderboard::post_queued() const {
+    return !link_.data_dir.empty() && read_regular_file(link_.data_dir + queue_file, max_replay_bytes).status == read_status::ok;
+}
+
+void online_leaderboard::run_done(const replay& r) {
+    if (link_.data_dir.empty() || r.claim.score <= 0) return;
+    std::optional<replay> best = replay_at(link_.data_dir + best_file);
+    if (best && best->claim.score >= r.claim.score) return;
+    std::vector<std::uint8_t> bytes = encode_replay(r);
+    if (bytes.size() > max_replay_bytes) return;
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bool kept = write_file(link_.data_dir + best_file, view, 0644) && write_file(link_.data_dir + queue_file, view, 0644);
+    if (!kept && link_.log) link_.log->write("leaderboard: could not keep the best run's replay for posting");
+}
+
+void online_leaderboard::add_score(std::string_view leaderboard_id, double, entry_fn done) {
+    std::optional<std::string> queued = link_.data_dir.empty() ? std::nullopt : read_file(link_.data_dir + queue_file, max_replay_bytes);
+    if (link_.token.empty()) {
+        refuse(std::move(done));
+        return;
+    }
+    if (!queued) {
+        // Nothing new to post: the board already holds the player's best.
+        get_player_score(leaderboard_id, std::move(done));
+        return;
+    }
+    http_request r = link_.request("POST", "/v1/leaderboards/" + std::string(leaderboard_id) + "/scores", true);
+    r.headers.push_back("Content-Type: application/octet-stream");
+    r.body = std::move(*queued);
+    r.timeout_ms = post_timeout_ms;
+    std::string board(leaderboard_id);
+    link_.http.send(std::move(r), [this, board, done = std::move(done)](http_response a) {
+        std::string queue = link_.data_dir + queue_file;
+        if (a.status == 200) {
+            ::unlink(queue.c_str());
+            json j = json::parse(a.body, nullptr, false);
+            if (j.is_object() && j.value("rank", json()).is_number_integer() && j.value("score", json()).is_number()) {
+                if (done) done(leaderboard_entry{link_.player_id, "", j["rank"].get<int>(), j["score"].get<double>()}, "");
+                return;
+            }
+            if (done) done(std::nullopt, "malformed answer to the post");
+            return;
+        }
+        if (a.status == 409 || a.status == 422 || a.status == 413) {
+            // The run will never count: it leaves the queue.
+            ::unlink(queue.c_str());
+            if (link_.log) link_.log->write("leaderboard: the server refused the posted run: " + why_not(a));
+            if (done) done(std::nullopt, "the server refused the run: " + why_not(a));
+            return;
+        }
+        if (link_.log) link_.log->write("leaderboard: post not answered (" + why_not(a) + "); it stays queued for the next menu start");
+        if (done) done(std::nullopt, why_not(a));
+    });
+}
+
+void online_leaderboard::refuse(entry_fn done) {
+    ready_.push_back([done = std::move(done)] {
+        if (done) done(std::nullopt, "player is not signed in");
+    });
+}
+
+void online_leaderboard::get_player_score(std::string_view leaderboard_id, entry_fn done) {
+    if (link_.token.empty()) {
+        refuse(std::move(done));
+        return;
+    }
+    http_request r = link_.request("GET", "/v1/leaderboards/" + std::string(leaderboard_id) + "/me", true);
+    link_.http.send(std::move(r), [done = std::move(done)](http_response a) {
+        std::optional<leaderboard_entry> e = a.status == 200 ? entry_from(json::parse(a.body, nullptr, false)) : std::nullopt;
+        if (!done) return;
+        if (e) done(std::move(e), "");
+        else done(std::nullopt, a.status == 404 ? std::string("player has no entry") : a.status == 200 ? std::string("malformed entry") : why_not(a));
+    });
+}
+
+void online_leaderboard::get_scores(std::string_view leaderboard_id, int limit, entries_fn done) {
+    int n = limit < 1 ? 1 : limit > 100 ? 100 : limit;
+    http_request r = link_.request("GET", "/v1/leaderboards/" + std::string(leaderboard_id) + "/top?limit=" + std::to_string(n), false);
+    link_.http.send(std::move(r), [done = std::move(done)](http_response a) {
+        std::vector<leaderboard_entry> out;
+        json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
+        bool ok = j.is_object() && j.contains("entries") && j["entries"].is_array();
+        if (ok)
+            for (const json& row : j["entries"])
+                if (std::optional<leaderboard_entry> e = entry_from(row)) out.push_back(std::move(*e));
+        if (!done) return;
+        if (ok) done(std::move(out), "");
+        else done({}, a.status == 200 ? std::string("malformed board") : why_not(a));
+    });
+}
+
+void online_leaderboard::tick(world&, float) {
+    std::deque<std::function<void()>> due;
+    due.swap(ready_);
+    for (auto& d : due) d();
+}
+
+} // namespace eng
