@@ -215,6 +215,19 @@ TEST_F(house_fixture, a_rewarded_video_closed_before_its_countdown_ends_is_skipp
     EXPECT_EQ(r.last(), "complete Android_Rewarded skipped");
 }
 
+TEST_F(house_fixture, the_ads_texts_are_as_large_as_the_hud_score) {
+    initialized();
+    showing("Android_Rewarded");
+    int texts = 0;
+    w.for_each_object([&](const eng::scene_object& o) {
+        if (const auto* t = o.get<eng::ui_text>()) {
+            ++texts;
+            EXPECT_GE(t->scale, 2) << o.name << " \"" << t->text << "\"";
+        }
+    });
+    EXPECT_GE(texts, 4);
+}
+
 TEST_F(house_fixture, a_rewarded_video_watched_to_the_end_is_completed) {
     initialized();
     showing("Android_Rewarded");

@@ -215,7 +215,7 @@ struct scheme_buttons : options_world {
 
 TEST_F(scheme_buttons, joystick_writes_2_lights_its_outline_only_and_closes_the_panel) {
     make(true);
-    EXPECT_EQ(lit(), (std::vector<bool>{false, false, false})) << "nothing chosen yet";
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false})) << "nothing chosen yet: the drag is in force";
     press("joystick");
     EXPECT_EQ(w.store.get_int("controle"), 2);
     EXPECT_FALSE(panel->active_self());
@@ -237,7 +237,28 @@ TEST_F(scheme_buttons, each_button_stores_its_scheme_and_the_stored_one_is_lit) 
     }
     w.store.set_int("controle", 9);
     frames(1);
-    EXPECT_EQ(lit(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false})) << "a value that is no scheme plays as the drag";
+}
+
+TEST_F(scheme_buttons, the_scheme_in_force_shows_from_the_first_frame_without_writing_the_key) {
+    const struct {
+        int stored;  // -1: never written, as on a fresh profile
+        int lit;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {-7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (c.stored != -1) w.store.set_int("controle", c.stored);
+        make(false);
+        panel->set_active(false);
+        for (eng::outline* o : outline_of) o->set_enabled(false);
+        panel->set_active(true);  // shown again: lit before any frame runs
+        std::vector<bool> want(3, false);
+        want[static_cast<std::size_t>(c.lit)] = true;
+        EXPECT_EQ(lit(), want);
+        if (c.stored == -1) EXPECT_FALSE(w.store.has("controle")) << "showing writes nothing";
+        w.destroy(*panel);
+        frames(1);
+    }
 }
 
 } // namespace

@@ -164,9 +164,10 @@ eng::object_ref make_popup(eng::world& w, const char* name, bool pooled) {
     t.layer = layers::efeito;
     auto& r = t.add<eng::ui_rect>();
     r.anchor = {0, 0};
-    r.size = {48, 12};
+    r.size = {64, 20};
     auto& txt = t.add<eng::ui_text>();
     txt.align = eng::text_align::center;
+    txt.scale = 2;  // as large as the HUD's score
     auto& p = t.add<pontos_inimigo>();
     p.devolver = pooled;
     return t.handle();

@@ -251,22 +251,22 @@ eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, l
     caixa.add<eng::outline>().tint = {0.31f, 0.56f, 1, 1};
     imagem(elemento(w, caixa, "coracao", {0.5f, 1}, {0, -34}, {45, 33}), w.res.sprite_at("ship_coracao_partido"));
     texto(w, caixa, "titulo", "OUT OF LIVES", {0, 2}, {280, 20}, 2);
-    texto(w, caixa, "pergunta", "Watch a video to fly on with two lives?", {0, -30}, {280, 14}, 1,
+    texto(w, caixa, "pergunta", "Watch a video to fly on\nwith two lives?", {0, -40}, {280, 42}, 2,
           {0.72f, 0.78f, 0.9f, 1});
 
-    eng::scene_object& extra = elemento(w, p, "bt_vidaextra", {0.5f, 0.5f}, {-70, -92}, {128, 40});
+    eng::scene_object& extra = elemento(w, p, "bt_vidaextra", {0.5f, 0.5f}, {-80, -92}, {150, 40});
     imagem(extra, nullptr, true).tint = {0.14f, 0.32f, 0.77f, 1};
     extra.add<eng::outline>().tint = {0.61f, 0.82f, 1, 1};
     extra.add<eng::button>();  // interactable: a press before a video has loaded only logs the failure
     imagem(elemento(w, extra, "icone", {0, 0.5f}, {20, 0}, {24, 22}), w.res.sprite_at("ship_icone_video"));
-    texto(w, extra, "texto", "+2 LIVES", {14, 0}, {90, 14}, 1);
+    texto(w, extra, "texto", "+2 LIVES", {16, 0}, {110, 20}, 2);
 
-    eng::scene_object& desistir = elemento(w, p, "bt_desistir", {0.5f, 0.5f}, {70, -92}, {128, 40});
+    eng::scene_object& desistir = elemento(w, p, "bt_desistir", {0.5f, 0.5f}, {80, -92}, {150, 40});
     imagem(desistir, nullptr, true).tint = {0.27f, 0.3f, 0.4f, 1};
     desistir.add<eng::outline>().tint = {0.72f, 0.76f, 0.85f, 1};
     desistir.add<eng::button>();
     imagem(elemento(w, desistir, "icone", {0, 0.5f}, {20, 0}, {18, 20}), w.res.sprite_at("ship_icone_desistir"));
-    texto(w, desistir, "texto", "GIVE UP", {14, 0}, {90, 14}, 1);
+    texto(w, desistir, "texto", "GIVE UP", {16, 0}, {110, 20}, 2);
 
     p.add<painel_classico>();
     p.set_active(false);

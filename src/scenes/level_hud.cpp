@@ -148,8 +148,11 @@ scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
     pf.estrela1 = estrela_do_painel(w, p, 0);
     pf.estrela2 = estrela_do_painel(w, p, 1);
     pf.estrela3 = estrela_do_painel(w, p, 2);
-    rotulo(w, "pontos_titulo", p, centro, {0, -6}, {120, 10}, "SCORE", 1, claro);
-    pf.pontos = rotulo(w, "pontos", p, centro, {0, -22}, {160, 18}, "00000", 2, ouro).self_ref<eng::ui_text>();
+    // "SCORE 01234" on one line.
+    rotulo(w, "pontos_titulo", p, centro, {-40, -14}, {70, 20}, "SCORE", 2, claro).align = eng::text_align::right;
+    eng::ui_text& pontos = rotulo(w, "pontos", p, centro, {34, -14}, {70, 20}, "00000", 2, ouro);
+    pontos.align = eng::text_align::left;
+    pf.pontos = pontos.self_ref<eng::ui_text>();
 
     scene_object& prox = botao(w, "proximafase", p, centro, {0, -62}, true, "hud_proxima", "NEXT LEVEL",
                                eng::make_action(b, [](botoes& t) { t.proxfase(); }));

@@ -198,8 +198,12 @@ const eng::sprite* ship_look(world& w, int i) {
 // [SECTION] leaderboard and nickname
 // ============================================================================
 
+// The leaderboard's box is taller than the other panels' (340 units, the
+// title band the top 42), so ten rows of text as large as the HUD's score
+// keep a clear gap between them.
 constexpr int ranking_rows = 10;
-constexpr float row_top = 49, row_step = 17;
+constexpr float ranking_box_height = 339;  // "menu_painel_alto" at three times size
+constexpr float row_top = 78, row_step = 24;
 
 } // namespace
 
@@ -274,7 +278,7 @@ void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
         bs.iconreward = icon.handle();
         nave.set_active(false);
     }
-    label(w, "naves_dica", *box, 0, -114, 380, "WATCH A VIDEO TO UNLOCK A SHIP", 1, ink_dim);
+    label(w, "naves_dica", *box, 0, -116, 380, "WATCH A VIDEO TO UNLOCK A SHIP", 2, ink_dim);
 }
 
 void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
@@ -283,19 +287,28 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     auto& rk = panel.add<raking_nuvem>();
     rk.pop_up = animator_of(panel);
     rebind_close(*box, eng::make_action(rk, [](raking_nuvem& r) { r.voltar(); }));
+    if (auto* r = box->get<eng::ui_rect>()) r->size.y = ranking_box_height;
+    box->local_position.y = 0;
+    if (auto* im = box->get<eng::ui_image>()) im->image = w.res.sprite_at("menu_painel_alto");
+    if (auto* pv = box->get<particula_visual>()) {
+        pv->sprite_original = w.res.sprite_at("menu_painel_alto");
+        pv->novo_sprite = w.res.sprite_at("menu_painel_altob");
+    }
+    const float half = ranking_box_height / 2;
 
     // The player: nickname, best score, rank.
-    const float me = 76;
-    eng::ui_text& mine = label(w, "nomeatual", *box, -190, me, 170, "", 2, eng::colors::white, eng::text_align::left);
+    const float me = half - 60;
+    eng::ui_text& mine = label(w, "nomeatual", *box, -190, me, 150, "", 2, eng::colors::white, eng::text_align::left);
     mine.ellipsis = true;  // a name of any length stays in its cell
     rk.nomeatual = mine.self_ref<eng::ui_text>();
-    label(w, "txt_melhor", *box, -4, me - 2, 40, "BEST", 1, ink_caption, eng::text_align::left);
-    rk.melhor_ponto = label(w, "melhor_ponto", *box, 30, me, 70, "00000", 2, ink_score, eng::text_align::left)
+    label(w, "txt_melhor", *box, -32, me, 48, "BEST", 2, ink_caption, eng::text_align::left);
+    rk.melhor_ponto = label(w, "melhor_ponto", *box, 22, me, 64, "00000", 2, ink_score, eng::text_align::left)
                           .self_ref<eng::ui_text>();
-    label(w, "txt_posicao", *box, 112, me - 2, 40, "RANK", 1, ink_caption, eng::text_align::left);
-    rk.posicaoatual = label(w, "posicaoatual", *box, 146, me, 48, "-", 2, eng::colors::white, eng::text_align::left)
-                          .self_ref<eng::ui_text>();
-    scene_object& line = element(w, "divisoria", *box, {0, 63}, {380, 1});
+    label(w, "txt_posicao", *box, 94, me, 48, "RANK", 2, ink_caption, eng::text_align::left);
+    eng::ui_text& rank = label(w, "posicaoatual", *box, 148, me, 42, "-", 2, eng::colors::white, eng::text_align::left);
+    rank.ellipsis = true;
+    rk.posicaoatual = rank.self_ref<eng::ui_text>();
+    scene_object& line = element(w, "divisoria", *box, {0, me - 14}, {380, 1});
     imagem(line, nullptr, ink_dim);
     line.add<particula_visual>();
 
@@ -309,7 +322,8 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
         rk.pontos.push_back(label(w, "pontos" + n, *box, 190, y, 80, "-----", 2, ink_score, eng::text_align::right)
                                 .self_ref<eng::ui_text>());
     }
-    eng::ui_text& wait = label(w, "loading", *box, 96, 111, 90, "LOADING...", 1, ink_dim);
+    // In the title band, left of the title.
+    eng::ui_text& wait = label(w, "loading", *box, -140, half - 21, 120, "LOADING...", 2, ink_dim);
     rk.loading = wait.object().handle();
     wait.object().set_active(false);
 }

@@ -1,6 +1,7 @@
 #include "game/options/bt_controles.hpp"
 
 #include "game/core/settings_keys.hpp"
+#include "game/options/esquema_controle.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/outline.hpp"
 #include "platform/ui/ui_action.hpp"
@@ -27,9 +28,10 @@ void bt_controles::start() {
         w().log.write("bt_controles: \"" + object().name + "\" names no control scheme; its press does nothing");
 }
 
-void bt_controles::update() {
+void bt_controles::marcar() {
     const int valor = valor_de(object().name);
-    if (auto* o = object().get<eng::outline>()) o->set_enabled(valor != 0 && w().store.get(keys::controle) == valor);
+    if (auto* o = object().get<eng::outline>())
+        o->set_enabled(valor != 0 && esquema_controle::em_vigor(w().store.get(keys::controle)) == valor);
 }
 
 void bt_controles::clique() {

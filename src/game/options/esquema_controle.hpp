@@ -21,6 +21,9 @@ public:
     void visit_refs(eng::ref_visitor& v) override { v(nave, joystick, setas); }
 
     bool com_comandos() const { return controle == 2 || controle == 3; }
+    // The scheme a stored "controle" plays as: 2 and 3 as they are, any
+    // other value (0 on a fresh profile) as the drag, 1.
+    static int em_vigor(int controle) { return controle == 2 || controle == 3 ? controle : 1; }
 
 private:
     void mover(personagem& p);

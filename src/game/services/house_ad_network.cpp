@@ -273,20 +273,20 @@ void house_ad_network::build_overlay(eng::world& w) {
         img.image = ship;
         img.pointer_target = false;  // a press on the picture is a click on the ad
     }
-    label(element(w, "ad_tagline", body, {420, 14}, {0, -46}), "EIGHT LEVELS. EIGHT BOSSES. ONE SHIP.", 1,
+    label(element(w, "ad_tagline", body, {420, 40}, {0, -44}), "EIGHT LEVELS. EIGHT BOSSES.\nONE SHIP.", 2,
           eng::colors::white);
-    label(element(w, "ad_thanks", body, {420, 14}, {0, -64}), "THANKS FOR PLAYING!", 1, dim);
+    label(element(w, "ad_thanks", body, {420, 20}, {0, -80}), "THANKS FOR PLAYING!", 2, dim);
     if (show_.kind == ad_kind::rewarded) {
-        eng::scene_object& c = element(w, "ad_countdown", body, {420, 20}, {0, -96});
+        eng::scene_object& c = element(w, "ad_countdown", body, {420, 20}, {0, -104});
         label(c, countdown_text(timing_.reward_seconds), 2, gold);
         show_.countdown = c.handle();
     }
 
     if (test_mode_) {
-        eng::scene_object& t = element(w, "ad_test", root, {120, 14}, {8, -8});
+        eng::scene_object& t = element(w, "ad_test", root, {120, 20}, {8, -8});
         auto& r = *t.get<eng::ui_rect>();
         r.anchor = r.pivot = {0, 1};
-        label(t, "TEST AD", 1, dim).align = eng::text_align::left;
+        label(t, "TEST AD", 2, dim).align = eng::text_align::left;
     }
 
     eng::scene_object& close = element(w, std::string(close_name), root, {90, 28}, {-8, -8});
@@ -296,7 +296,7 @@ void house_ad_network::build_overlay(eng::world& w) {
     close.add<eng::button>().on_click.push_back(eng::make_action(panel, [](house_ad_panel& p) { p.fechar(); }));
     eng::scene_object& caption = w.create("ad_close_label", &close);
     caption.add<eng::ui_rect>().stretch = true;
-    label(caption, "CLOSE", 1, eng::colors::white);
+    label(caption, "CLOSE", 2, eng::colors::white);
     show_.close = close.handle();
     if (show_.kind == ad_kind::interstitial) close.set_active(false);  // appears after close_after
 }

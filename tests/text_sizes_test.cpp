@@ -1,0 +1,102 @@
+// Readable on a phone: no text of any screen is smaller than the HUD's
+// score digits, and the rows of the ranking keep clear of each other.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/game.hpp"
+#include "platform/audio/synth.hpp"
+#include "platform/raster/font.hpp"
+#include "platform/raster/pixel_art.hpp"
+#include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_text.hpp"
+#include "platform/world.hpp"
+
+namespace {
+
+class text_sizes : public ::testing::Test {
+protected:
+    eng::world w;
+
+    void SetUp() override {
+        install_game(w, install_options{.load_assets = false});
+        eng::art_library art = eng::load_all_art(w.log);
+        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
+        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        for (auto& r : w.static_resets) r();
+    }
+    void TearDown() override {
+        for (auto& r : w.static_resets) r();
+    }
+    void open(const char* scene) {
+        ASSERT_TRUE(w.load_scene_now(scene)) << scene;
+        for (int i = 0; i < 3; ++i) w.run_frame(1.0f / 60);
+    }
+    // The scale of the level's score digits, the smallest text we allow.
+    int score_scale() {
+        open("fase1");
+        eng::scene_object* s = w.find("score");
+        EXPECT_NE(s, nullptr);
+        return s ? s->get<eng::ui_text>()->scale : 99;
+    }
+};
+
+TEST_F(text_sizes, no_text_on_any_screen_is_smaller_than_the_score_digits) {
+    const int least = score_scale();
+    ASSERT_GE(least, 2);
+    const eng::font f = eng::load_game_font(w.log);
+    for (const char* scene : {"splash", "menu", "fase1", "gameover", "fimjogo"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        int texts = 0;
+        // Closed panels, pop-ups and the level's panels included.
+        w.for_each_object([&](const eng::scene_object& o) {
+            if (const auto* t = o.get<eng::ui_text>()) {
+                ++texts;
+                EXPECT_GE(t->scale, least) << o.name << " \"" << t->text << "\"";
+            }
+            if (const auto* in = o.get<eng::input_field>()) {
+                const float h = o.get<eng::ui_rect>()->size.y;
+                EXPECT_GE(static_cast<int>((h - 4) / static_cast<float>(f.cell_height())), least) << o.name;
+                const float wdt = o.get<eng::ui_rect>()->size.x;
+                EXPECT_LE(static_cast<float>(f.measure(in->placeholder, least + 1)), wdt - static_cast<float>(4 + 4 * (least + 1)))
+                    << "the hint fits its field whole: " << in->placeholder;
+            }
+        });
+        EXPECT_GT(texts, 0);
+    }
+}
+
+TEST_F(text_sizes, the_rows_of_the_ranking_do_not_touch) {
+    open("menu");
+    eng::scene_object* pop = w.find("pop_ranking");
+    ASSERT_NE(pop, nullptr);
+    const eng::font f = eng::load_game_font(w.log);
+    // Row boxes in the pop-up's own units (its size animates).
+    auto row_box = [&](const std::string& name) {
+        eng::scene_object* o = pop->find_child("pop_ranking_painel")->find_child(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    };
+    eng::scene_object* first = row_box("nome1");
+    ASSERT_NE(first, nullptr);
+    const int scale = first->get<eng::ui_text>()->scale;
+    // A row's ink: the font cell (capitals to descenders) and the one-pixel shadow.
+    const float ink = static_cast<float>(f.cell_height() * scale + 1);
+    for (int i = 1; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        eng::scene_object* a = row_box("nome" + std::to_string(i));
+        eng::scene_object* b = row_box("nome" + std::to_string(i + 1));
+        ASSERT_TRUE(a && b);
+        const float pitch = a->local_position.y - b->local_position.y;
+        EXPECT_GE(pitch, ink + static_cast<float>(scale)) << "a clear gap of a font pixel at least";
+    }
+    // The profile line and the last row stay inside the box.
+    eng::scene_object* box = pop->find_child("pop_ranking_painel");
+    const float half = box->get<eng::ui_rect>()->size.y / 2;
+    EXPECT_GT(row_box("nome10")->local_position.y - ink / 2, -half);
+}
+
+} // namespace
