@@ -14,6 +14,7 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
+#include "game/results/corrida.hpp"
 #include "game/ship/personagem.hpp"
 #include "level_test_world.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -397,6 +398,46 @@ TEST_F(director, WonLevelShowsThePanelEveryFrame) {
     ui->set_active(true);
     frames(1);
     EXPECT_FALSE(ui->active_self());
+}
+
+TEST_F(director, AWonLevelClearsTheEnemyShotsInFlightAndAnyLateVolley) {
+    frames(1);
+    auto shot = [&](float x) {
+        eng::scene_object& o = w.create("tiroinimigo(Clone)");
+        o.tag = "tiroinimigo";
+        o.local_position = {x, 0, 0};
+        return o.handle();
+    };
+    eng::object_ref before = shot(3), other = shot(-2);
+    eng::scene_object& mine = w.create("tiro(Clone)");
+    mine.tag = "tiro";
+    frames(1);
+    ASSERT_TRUE(before && other) << "shots fly while the level is on";
+    R::ganhoub = true;
+    frames(1);
+    EXPECT_FALSE(before) << "cleared when the level is won";
+    EXPECT_FALSE(other);
+    EXPECT_NE(w.find("tiro(Clone)"), nullptr) << "only the enemies' shots go";
+    eng::object_ref late = shot(5);  // a boss's volley after its death
+    frames(1);
+    EXPECT_FALSE(late);
+}
+
+TEST_F(director, TheRunsRecordFollowsTheScoreAndUnpausedPlayFromTheLevelStart) {
+    corrida::pontos = 77;
+    corrida::abates = 5;
+    corrida::segundos = 99;
+    frames(1);  // the director starts: a new run
+    EXPECT_EQ(corrida::abates, 0);
+    EXPECT_LT(corrida::segundos, 0.1f);
+    R::pontos = 1234;
+    frames(64);
+    EXPECT_EQ(corrida::pontos, 1234);
+    EXPECT_NEAR(corrida::segundos, 65 * dt, 1e-4f);
+    w.time.time_scale = 0;  // paused
+    frames(64);
+    EXPECT_NEAR(corrida::segundos, 65 * dt, 1e-4f) << "paused play does not count";
+    w.time.time_scale = 1;
 }
 
 class next_level : public director {

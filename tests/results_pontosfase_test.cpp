@@ -51,6 +51,7 @@ protected:
         pf.contarpontos = sw.create("contar", &p).add<eng::audio_source>().self_ref<eng::audio_source>();
         pf.pontos = sw.create("pontos", &p).add<eng::ui_text>().self_ref<eng::ui_text>();
         pf.legenda = sw.create("legenda", &p).add<eng::ui_text>().self_ref<eng::ui_text>();
+        pf.legenda_proxima = sw.create("proximafase_txt", &bt).add<eng::ui_text>().self_ref<eng::ui_text>();
         p.set_active(false);
         painel = p.handle();
     }
@@ -147,6 +148,22 @@ TEST_F(panel_world, the_won_level_records_its_own_keys) {
         EXPECT_EQ(key(("fase" + k).c_str()), 2) << n;
         EXPECT_EQ(key(("estrelas" + k).c_str()), 3) << n;
     }
+}
+
+TEST_F(panel_world, the_last_levels_button_says_finish_and_the_others_next_level) {
+    for (int n = 1; n <= 8; ++n) {
+        hide();
+        respawinimigos::fase = n;
+        show();
+        frames(1);
+        EXPECT_EQ(pf().legenda_proxima.get()->text, n == 8 ? "FINISH" : "NEXT LEVEL") << n;
+    }
+    hide();
+    w.load_scene_now("outra");  // a single-level scene has no campaign to finish
+    respawinimigos::fase = 8;
+    show();
+    frames(1);
+    EXPECT_EQ(pf().legenda_proxima.get()->text, "NEXT LEVEL");
 }
 
 TEST_F(panel_world, a_level_outside_the_eight_is_shown_but_not_recorded) {

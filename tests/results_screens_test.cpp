@@ -4,16 +4,22 @@
 // place and where they lead.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/core/game_statics.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/results/extralife.hpp"
+#include "game/results/corrida.hpp"
 #include "game/results/gameover.hpp"
+#include "game/results/resumo_corrida.hpp"
 #include "game/results/score.hpp"
 #include "game/results/zerou.hpp"
 #include "hud_test_world.hpp"
 #include "platform/camera.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/ui_action.hpp"
+#include "platform/ui/ui_text.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "scenes/results_scenes.hpp"
 #include "test_driver.hpp"
@@ -44,20 +50,70 @@ protected:
 };
 
 TEST_F(screens_world, the_extra_life_button_is_dead_once_the_player_went_back_to_the_menu) {
+    // The behaviour on a button of its own: the game-over screen leaves it out.
     const struct { int pegouvida; bool interactable; } cases[] = {{0, true}, {1, false}, {2, true}};
     for (const auto& c : cases) {
         w.store.set_int("pegouvida", c.pegouvida);
         w.store.set_int("fasetemp", 7);
         open("gameover");
-        eng::button* b = named("bt_extra").get<eng::button>();
-        EXPECT_EQ(b->interactable, c.interactable) << c.pegouvida;
-        const extralife* e = w.find_component<extralife>();
-        EXPECT_EQ(e->pegouvida, c.pegouvida);
-        EXPECT_EQ(e->fase, 7);
+        eng::scene_object& bt = w.create("bt_extra");
+        bt.add<eng::ui_rect>();
+        eng::button& b = bt.add<eng::button>();
+        auto& e = bt.add<extralife>();
+        e.extra = b.self_ref<eng::button>();
+        b.on_click.push_back(eng::make_action(e, [](extralife& x) { x.ShowRewardedAd(); }));
+        frames(1);
+        EXPECT_EQ(b.interactable, c.interactable) << c.pegouvida;
+        EXPECT_EQ(e.pegouvida, c.pegouvida);
+        EXPECT_EQ(e.fase, 7);
         press("bt_extra");
         EXPECT_EQ(w.scene_name(), "gameover") << "pressing it does nothing";
-        EXPECT_EQ(b->interactable, c.interactable);
+        EXPECT_EQ(b.interactable, c.interactable);
     }
+}
+
+TEST_F(screens_world, the_game_over_screen_has_no_control_that_does_nothing) {
+    open("gameover");
+    EXPECT_EQ(w.find("bt_extra"), nullptr);
+    EXPECT_EQ(w.find_component<extralife>(), nullptr);
+    int buttons = 0;
+    w.for_each_object([&](const eng::scene_object& o) {
+        if (const auto* b = o.get<eng::button>()) {
+            ++buttons;
+            EXPECT_FALSE(b->on_click.empty()) << o.name;
+        }
+    });
+    EXPECT_EQ(buttons, 2) << "retry and menu";
+    press("bt_retry");
+    frames(1);
+    EXPECT_NE(w.find("fase1_marker"), nullptr);
+}
+
+TEST_F(screens_world, both_end_screens_show_the_runs_score_kills_and_time_beside_the_high_score) {
+    for (const char* scene : {"gameover", "fimjogo"}) {
+        SCOPED_TRACE(scene);
+        corrida::pontos = 1234;
+        corrida::abates = 42;
+        corrida::segundos = 185.7f;
+        w.store.set_int("highscore", 56789);
+        open(scene);
+        EXPECT_EQ(named("pontostxt").get<eng::ui_text>()->text, "SCORE: 01234");
+        EXPECT_EQ(named("scoretxt").get<eng::ui_text>()->text, "HIGHSCORE: 56789");
+        EXPECT_EQ(named("detalhetxt").get<eng::ui_text>()->text, "KILLS 42   TIME 3:05");
+        const eng::ui_box mine = named("pontostxt").get<eng::ui_rect>()->box();
+        const eng::ui_box best = named("scoretxt").get<eng::ui_rect>()->box();
+        EXPECT_EQ(mine.min.y, best.min.y) << "on one line";
+        EXPECT_LE(mine.max.x, best.min.x) << "side by side";
+    }
+}
+
+TEST(resumo_corrida_text, times_read_as_minutes_and_seconds_and_hours_past_an_hour) {
+    const struct { float s; const char* text; } cases[] = {
+        {0, "0:00"}, {59.99f, "0:59"}, {60, "1:00"}, {185.7f, "3:05"}, {3599, "59:59"}, {3723, "1:02:03"},
+        {-5, "0:00"}, {std::numeric_limits<float>::infinity(), "0:00"}, {std::numeric_limits<float>::quiet_NaN(), "0:00"},
+        {1e12f, "99:59:59"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resumo_corrida::tempo_texto(c.s), c.text) << c.s;
 }
 
 TEST_F(screens_world, the_logo_falls_in_and_stops_with_the_picture_of_the_colour_mode) {

@@ -1,6 +1,7 @@
 // "fimjogo": the end of the campaign. The victory picture drops in and
-// sways, a line tells the player the job is done, the high score reads
-// under it, and the buttons rise into the lower half of the screen.
+// sways, a line tells the player the job is done, the run's score, the
+// high score and the run's kills and time read under it, and the buttons
+// rise into the lower half of the screen.
 //
 // Objects by name, for scripted presses: "bt_retry" (play again), "bt_menu".
 #include "game/core/object_names.hpp"
@@ -28,10 +29,10 @@ void vitoria(eng::world& w) {
 } // namespace
 
 void build_fimjogo_scene(eng::world& w) {
-    results_parts r = add_results_base(w, "fimjogo", 4);
+    results_parts r = add_results_base(w, "fimjogo", 12);
     r.placar->object().add<zerou>();
     vitoria(w);
-    hud_ui::rotulo(w, "txtfim", *r.canvas, hud_ui::centro, {0, 32}, {440, 18}, "ALL EIGHT SECTORS ARE SAFE", 2);
+    hud_ui::rotulo(w, "txtfim", *r.canvas, hud_ui::centro, {0, 40}, {440, 20}, "ALL EIGHT SECTORS ARE SAFE", 2);
     eng::scene_object& painel = add_rising_panel(w, *r.canvas);
-    add_results_buttons(w, painel, *r.carrega, -20, "AGAIN");
+    add_results_buttons(w, painel, *r.carrega, -32, "AGAIN");
 }

@@ -159,6 +159,7 @@ scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
     auto& pop = prox.add<estrela>();  // the button fades in from nothing and settles
     pop.estrelaimg = prox.get_ref<eng::ui_image>();
     pf.proximafase = prox.handle();
+    if (scene_object* caption = prox.find_child("proximafase_txt")) pf.legenda_proxima = caption->get_ref<eng::ui_text>();
 
     scene_object& som = w.create("som_estrela", &p);
     som.add<eng::audio_source>().clip = w.res.clip_at("estrela");

@@ -2,6 +2,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/hud/continuar.hpp"
+#include "game/results/resumo_corrida.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/canvas.hpp"
@@ -35,9 +36,17 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
     canvas.add<eng::canvas>();
     canvas.add<eng::ui_rect>().stretch = true;
     r.canvas = &canvas;
-    eng::ui_text& linha = hud_ui::rotulo(w, "scoretxt", canvas, hud_ui::centro, {0, linha_y}, {300, 18},
+    // The run's score beside the high score, its kills and time under them.
+    auto& resumo = ctl.add<resumo_corrida>();
+    resumo.pontostxt = hud_ui::rotulo(w, "pontostxt", canvas, hud_ui::centro, {-112, linha_y}, {170, 20},
+                                      "SCORE: 00000", 2)
+                           .self_ref<eng::ui_text>();
+    eng::ui_text& linha = hud_ui::rotulo(w, "scoretxt", canvas, hud_ui::centro, {100, linha_y}, {220, 20},
                                          "HIGHSCORE: 00000", 2, hud_ui::ouro);
     r.placar->scoretxt = linha.self_ref<eng::ui_text>();
+    resumo.detalhetxt = hud_ui::rotulo(w, "detalhetxt", canvas, hud_ui::centro, {0, linha_y - 24}, {400, 20},
+                                       "KILLS 0   TIME 0:00", 2, hud_ui::claro)
+                            .self_ref<eng::ui_text>();
     return r;
 }
 

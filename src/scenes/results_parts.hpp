@@ -13,8 +13,10 @@ struct results_parts {
 };
 
 // Camera, star fields, music `musica`, the "controle" object with
-// carregafases and score, and "Canvas" with the high-score line at y
-// `linha_y` (canvas units from the centre).
+// carregafases, score and resumo_corrida, and "Canvas" with the run's score
+// ("pontostxt") beside the high-score line ("scoretxt") at y `linha_y`
+// (canvas units from the centre), the run's kills and time ("detalhetxt")
+// under them.
 results_parts add_results_base(eng::world& w, const char* musica, float linha_y);
 
 // "bt_retry" (captioned `again`) and "bt_menu", side by side under

@@ -6,6 +6,7 @@
 #include "game/core/resource_paths.hpp"
 #include "game/core/tags.hpp"
 #include "game/level/respawinimigos.hpp"
+#include "game/results/corrida.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/services/services.hpp"
@@ -150,6 +151,7 @@ void boss_frame::morrer() {
     destroi_flag() = true;
     if (deupontos == 0) {
         respawinimigos::pontos += k.pontos;
+        ++corrida::abates;
         deupontos = 1;
     }
     if (k.explosion_trigger)

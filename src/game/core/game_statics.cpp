@@ -10,6 +10,7 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/level/single_level/spawners.hpp"
+#include "game/results/corrida.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/services/ads.hpp"
@@ -102,4 +103,5 @@ void reset_game_statics() {
     reset_spawner_statics();
     reset_enemy_statics();
     reset_boss_statics();
+    corrida::reset_statics();
 }

@@ -8,6 +8,7 @@
 #include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
+#include "game/results/corrida.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
 #include "platform/services/services.hpp"
@@ -149,6 +150,7 @@ void inimigo_frame::die() {
         if (eng::scene_object* popup = w().spawn(t, at)) show_points(*popup, at);
     if (k.adds_score1 && sceneName == "fase1") w().store.set(keys::score1, w().store.get(keys::score1) + 10);
     respawinimigos::pontos += pontos_i;
+    ++corrida::abates;
     TapPopVibrate();
     if (k.guarded_by_fim) fim = true;
     w().destroy(object());
@@ -171,6 +173,7 @@ void inimigo_frame::die_pooled() {
             show_points(*popup, at);
         }
     respawinimigos::pontos += pontos_i;
+    ++corrida::abates;
     TapPopVibrate();
     fim = true;
 }

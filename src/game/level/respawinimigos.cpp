@@ -8,6 +8,7 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
+#include "game/results/corrida.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -51,6 +52,7 @@ void respawinimigos::awake() {
 }
 
 void respawinimigos::start() {
+    corrida::comecar();
     timer = true;
     ganhoub = false;
     w().store.set(keys::score7, 0);
@@ -65,12 +67,17 @@ void respawinimigos::on_destroy() { pontos = 0; }
 // ---- per-frame step ------------------------------------------------------------
 
 void respawinimigos::update() {
+    corrida::pontos = pontos;
+    corrida::segundos += w().time.delta;
     if (w().store.get(keys::highscore) < pontos) w().store.set(keys::highscore, pontos);
     if (w().input.key_held(eng::key::escape)) w().load_scene("menu");
     if (ganhoub) {
         set_active(ganhou, true);
         set_active(ui, false);
         set_active(pause, false);
+        // A won level is safe: no enemy shot left in flight (a boss's last
+        // volley included) can cost a life on the panel.
+        for (eng::scene_object* shot : w().find_all_with_tag("tiroinimigo")) w().destroy(*shot);
     }
     if (timer) tempo += w().time.delta;
     if (tempo >= 10) tempo = 0;

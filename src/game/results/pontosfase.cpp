@@ -2,6 +2,7 @@
 
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
+#include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 
@@ -32,6 +33,8 @@ void pontosfase::on_enable() {
     pontosf = static_cast<float>(score);
     avisou_ = false;
     if (eng::ui_text* t = legenda.get()) t->text = "LEVEL " + std::to_string(respawinimigos::fase) + " CLEAR";
+    const bool ultima = w().scene_name() == "fase1" && respawinimigos::fase >= level_count;
+    if (eng::ui_text* t = legenda_proxima.get()) t->text = ultima ? "FINISH" : "NEXT LEVEL";
 }
 
 void pontosfase::update() {

@@ -33,15 +33,17 @@ public:
     bool som1 = false, som2 = false, som3 = false;
 
     // Our own: canvas units per world unit (the speed is in world units),
-    // and the caption that names the level just won.
+    // the caption that names the level just won, and the next-level
+    // button's caption: "FINISH" after the campaign's last level.
     float unidade = 36;
     eng::ref<eng::ui_text> legenda;
+    eng::ref<eng::ui_text> legenda_proxima;
 
     void on_enable() override;
     void update() override;
     void fixed_update() override;
     void visit_refs(eng::ref_visitor& v) override {
-        v(estrela1, estrela2, estrela3, proximafase, som, contarpontos, pontos, legenda);
+        v(estrela1, estrela2, estrela3, proximafase, som, contarpontos, pontos, legenda, legenda_proxima);
     }
 
 private:
