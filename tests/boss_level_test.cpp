@@ -8,11 +8,15 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/hud/barra_boss.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/services/scripted_ad_network.hpp"
+#include "platform/animator.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
 #include "scenes/level_scene.hpp"
@@ -111,6 +115,61 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
         EXPECT_EQ(w.store.get(*k.unlock_key), 1);
     }
     EXPECT_TRUE(respawinimigos::ganhoub);
+}
+
+TEST_P(boss_level, the_top_bar_shows_its_health_a_hit_flashes_bright_and_a_sweep_hurts_it_once) {
+    const int level = GetParam();
+    const boss_kind& k = boss_kinds[static_cast<std::size_t>(level - 1)];
+    eng::scene_object* bar = w.find("barra_boss");
+    ASSERT_NE(bar, nullptr);
+    eng::scene_object* frame = bar->find_child("quadro");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->active_self()) << "no boss, no bar";
+    jump_to_boss(level);
+    frames(2);
+    boss_frame* b = w.find_with_tag("boss")->get<boss_frame>();
+    EXPECT_TRUE(frame->active_self()) << "the bar comes with the boss";
+    eng::ui_rect* fill = frame->find_child("vida_boss")->get<eng::ui_rect>();
+    const float full = bar->get<barra_boss>()->largura;
+    EXPECT_FLOAT_EQ(fill->size.x, full);
+    EXPECT_GT(fill->box().max.y, 300) << "at the top of the screen";
+
+    for (int i = 0; i < 10 * 64 && !b->perder_vida; ++i) frames(1);
+    ASSERT_TRUE(b->perder_vida);
+    // The sweep from the left of the field: one hit of 200, not more.
+    personagem::vida = 3;
+    w.find("Player")->set_position({-6, b->object().position().y, 0});
+    const int before = b->vida;
+    botoes::especial_i = 2;
+    botoes::especialint = 1;
+    press_special();
+    seconds(0.6f);
+    const int by_sweep = before - b->vida;
+    EXPECT_GE(by_sweep, 200) << "the sweep reached the boss";
+    EXPECT_LT(by_sweep, 400) << "once per sweep";
+    EXPECT_EQ((by_sweep - 200) % 10, 0) << "the rest is the auto-fire's tens";
+    EXPECT_NEAR(fill->size.x, full * static_cast<float>(b->vida) / static_cast<float>(k.vida), 0.01f);
+
+    // A shot's hit: the body flashes bright with its own picture and keeps
+    // its alpha, never fading to a grey shape.
+    eng::scene_object& shot = w.create("tiro_de_teste");
+    shot.tag = "tiro";
+    w.deliver_contact(shot, b->object());
+    frames(1);
+    eng::sprite_renderer* body = b->sprite.get();
+    EXPECT_EQ(body->mat, eng::material::hit);
+    EXPECT_EQ(b->object().get<eng::animator>()->current_state(), "inimigo_hit");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(body->tint.a, 1) << i;
+        frames(1);
+    }
+    b->vida = k.vida / 2;
+    frames(1);
+    EXPECT_NEAR(fill->size.x, full * static_cast<float>(b->vida) / static_cast<float>(k.vida), 0.01f);
+    EXPECT_NEAR(fill->size.x, full / 2, 2);
+    b->vida = 0;
+    frames(2);
+    EXPECT_FALSE(frame->active_in_hierarchy()) << "a beaten boss takes its bar along";
 }
 
 INSTANTIATE_TEST_SUITE_P(every_level, boss_level, ::testing::Range(1, 9),

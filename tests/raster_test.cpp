@@ -89,13 +89,25 @@ TEST_F(raster, tint_alpha_blends_straight_alpha) {
     EXPECT_EQ(fb.at(8, 8), bg);
 }
 
-TEST_F(raster, flash_whitens_opaque_texels_and_keeps_transparent_ones) {
+TEST_F(raster, flash_brightens_opaque_texels_and_keeps_transparent_ones) {
     sprite_draw d = at_centre();
     d.flash = true;
     d.tint = {0.2f, 0.3f, 0.4f, 1};  // colour ignored, alpha kept
     eng::draw_sprite(fb, quad, d);
-    constexpr rgba8 white{255, 255, 255, 255};
-    expect_quads(white, white, white, bg);
+    // Each channel two thirds of the way to white: the picture still reads.
+    expect_quads(rgba8{255, 170, 170, 255}, rgba8{170, 255, 170, 255}, rgba8{170, 170, 255, 255}, bg);
+    const rgba8 white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (rgba8 c : {white, black}) {
+        eng::sprite one;
+        one.width = one.height = 1;
+        one.pixels = {c};
+        one.pixels_per_unit = quad.pixels_per_unit;
+        fb.pixels.assign(fb.pixels.size(), bg);
+        eng::draw_sprite(fb, one, d);
+        int lit = 0;
+        for (rgba8 p : fb.pixels) lit += p == (c == white ? white : rgba8{170, 170, 170, 255});
+        EXPECT_GT(lit, 0) << "white stays white, black turns light grey";
+    }
 }
 
 TEST_F(raster, solid_tint_black_draws_a_silhouette) {
@@ -113,7 +125,7 @@ TEST_F(raster, flash_wins_over_solid_tint) {
     d.flash = true;
     d.tint = eng::colors::black;
     eng::draw_sprite(fb, quad, d);
-    EXPECT_EQ(fb.at(6, 6), (rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(fb.at(6, 6), (rgba8{255, 170, 170, 255})) << "the bright picture, not the black silhouette";
 }
 
 TEST_F(raster, negative_scale_flips) {

@@ -170,7 +170,7 @@ TEST_F(scene_render, negative_scale_and_flips_mirror_and_zero_scale_draws_nothin
     EXPECT_EQ(count_not(bg), 0);
 }
 
-TEST_F(scene_render, tint_multiplies_and_fades_and_the_hit_material_flashes_white) {
+TEST_F(scene_render, tint_multiplies_and_fades_and_the_hit_material_flashes_bright) {
     auto& r = sprite_at(*quad, {0, 0, 0});
     r.tint = {1, 0, 0, 1};
     render();
@@ -184,7 +184,7 @@ TEST_F(scene_render, tint_multiplies_and_fades_and_the_hit_material_flashes_whit
     r.tint = {0, 0, 1, 1};
     r.mat = eng::material::hit;
     render();
-    EXPECT_EQ(px(319, 179), white);
+    EXPECT_EQ(px(319, 179), (rgba8{255, 170, 170, 255})) << "its own red made bright, not the tint";
     EXPECT_EQ(px(320, 180), bg);  // the clear texel stays clear
 }
 

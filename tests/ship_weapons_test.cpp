@@ -2,7 +2,10 @@
 // button with missile, sweep and beam, the manual shot and the pickup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/core/layers.hpp"
 #include "game/ship/arma_energia.hpp"
@@ -239,6 +242,48 @@ TEST_F(weapons_world, with_a_boss_the_sweep_starts_low_and_raises_its_collider) 
     frames(4);
     EXPECT_NEAR(box->offset.y, -200 + 800 * 5 * ship_test::dt, 1e-2f);
     EXPECT_NEAR(box->offset.x, 0.03f * 5 * ship_test::dt, 1e-5f);
+}
+
+// Counts what touches its object.
+struct contact_log final : eng::behaviour_of<contact_log> {
+    std::vector<std::string> tags;
+    static void reset_statics() {}
+    void on_contact(eng::scene_object& other) override { tags.push_back(other.tag); }
+};
+
+TEST_F(weapons_world, a_sweep_hits_a_boss_it_crosses_once_however_fast_its_collider_flies) {
+    // A boss at its place, fired at from the left of the field: the wave
+    // reaches it in its half second, while the raised collider crosses the
+    // field's height in a frame or two, far from the boss.
+    player().set_position({-6, 0, 0});
+    eng::scene_object& boss = w.create("chefe");
+    boss.tag = "boss";
+    boss.layer = layers::inimigo;
+    boss.local_position = {4.5f, 1.5f, 0};
+    boss.add<eng::box_collider>().size = {2, 3};
+    auto& log = boss.add<contact_log>();
+    botoes::especial_i = 2;
+    for (int sweep = 1; sweep <= 2; ++sweep) {
+        SCOPED_TRACE(sweep);
+        press_special();
+        seconds(0.6f);  // the whole sweep
+        EXPECT_EQ(std::count(log.tags.begin(), log.tags.end(), "especial"), sweep) << "once per sweep";
+        EXPECT_EQ(std::count(w.log.lines().begin(), w.log.lines().end(), "casdadasd"), sweep);
+    }
+}
+
+TEST_F(weapons_world, a_sweep_that_does_not_reach_a_boss_leaves_it_alone) {
+    player().set_position({-6, 0, 0});
+    eng::scene_object& boss = w.create("chefe");
+    boss.tag = "boss";
+    boss.layer = layers::inimigo;
+    boss.local_position = {12, 0, 0};  // past the wave's half second of travel
+    boss.add<eng::box_collider>().size = {2, 3};
+    auto& log = boss.add<contact_log>();
+    botoes::especial_i = 2;
+    press_special();
+    seconds(0.6f);
+    EXPECT_EQ(std::count(log.tags.begin(), log.tags.end(), "especial"), 0);
 }
 
 TEST_F(weapons_world, the_manual_shot_is_not_pooled_and_is_removed_at_the_limit) {

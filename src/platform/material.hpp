@@ -1,5 +1,6 @@
 #pragma once
-// How a sprite is drawn: its own colours, or the white "hit" flash.
+// How a sprite is drawn: its own colours, or the "hit" flash (the same
+// picture made bright).
 namespace eng {
 
 enum class material { normal, hit };

@@ -130,14 +130,28 @@ std::shared_ptr<const animator_controller> ui_controller(std::string_view start_
     return c;
 }
 
-std::shared_ptr<const animator_controller> sprite_controller(const resources& res) {
+namespace {
+
+std::shared_ptr<const animator_controller> picture_controller(const resources& res, anim_clip hit) {
     auto c = std::make_shared<animator_controller>();
     c->states.push_back(rest_clip("normal"));
-    c->states.push_back(inimigo_hit_clip());
+    c->states.push_back(std::move(hit));
     c->states.push_back(explosao_clip(res.sprite_set_at("explosao")));
     c->default_state = "normal";
     c->triggers["explosao"] = "explosao";
     return c;
+}
+
+} // namespace
+
+std::shared_ptr<const animator_controller> sprite_controller(const resources& res) {
+    return picture_controller(res, inimigo_hit_clip());
+}
+
+std::shared_ptr<const animator_controller> boss_sprite_controller(const resources& res) {
+    anim_clip hit = inimigo_hit_clip();
+    hit.tracks.clear();
+    return picture_controller(res, std::move(hit));
 }
 
 } // namespace eng

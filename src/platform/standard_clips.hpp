@@ -25,12 +25,15 @@
 //
 // Ship and enemy pictures (sprite_controller, starts in "normal"):
 //   "normal"          rest.
-//   "inimigo_hit"     0.16 s double blink of the picture's alpha (the white
+//   "inimigo_hit"     0.16 s double blink of the picture's alpha (the bright
 //                     flash itself is the "hit" material the game sets),
 //                     then "normal".
 //   "explosao"        the frames of the sprite set "explosao" at 15 frames a
 //                     second, then the picture hides (alpha 0) and stays so.
 //                     Also entered by the trigger "explosao".
+// Boss pictures (boss_sprite_controller): the same, but "inimigo_hit" keeps
+// the picture whole for its 0.16 s: a big body blinking to a third of its
+// alpha reads as a grey shape, so a boss shows only the bright flash.
 #include <memory>
 #include <string_view>
 
@@ -53,5 +56,6 @@ std::shared_ptr<const animator_controller> camera_controller();
 std::shared_ptr<const animator_controller> ui_controller(std::string_view start_state = "normal");
 // Looks up the sprite set "explosao" in res (logged there when missing).
 std::shared_ptr<const animator_controller> sprite_controller(const resources& res);
+std::shared_ptr<const animator_controller> boss_sprite_controller(const resources& res);
 
 } // namespace eng

@@ -70,6 +70,9 @@ public:
     // delay seconds of game time).
     void destroy(scene_object& obj, float delay = 0);
     void keep_across_scenes(scene_object& obj);
+    // A contact found by a behaviour's own swept test (a collider too fast
+    // for the step's overlap test): both sides hear it as from a step.
+    void deliver_contact(scene_object& a, scene_object& b);
 
     // Finding sees live, active objects only.
     scene_object* find(std::string_view name) const;
@@ -195,6 +198,7 @@ private:
     // the finger is still over it; the collider it went down on hears it go.
     void release_pointer(int finger, vec2 screen, bool click);
     void run_fixed_steps();
+    void contact_call(object_id self, object_id other);
     void run_updates();
     void run_routines();
     void run_components();

@@ -66,21 +66,28 @@ void world::run_fixed_steps() {
         contacts_.find_new_contacts(live_colliders(), layers, new_contacts_);
         for (const contact_pair& p : new_contacts_) {
             object_id ia = p.a->owner_->id_, ib = p.b->owner_->id_;
-            auto call = [this](object_id self, object_id other) {
-                scene_object* s = get(self);
-                scene_object* o = get(other);
-                if (!s || !o || !s->active_in_hierarchy()) return;
-                for (std::size_t j = 0; j < s->components_.size(); ++j) {
-                    behaviour* b = s->components_[j]->as_behaviour();
-                    if (b && b->enabled() && b->awoken_) b->on_contact(*o);
-                    if (!get(self) || !get(other)) return;
-                }
-            };
-            call(ia, ib);
-            call(ib, ia);
+            contact_call(ia, ib);
+            contact_call(ib, ia);
         }
     }
     if (steps == max_steps) fixed_accumulator_ = 0;  // drop what a long frame left over
+}
+
+void world::contact_call(object_id self, object_id other) {
+    scene_object* s = get(self);
+    scene_object* o = get(other);
+    if (!s || !o || !s->active_in_hierarchy()) return;
+    for (std::size_t j = 0; j < s->components_.size(); ++j) {
+        behaviour* b = s->components_[j]->as_behaviour();
+        if (b && b->enabled() && b->awoken_) b->on_contact(*o);
+        if (!get(self) || !get(other)) return;
+    }
+}
+
+void world::deliver_contact(scene_object& a, scene_object& b) {
+    const object_id ia = a.id_, ib = b.id_;
+    contact_call(ia, ib);
+    contact_call(ib, ia);
 }
 
 } // namespace eng

@@ -231,7 +231,7 @@ void register_boss_templates(eng::world& w) {
     if (w.res.has_template("boss1")) return;
     eng::object_ref explosion = make_explosion(w);
     w.res.add_template("bosses/explosao", explosion);
-    auto hit_blink = eng::sprite_controller(w.res);
+    auto hit_blink = eng::boss_sprite_controller(w.res);
     for (const boss_template_row& row : rows) {
         const boss_kind& k = boss_row(row.id);
         w.res.add_template(std::string(k.name), make_boss(w, row, explosion, hit_blink));

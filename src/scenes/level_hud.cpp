@@ -19,6 +19,7 @@
 #include "game/core/resource_paths.hpp"
 #include "game/effects/piscatexto.hpp"
 #include "game/frontend/estrela.hpp"
+#include "game/hud/barra_boss.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/hud/controlersom.hpp"
 #include "game/hud/destroisim.hpp"
@@ -62,12 +63,37 @@ scene_object& caixa(world& w, const std::string& name, scene_object& parent, vec
 // [SECTION] HUD
 // ============================================================================
 
-// "ui": what the level-won panel hides, the score.
+// The boss's health under the score: "BOSS" and a framed bar. Thin edges
+// and the fill go black in the classic mode, the dark backing goes.
+void barra_do_boss(world& w, scene_object& ui) {
+    constexpr float largura = 200, altura = 8;
+    scene_object& bar = elemento(w, "barra_boss", ui, topo, {24, -46}, {largura + 4, altura + 4});
+    auto& bb = bar.add<barra_boss>();
+    bb.largura = largura;
+    scene_object& q = elemento(w, "quadro", bar, centro, {0, 0}, {largura + 4, altura + 4});
+    bb.quadro = q.handle();
+    rotulo(w, "txt_boss", q, {0, 0.5f}, {-30, 0}, {52, 20}, "BOSS", 2, {1, 0.45f, 0.4f, 1});
+    figura(elemento(w, "fundo", q, centro, {0, 0}, {largura + 4, altura + 4}), nullptr, {0.05f, 0.06f, 0.1f, 0.75f}, true);
+    const struct { vec2 anchor, size; } bordas[] = {
+        {{0.5f, 1}, {largura + 4, 1}}, {{0.5f, 0}, {largura + 4, 1}}, {{0, 0.5f}, {1, altura + 4}}, {{1, 0.5f}, {1, altura + 4}}};
+    for (const auto& e : bordas) {
+        scene_object& edge = elemento(w, "borda", q, e.anchor, {0, 0}, e.size);
+        edge.get<eng::ui_rect>()->pivot = e.anchor;
+        figura(edge, nullptr, {0.85f, 0.87f, 0.95f, 1});
+    }
+    scene_object& fill = elemento(w, "vida_boss", q, {0, 0.5f}, {2, 0}, {largura, altura});
+    fill.get<eng::ui_rect>()->pivot = {0, 0.5f};
+    figura(fill, nullptr, {0.93f, 0.2f, 0.25f, 1});
+    bb.preenchimento = fill.get_ref<eng::ui_rect>();
+}
+
+// "ui": what the level-won panel hides, the score and the boss's health.
 scene_object& grupo_ui(world& w, scene_object& canvas, botoes& b) {
     scene_object& ui = w.create("ui", &canvas);
     ui.add<eng::ui_rect>().stretch = true;
     eng::ui_text& score = rotulo(w, "score", ui, topo, {0, -20}, {160, 20}, "00000", 2, ouro);
     b.score = score.self_ref<eng::ui_text>();
+    barra_do_boss(w, ui);
     return ui;
 }
 

@@ -117,10 +117,12 @@ void aparencias(eng::world& w, eng::scene_object& t, especial& e, const char* sp
     e.retro = r.object().handle();
 }
 
+// The sweep lives half a second; at 26 units a second its wave crosses most
+// of the field from the nose, so it reaches a boss at its place.
 eng::object_ref varredura(eng::world& w) {
     eng::scene_object& t = template_root(w, "especial2", tags::especial, layers::especial);
     auto& e = t.add<especial>();
-    e.speed = 11;
+    e.speed = 26;
     aparencias(w, t, e, "especial_sweep", {1, 1, 1});
     t.add<eng::box_collider>(eng::collider_def{.size = {1.2f, 10}});
     return t.handle();

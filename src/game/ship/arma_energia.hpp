@@ -7,7 +7,10 @@
 // them.
 //
 // With a boss on screen the sweep starts with its collider far below and
-// raises it quickly, so it reaches the boss after the ordinary enemies.
+// raises it quickly, so it reaches the boss after the ordinary enemies. That
+// collider flies too fast for the physics step to see it cross anything, so
+// the sweep also tests the wall the player sees, over all of its travel in
+// the frame: a boss that wall crosses is hit once per sweep, as a contact.
 #include "platform/world.hpp"
 
 class especial final : public eng::behaviour_of<especial> {
@@ -29,4 +32,6 @@ private:
     // A beam that has stopped waits for the end of the frame to go; it must
     // not ask for the camera's shake loop again in between.
     bool parou_ = false;
+    bool acertou_boss_ = false;
+    void cruzar_bosses(float de_x, float ate_x);
 };

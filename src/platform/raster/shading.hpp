@@ -1,6 +1,6 @@
 #pragma once
 // What the sprite and tiled drawing share, so a tiled background and a
-// plain sprite of the same picture look alike: texel shading (tint, white
+// plain sprite of the same picture look alike: texel shading (tint, bright
 // flash, solid silhouette), pixel spans and a rotation basis exact at
 // quarter turns.
 #include <algorithm>
@@ -29,6 +29,10 @@ struct texel_shader {
         else mode = shade::tinted;
     }
 
+    // The flash is the picture itself made bright: each channel two thirds
+    // of the way to white, so shapes and markings still read.
+    static int lift(int c) { return 255 - div255((255 - c) * 85); }
+
     template <shade M>
     void apply(rgba8& dst, rgba8 t) const {
         if (t.a == 0) return;
@@ -39,7 +43,7 @@ struct texel_shader {
         }
         int a = ta == 255 ? t.a : div255(t.a * ta);
         if (a == 0) return;
-        if constexpr (M == shade::flash) blend(dst, 255, 255, 255, a);
+        if constexpr (M == shade::flash) blend(dst, lift(t.r), lift(t.g), lift(t.b), a);
         else if constexpr (M == shade::solid) blend(dst, tr, tg, tb, a);
         else blend(dst, div255(t.r * tr), div255(t.g * tg), div255(t.b * tb), a);
     }
