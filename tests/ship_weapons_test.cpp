@@ -247,7 +247,6 @@ TEST_F(weapons_world, with_a_boss_the_sweep_starts_low_and_raises_its_collider) 
 // Counts what touches its object.
 struct contact_log final : eng::behaviour_of<contact_log> {
     std::vector<std::string> tags;
-    static void reset_statics() {}
     void on_contact(eng::scene_object& other) override { tags.push_back(other.tag); }
 };
 

@@ -11,8 +11,6 @@ public:
     eng::ref<eng::ui_rect> preenchimento;  // the fill, its pivot at its left end
     float largura = 200;                   // the fill's full width, canvas units
 
-    static void reset_statics() {}
-
     void on_enable() override { update(); }  // never a stale bar for a frame
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(quadro, preenchimento); }

@@ -12,8 +12,6 @@ public:
     eng::ref<eng::ui_text> pontostxt;   // the run's score
     eng::ref<eng::ui_text> detalhetxt;  // kills and time
 
-    static void reset_statics() {}
-
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(pontostxt, detalhetxt); }
 
