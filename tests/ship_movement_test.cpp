@@ -206,13 +206,16 @@ TEST_F(ship_world, the_look_follows_skin_and_classic_mode) {
     EXPECT_TRUE(personagem::visual_retro);
     EXPECT_EQ(nave->sprite.get()->tint, eng::colors::white) << "the look reads last frame's mode";
     frames(1);
-    EXPECT_EQ(nave->sprite.get()->tint, eng::colors::black);
+    const eng::sprite* own = w.res.sprite_set_at("v2/naves")->sprites[0];
+    EXPECT_EQ(nave->sprite.get()->image, w.res.sprite_at(own->name + "_oco")) << "the hollow classic ship";
+    EXPECT_EQ(nave->sprite.get()->tint, eng::colors::white) << "in its own black and green";
     EXPECT_FALSE(nave->muzzle.get()->active_self());
     EXPECT_EQ(fundo.image, w.res.sprite_at("v2/fundobtalpha"));
     t.set(false);
     EXPECT_EQ(w.store.get_int("visual_retro"), 0);
     frames(2);
     EXPECT_EQ(nave->sprite.get()->tint, eng::colors::white);
+    EXPECT_EQ(nave->sprite.get()->image, own) << "its own picture again";
     EXPECT_TRUE(nave->muzzle.get()->active_self());
 }
 
@@ -242,11 +245,24 @@ struct retro_world : ship_world {
     void prepare() override { w.store.set_int("visual_retro", 1); }
 };
 
-TEST_F(retro_world, a_stored_classic_mode_sets_the_switch_and_draws_the_ship_black) {
+TEST_F(retro_world, a_stored_classic_mode_sets_the_switch_and_draws_the_ship_hollow) {
     EXPECT_TRUE(nave->retro_togle.get()->is_on);
     frames(2);
     EXPECT_TRUE(personagem::visual_retro);
-    EXPECT_EQ(nave->sprite.get()->tint, eng::colors::black);
+    const eng::sprite* hollow = nave->sprite.get()->image;
+    ASSERT_NE(hollow, nullptr);
+    EXPECT_EQ(hollow->name, w.res.sprite_set_at("v2/naves")->sprites[0]->name + "_oco");
+    // Only black and the classic green: the palette, and apart from the solid black enemies.
+    int black = 0, green = 0, other = 0;
+    for (eng::rgba8 t : hollow->pixels) {
+        if (t.a == 0) continue;
+        if (t == eng::rgba8{0, 0, 0, 255}) ++black;
+        else if (t == eng::rgba8{125, 183, 142, 255}) ++green;
+        else ++other;
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_GT(green, black / 4) << "a hollow body, not a silhouette";
+    EXPECT_EQ(other, 0);
     EXPECT_EQ(w.store.get_int("visual_retro"), 1);
 }
 

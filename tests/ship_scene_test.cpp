@@ -142,7 +142,7 @@ TEST_F(picture_world, ship_shots_and_hearts_in_the_classic_mode) {
     shoot(true);
     eng::vec2 at = cam().world_to_screen(pos());
     int sx = static_cast<int>(at.x), sy = static_cast<int>(at.y);
-    EXPECT_GT(count(sx - 24, sy - 15, sx + 24, sy + 15, black), 250) << "a black ship";
+    EXPECT_GT(count(sx - 24, sy - 15, sx + 24, sy + 15, black), 150) << "a black outlined ship";
     EXPECT_EQ(count(sx - 40, sy - 15, sx + 24, sy + 15, chromatic), 0) << "nothing of its colours left";
     EXPECT_GT(count(sx + 30, sy - 6, 620, sy + 6, black), 20) << "black shots";
     EXPECT_EQ(count(sx + 30, sy - 6, 620, sy + 6, warm), 0);

@@ -36,6 +36,8 @@ const sprite* resources::sprite_at(std::string_view path) const {
     return nullptr;
 }
 
+bool resources::has_sprite(std::string_view path) const { return sprites_.find(path) != sprites_.end(); }
+
 const sprite_set* resources::sprite_set_at(std::string_view path) const {
     auto it = sets_.find(path);
     if (it != sets_.end()) return &it->second;

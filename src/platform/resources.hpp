@@ -33,6 +33,7 @@ public:
     material material_at(std::string_view path) const;
 
     bool has_template(std::string_view path) const;
+    bool has_sprite(std::string_view path) const;
     void set_log(debug_log* log) { log_ = log; }
     std::vector<std::string> sprite_names() const;
 

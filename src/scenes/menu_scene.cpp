@@ -32,6 +32,7 @@
 #include "game/effects/piscatexto.hpp"
 #include "game/effects/scr.hpp"
 #include "game/frontend/AppRating.hpp"
+#include "game/frontend/aparencia_fase.hpp"
 #include "game/frontend/carregafases.hpp"
 #include "game/frontend/controlefases.hpp"
 #include "game/frontend/controlemenu.hpp"
@@ -276,6 +277,13 @@ void add_level_button(world& w, menu_parts& m, int n) {
     cf.estrela3 = stars[2]->self_ref<eng::ui_image>();
     cf.txtfase = txt.self_ref<eng::ui_text>();
     cf.bt = bt.self_ref<eng::button>();
+
+    // Last on the button: the padlock and the classic palette over the rest.
+    scene_object& lock = elemento(w, "cadeado", b, middle, {0, 2}, {20, 24});
+    imagem(lock, w.res.sprite_at("menu_cadeado"));
+    auto& look = b.add<aparencia_fase>();
+    look.nivel = cf.self_ref<controlefases>();
+    look.cadeado = lock.handle();
 }
 
 void add_buttons(world& w, menu_parts& m) {

@@ -19,6 +19,7 @@
 #include "game/ship/piscarpesonagem.hpp"
 #include "game/ship/visual_classico.hpp"
 #include "platform/camera.hpp"
+#include "platform/raster/pixel_art.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/ui/button.hpp"
@@ -62,6 +63,13 @@ void personagem::awake() {
     if (const eng::sprite_set* naves = w().res.sprite_set_at(paths::naves)) {
         if (eng::sprite_renderer* r = sprite.get(); r && s < static_cast<int>(naves->sprites.size()))
             r->image = naves->sprites[static_cast<std::size_t>(s)];
+    }
+    if (eng::sprite_renderer* r = sprite.get(); r && r->image) {
+        figura_normal_ = r->image;
+        const std::string oco = r->image->name + "_oco";
+        if (!w().res.has_sprite(oco))
+            w().res.add_sprite(eng::outlined_copy(*r->image, oco, {0, 0, 0, 255}, {125, 183, 142, 255}));  // the classic green
+        figura_classica_ = w().res.sprite_at(oco);
     }
     for (eng::object_ref& r : rastros)
         if (eng::scene_object* o = r.get()) o->set_active(false);
@@ -140,9 +148,13 @@ void personagem::visual() {
     if (eng::toggle* t = retro_togle.get())
         if (eng::scene_object* c = t->object().child(0)) fundo = c->get<eng::ui_image>();
     if (eng::scene_object* m = muzzle.get()) m->set_active(!visual_retro);
-    eng::color cor = eng::colors::black;
+    // Classic: the hollow copy in its own black and green.
+    eng::color cor = figura_classica_ ? eng::colors::white : eng::colors::black;
     if (!visual_retro) cor = s < static_cast<int>(cores.size()) ? cores[static_cast<std::size_t>(s)] : eng::colors::white;
-    if (eng::sprite_renderer* r = sprite.get()) r->tint = cor;
+    if (eng::sprite_renderer* r = sprite.get()) {
+        r->tint = cor;
+        if (figura_normal_) r->image = visual_retro && figura_classica_ ? figura_classica_ : figura_normal_;
+    }
     // Trails, exhaust and hearts follow the ship's colours, so a classic
     // ship is black to its tail.
     for (eng::object_ref& rr : rastros)

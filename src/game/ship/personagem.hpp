@@ -116,5 +116,9 @@ private:
     bool limites_achados_ = false;
     int dedo_ = -1;              // the finger the drag follows while `toque`
     bool skin_avisada_ = false;  // a bad "skin" is logged once
+    // The look's picture and its hollow copy for the classic mode, where a
+    // solid black ship would read like the enemies.
+    const eng::sprite* figura_normal_ = nullptr;
+    const eng::sprite* figura_classica_ = nullptr;
     eng::object_ref txt_pause_;  // the pause panel's text
 };

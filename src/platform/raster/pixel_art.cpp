@@ -301,4 +301,24 @@ art_library load_all_art(debug_log& log) {
     return lib;
 }
 
+std::unique_ptr<sprite> outlined_copy(const sprite& s, std::string name, rgba8 ink, rgba8 paper) {
+    auto out = std::make_unique<sprite>(s);
+    out->name = std::move(name);
+    if (s.width <= 0 || s.height <= 0 || s.pixels.size() != static_cast<std::size_t>(s.width) * s.height) return out;
+    auto opaque = [&](int x, int y) { return x >= 0 && y >= 0 && x < s.width && y < s.height && s.at(x, y).a >= 128; };
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            rgba8& t = out->pixels[static_cast<std::size_t>(y) * s.width + x];
+            if (!opaque(x, y)) {
+                t = {0, 0, 0, 0};
+                continue;
+            }
+            const rgba8 c = s.at(x, y);
+            const bool edge = !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1);
+            const bool dark = c.r * 3 + c.g * 6 + c.b < 10 * 70;
+            t = edge || dark ? ink : paper;
+        }
+    return out;
+}
+
 } // namespace eng

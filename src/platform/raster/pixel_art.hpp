@@ -33,6 +33,7 @@
 // transparent pixels, unknown characters draw magenta, unknown options
 // are ignored, a sprite without rows is one transparent pixel).
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,5 +58,11 @@ void parse_pixel_art(std::string_view text, std::string_view file_name, art_libr
 
 // Parses every embedded asset under "sprites/", in path order.
 art_library load_all_art(debug_log& log);
+
+// A picture's outlined copy: `ink` on its edge texels (opaque with a clear
+// or missing neighbour) and on its dark texels, `paper` on the rest of its
+// body; clear texels stay clear. The classic mode's hollow ship, which reads
+// apart from the solid black enemies.
+std::unique_ptr<sprite> outlined_copy(const sprite& s, std::string name, rgba8 ink, rgba8 paper);
 
 } // namespace eng
