@@ -180,6 +180,40 @@ TEST_F(menu_world, a_locked_level_button_cannot_be_pressed) {
     EXPECT_EQ(w.scene_name(), "menu");
 }
 
+TEST_F(menu_world, locked_buttons_carry_a_padlock_and_the_classic_mode_paints_the_buttons_in_its_palette) {
+    w.store.set_int("fase2", 2);
+    w.store.set_int("estrelas2", 2);
+    w.store.set_int("fase3", 1);
+    open();
+    frames(1);
+    auto padlock = [&](int n) { return named("fase" + std::to_string(n)).find_child("cadeado"); };
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(padlock(n)->active_self(), n > 3) << n;
+    auto classic = [](eng::color c) {
+        const bool black = c.r == 0 && c.g == 0 && c.b == 0;
+        const bool green = c == eng::colors::retro_green;
+        const bool white_art = c == eng::colors::white;  // art drawn in the palette itself
+        return black || green || white_art;
+    };
+    w.store.set_int("visual_retro", 1);
+    for (int f = 0; f < 40; ++f) {  // through the blink's cycle
+        frames(1);
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE(n);
+            controlefases& c = level(n);
+            EXPECT_TRUE(classic(c.fundobt.get()->tint)) << "face";
+            if (c.txtfase.get()->enabled()) EXPECT_TRUE(classic(c.txtfase.get()->tint)) << "caption";
+            for (auto* s : {c.estrela1.get(), c.estrela2.get(), c.estrela3.get()})
+                if (s->enabled()) EXPECT_TRUE(classic(s->tint)) << "star";
+        }
+    }
+    const controlefases& done = level(2);
+    EXPECT_EQ(done.estrela1.get()->tint.a, 1) << "an earned star shows whole";
+    EXPECT_LT(done.estrela3.get()->tint.a, 1) << "one not earned shows faint";
+    w.store.set_int("visual_retro", 0);
+    frames(1);
+    EXPECT_EQ(level(2).fundobt.get()->tint, (eng::color{0, 1, 0, 1})) << "back to the level select's own colours";
+}
+
 // ---- pop-ups ------------------------------------------------------------------
 
 TEST_F(menu_world, an_open_pop_up_blocks_the_level_and_menu_buttons) {
