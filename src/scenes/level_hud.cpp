@@ -23,11 +23,13 @@
 #include "game/hud/botoes.hpp"
 #include "game/hud/controlersom.hpp"
 #include "game/hud/destroisim.hpp"
+#include "game/hud/dica_inicial.hpp"
 #include "game/hud/passoufase.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/results/pontosfase.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/audio_source.hpp"
+#include "platform/ui/canvas_group.hpp"
 #include "scenes/hud_ui.hpp"
 #include "scenes/level_scene.hpp"
 
@@ -215,6 +217,25 @@ void sons(world& w) {
     cs.somexplosao = t.handle();
 }
 
+// ============================================================================
+// [SECTION] first-play hint
+// ============================================================================
+
+void dica(world& w, scene_object& canvas) {
+    // Left of the special stock, over the lower field.
+    scene_object& p = elemento(w, "dica_inicial", canvas, centro, {-30, -58}, {410, 82});
+    p.add<eng::canvas_group>().pointer_input = false;
+    figura(p, nullptr, {0.05f, 0.06f, 0.1f, 0.7f}, true).pointer_target = false;
+    const char* linhas[] = {"DRAG ANYWHERE TO MOVE YOUR SHIP", "TAP THE BIG BUTTON FOR A SPECIAL",
+                            "PICKUPS GIVE YOU MORE SPECIALS"};
+    for (int i = 0; i < 3; ++i)
+        rotulo(w, "dica" + std::to_string(i + 1), p, centro, {0, 24 - 24.0f * static_cast<float>(i)}, {400, 20},
+               linhas[i], 2, i == 0 ? eng::colors::white : claro);
+    auto& d = canvas.add<dica_inicial>();
+    d.painel = p.handle();
+    p.set_active(false);  // until it knows it is the first play
+}
+
 } // namespace
 
 // ============================================================================
@@ -233,6 +254,7 @@ void add_level_hud(eng::world& w, level_scene& s) {
     legenda_fase(w, *canvas, *b, s.level);
     scene_object& pausa_bt = botao_pausa(w, *canvas, *b);
     especial(w, s, *b);
+    dica(w, *canvas);  // under every panel
     // The extra-life panel goes over the HUD, as the later panels go over it.
     if (scene_object* vida = s.vidaextrabt.get()) vida->set_parent(canvas, false);
     scene_object& ganhou = painel_ganhou(w, *canvas, *b);

@@ -1,0 +1,30 @@
+#include "game/hud/dica_inicial.hpp"
+
+#include <algorithm>
+
+#include "game/level/respawinimigos.hpp"
+#include "platform/ui/canvas_group.hpp"
+
+void dica_inicial::start() {
+    if (w().store.get_int(chave) == 1) {
+        if (eng::scene_object* p = painel.get()) p->set_active(false);
+        set_enabled(false);
+        return;
+    }
+    if (eng::scene_object* p = painel.get()) p->set_active(true);
+}
+
+void dica_inicial::update() {
+    eng::scene_object* p = painel.get();
+    if (!p) return;
+    tempo += w().time.delta;  // a paused game holds the hint
+    if (respawinimigos::ganhoub) tempo = std::max(tempo, duracao);  // it gives way to the won panel
+    if (auto* g = p->get<eng::canvas_group>()) g->alpha = std::clamp((duracao - tempo) / 0.5f, 0.0f, 1.0f);
+    if (tempo >= duracao) fechar();
+}
+
+void dica_inicial::fechar() {
+    w().store.set_int(chave, 1);
+    if (eng::scene_object* p = painel.get()) p->set_active(false);
+    set_enabled(false);
+}
