@@ -24,6 +24,7 @@
 #include "game/hud/controlersom.hpp"
 #include "game/hud/destroisim.hpp"
 #include "game/hud/dica_inicial.hpp"
+#include "game/hud/hud_vazado.hpp"
 #include "game/hud/passoufase.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/results/pontosfase.hpp"
@@ -236,6 +237,18 @@ void dica(world& w, scene_object& canvas) {
     p.set_active(false);  // until it knows it is the first play
 }
 
+// The controls that grow see-through over what passes under them.
+void vazados(world& w, scene_object& canvas) {
+    auto& v = canvas.add<hud_vazado>();
+    for (const char* name : {"score", "bt_pause", "retro_togle", "bt_especial", "estoque", "coracao1", "coracao2",
+                             "coracao3"}) {
+        scene_object* o = w.find_even_inactive(name);
+        if (!o) continue;
+        if (!o->get<eng::canvas_group>()) o->add<eng::canvas_group>();
+        v.paineis.push_back(o->handle());
+    }
+}
+
 } // namespace
 
 // ============================================================================
@@ -259,6 +272,7 @@ void add_level_hud(eng::world& w, level_scene& s) {
     if (scene_object* vida = s.vidaextrabt.get()) vida->set_parent(canvas, false);
     scene_object& ganhou = painel_ganhou(w, *canvas, *b);
     painel_pausa(w, *canvas, *b, s);
+    vazados(w, *canvas);
     s.ganhou = ganhou.handle();
     sons(w);
 

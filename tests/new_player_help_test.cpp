@@ -1,13 +1,19 @@
-// The first-play hint in the campaign scene: shown over the field in the
-// player's first level, gone after its seconds or when the level is won,
-// remembered in the settings store so it never shows again.
+// What the campaign scene does for a new player: the first-play hint,
+// shown over the field in the first level, gone after its seconds or when
+// the level is won, remembered so it never shows again; and HUD controls
+// that turn see-through over what passes under them.
 #include <gtest/gtest.h>
 
 #include "game/core/game_statics.hpp"
 #include "game/hud/dica_inicial.hpp"
+#include "game/hud/hud_vazado.hpp"
 #include "game/level/respawinimigos.hpp"
+#include "hud_test_world.hpp"
+#include "platform/camera.hpp"
 #include "platform/raster/pixel_art.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
@@ -15,7 +21,7 @@
 
 namespace {
 
-constexpr float dt = 1.0f / 64;
+using hud_test::dt;
 
 class hint_world : public ::testing::Test {
 protected:
@@ -23,9 +29,7 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        hud_test::load_art(w);
         register_boss_templates(w);
         w.register_scene("fase1", build_fase1_scene);
     }
@@ -69,6 +73,35 @@ TEST_F(hint_world, a_won_level_closes_the_hint_at_once) {
     frames(1);
     EXPECT_EQ(hint(), nullptr);
     EXPECT_EQ(w.store.get_int(dica_inicial::chave), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(hint_world, hud_controls_turn_see_through_over_an_enemy_and_come_back_whole) {
+    open();
+    eng::scene_object* pause = w.find("bt_pause");
+    ASSERT_NE(pause, nullptr);
+    auto* g = pause->get<eng::canvas_group>();
+    ASSERT_NE(g, nullptr);
+    frames(2);
+    EXPECT_EQ(g->alpha, 1) << "nothing under it";
+    // An enemy right under the pause button, top right of the field.
+    const eng::camera* cam = w.main_camera();
+    const eng::ui_box b = pause->get<eng::ui_rect>()->box();
+    const eng::vec3 at = cam->screen_to_world({(b.min.x + b.max.x) / 2, 360 - (b.min.y + b.max.y) / 2});
+    eng::scene_object& e = w.create("intruso");
+    e.tag = "inimigo";
+    e.local_position = {at.x, at.y, 0};
+    frames(32);  // half a second
+    EXPECT_FLOAT_EQ(g->alpha, hud_vazado::alfa_vazado) << "the enemy shows through";
+    EXPECT_EQ(w.find("score")->get<eng::canvas_group>()->alpha, 1) << "the others stay whole";
+    pause->get<eng::button>()->click();
+    EXPECT_EQ(w.time.time_scale, 0) << "a see-through button still works";
+    w.destroy(e);
+    frames(32);  // paused: the fade runs on real time
+    EXPECT_EQ(g->alpha, 1) << "whole again once it has gone";
 }
 
 } // namespace
