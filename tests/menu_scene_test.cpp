@@ -206,6 +206,8 @@ TEST_F(menu_world, locked_buttons_carry_a_padlock_and_the_classic_mode_paints_th
                 if (s->enabled()) EXPECT_TRUE(classic(s->tint)) << "star";
         }
     }
+    const eng::color rating = named("estrela_avaliar").get<eng::ui_image>()->tint;
+    EXPECT_TRUE(rating.r == 0 && rating.g == 0 && rating.b == 0) << "the blinking rating star too";
     const controlefases& done = level(2);
     EXPECT_EQ(done.estrela1.get()->tint.a, 1) << "an earned star shows whole";
     EXPECT_LT(done.estrela3.get()->tint.a, 1) << "one not earned shows faint";

@@ -30,6 +30,7 @@
 #include "game/effects/piscarextra.hpp"
 #include "game/effects/piscarfase.hpp"
 #include "game/effects/piscatexto.hpp"
+#include "game/effects/preto_classico.hpp"
 #include "game/effects/scr.hpp"
 #include "game/frontend/AppRating.hpp"
 #include "game/frontend/aparencia_fase.hpp"
@@ -335,6 +336,7 @@ void add_links(world& w, menu_parts& m) {
             scene_object& s = elemento(w, "estrela_avaliar", o, {0, 0.5f}, {-12, 0}, {18, 18});
             auto& im = imagem(s, w.res.sprite_at("menu_estrela"));
             s.add<piscarextra>().btimg = im.self_ref<eng::ui_image>();
+            s.add<preto_classico>().imagem = im.self_ref<eng::ui_image>();  // the blink, in black
         }
         x += wdt + gap;
     }
