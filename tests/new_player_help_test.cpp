@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/hud/dica_inicial.hpp"
 #include "game/hud/hud_vazado.hpp"
 #include "game/level/respawinimigos.hpp"
-#include "hud_test_world.hpp"
+#include "test_world.hpp"
 #include "platform/camera.hpp"
 #include "platform/raster/pixel_art.hpp"
 #include "platform/ui/button.hpp"
@@ -21,7 +22,7 @@
 
 namespace {
 
-using hud_test::dt;
+constexpr float dt = 1.0f / 64;
 
 class hint_world : public ::testing::Test {
 protected:
@@ -29,7 +30,7 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        hud_test::load_art(w);
+        test::add_art(w);
         register_boss_templates(w);
         w.register_scene("fase1", build_fase1_scene);
     }
@@ -53,13 +54,13 @@ TEST_F(hint_world, the_first_level_shows_how_to_play_once_and_the_store_remember
         if (o.name.rfind("dica", 0) == 0 && o.get<eng::ui_text>()) all += o.get<eng::ui_text>()->text + "\n";
     });
     for (const char* words : {"DRAG", "SPECIAL", "PICKUPS"}) EXPECT_NE(all.find(words), std::string::npos) << words;
-    EXPECT_FALSE(w.store.has(dica_inicial::chave)) << "not remembered before it has been seen";
+    EXPECT_FALSE(w.store.has(keys::dica_vista.name)) << "not remembered before it has been seen";
     frames(static_cast<int>((dica_inicial::duracao - 0.25f) / dt));
     ASSERT_NE(hint(), nullptr);
     EXPECT_LT(hint()->get<eng::canvas_group>()->alpha, 1) << "fading out";
     frames(static_cast<int>(0.5f / dt));
     EXPECT_EQ(hint(), nullptr);
-    EXPECT_EQ(w.store.get_int(dica_inicial::chave), 1);
+    EXPECT_EQ(w.store.get_int(keys::dica_vista.name), 1);
 
     open();  // the next run
     frames(2);
@@ -72,7 +73,7 @@ TEST_F(hint_world, a_won_level_closes_the_hint_at_once) {
     respawinimigos::ganhoub = true;
     frames(1);
     EXPECT_EQ(hint(), nullptr);
-    EXPECT_EQ(w.store.get_int(dica_inicial::chave), 1);
+    EXPECT_EQ(w.store.get_int(keys::dica_vista.name), 1);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST(settings_keys, the_stored_names_are_spelt_as_saved_files_hold_them_and_none
         {keys::skin.name, "skin"},               {keys::anuncio_intro.name, "anuncio_intro"},
         {keys::anuncio.name, "anuncio"},         {keys::nome.name, "nome"},
         {keys::gravou.name, "gravou"},           {keys::player_id.name, "player_id"},
-        {keys::player_name.name, "player_name"},
+        {keys::player_name.name, "player_name"},   {keys::dica_vista.name, "dica_vista"},
     };
     std::set<std::string_view> seen;
     for (auto [name, text] : named) {

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
+#include "test_world.hpp"
 
 namespace {
 
@@ -22,9 +23,7 @@ protected:
 
     void SetUp() override {
         install_game(w, install_options{.load_assets = false});
-        eng::art_library art = eng::load_all_art(w.log);
-        for (auto& sp : art.sprites) w.res.add_sprite(std::move(sp));
-        for (auto& set : art.sets) w.res.add_sprite_set(std::move(set));
+        test::add_art(w);
         for (auto& r : w.static_resets) r();
     }
     void TearDown() override {

@@ -65,6 +65,7 @@ inline constexpr int_setting volumetiro{"volumetiro"};          // effect volume
 inline constexpr int_setting volumefundo{"volumefundo"};        // music volume step, 0 to 10
 inline constexpr yes_no_setting primeiravez{"primeiravez"};     // the volume steps were seeded
 inline constexpr yes_no_setting mutado{"mutado"};               // the menu's mute button
+inline constexpr yes_no_setting dica_vista{"dica_vista"};       // the first-play hint has been shown
 
 // ---- ship skins ------------------------------------------------------------------------
 inline constexpr int_setting skin{"skin"};  // index into "v2/naves", the trails and the colours

@@ -1,5 +1,6 @@
 #include "game/frontend/aparencia_fase.hpp"
 
+#include "game/core/settings_keys.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ void pintar(eng::ui_image* im, eng::color c) {
 void aparencia_fase::update() {
     controlefases* c = nivel.get();
     if (!c) return;
-    const bool classico_on = w().store.get_int("visual_retro") == 1;
+    const bool classico_on = w().store.get(keys::visual_retro);
     if (eng::scene_object* l = cadeado.get()) {
         l->set_active(c->fase == 0);
         if (auto* im = l->get<eng::ui_image>()) im->tint = classico_on ? eng::colors::black : eng::colors::white;

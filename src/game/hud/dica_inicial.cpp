@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "game/core/settings_keys.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/ui/canvas_group.hpp"
 
 void dica_inicial::start() {
-    if (w().store.get_int(chave) == 1) {
+    if (w().store.get(keys::dica_vista)) {
         if (eng::scene_object* p = painel.get()) p->set_active(false);
         set_enabled(false);
         return;
@@ -24,7 +25,7 @@ void dica_inicial::update() {
 }
 
 void dica_inicial::fechar() {
-    w().store.set_int(chave, 1);
+    w().store.set(keys::dica_vista, true);
     if (eng::scene_object* p = painel.get()) p->set_active(false);
     set_enabled(false);
 }

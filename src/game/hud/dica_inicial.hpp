@@ -13,7 +13,6 @@ public:
     float tempo = 0;         // seconds of play it has been shown
 
     static constexpr float duracao = 7;
-    static constexpr const char* chave = "dica_vista";
 
     void start() override;
     void update() override;
