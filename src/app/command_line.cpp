@@ -114,7 +114,11 @@ const char* usage_text() {
            "  --fullscreen          start full screen (F11 toggles)\n"
            "  --data-dir DIR        keep progress in DIR (default $XDG_DATA_HOME/parsec-patrol\n"
            "                        or ~/.local/share/parsec-patrol)\n"
-           "  --report FILE         on close, write frames shown, CPU seconds and peak memory\n"
+           "  --renderer auto|gpu|surface   how frames reach the screen: the GPU's renderer,\n"
+           "                        or our own scaler into the window surface (auto: the\n"
+           "                        surface when the only GL renders on the CPU)\n"
+           "  --report FILE         on close, write frames shown, CPU seconds, peak memory,\n"
+           "                        the present path taken and when the first frame showed\n"
            "\n"
            "Headless runner:\n"
            "  --headless            run without a window, at a fixed frame time\n"
@@ -168,6 +172,10 @@ parse_result parse_command_line(const std::vector<std::string>& args) {
         else if (a == "--demo") c.demo = true;
         else if (a == "--bot") c.bot = true;
         else if (a == "--fullscreen") c.fullscreen = true;
+        else if (a == "--renderer") {
+            if (!value(c.renderer) || (c.renderer != "auto" && c.renderer != "gpu" && c.renderer != "surface"))
+                return fail("--renderer needs auto, gpu or surface");
+        }
         else if (a == "--scene") { if (!value(c.scene) || c.scene.empty()) return fail("--scene needs a name"); }
         else if (a == "--seconds") {
             double s;

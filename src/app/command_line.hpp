@@ -15,6 +15,7 @@ struct command_line {
     bool demo = false;        // window: the autopilot plays
     bool bot = false;         // headless: the autopilot plays
     bool fullscreen = false;
+    std::string renderer = "auto";  // window: auto | gpu | surface
     std::string scene;        // empty: the start-up scene
     std::optional<double> seconds;
     std::optional<long> frames;

@@ -1,6 +1,7 @@
 // The desktop window.
 //
-// [SECTION] letterbox            pure placement maths, also used by tests
+// [SECTION] letterbox            pure placement and scaling maths, also used by tests
+// [SECTION] frame lengths        steady frame lengths for the world
 // [SECTION] device services      rumble and address opening
 // [SECTION] window and renderer  the window, its texture and presenting
 // [SECTION] sound output         topping up SDL's queue from the mixer
@@ -11,24 +12,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/debug_log.hpp"
+#include "platform/raster/framebuffer.hpp"
 #include "platform/world.hpp"
 
 #ifdef PP_HAVE_SDL2
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include "platform/assets_loader.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/mixer.hpp"
-#include "platform/raster/framebuffer.hpp"
 #include "platform/raster/scene_renderer.hpp"
 #endif
 
@@ -53,6 +61,80 @@ vec2 output_to_framebuffer(const letterbox& box, vec2 p, int fb_w, int fb_h) {
     // Keep inside the last pixel, not on the far edge.
     return {std::clamp(x, 0.0f, static_cast<float>(fb_w) - 0.01f),
             std::clamp(y, 0.0f, static_cast<float>(fb_h) - 0.01f)};
+}
+
+namespace {
+
+// The converted source row spread across the box: out[i] = row[x_of[i]].
+void spread_row(const std::uint32_t* row, std::span<const int> x_of, std::uint32_t* out) {
+    for (std::size_t i = 0; i < x_of.size(); ++i) out[i] = row[x_of[i]];
+}
+
+void fill_black(std::uint32_t* p, int n, std::uint32_t black) { std::fill(p, p + std::max(n, 0), black); }
+
+} // namespace
+
+void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
+                   bool bars) {
+    if (!fb.valid() || !out.pixels || out.width <= 0 || out.height <= 0 || out.pitch < out.width) return;
+    // Clip the box to the output, should a caller hand one that does not fit.
+    const int x0 = std::clamp(box.x, 0, out.width), x1 = std::clamp(box.x + box.w, x0, out.width);
+    const int y0 = std::clamp(box.y, 0, out.height), y1 = std::clamp(box.y + box.h, y0, out.height);
+    const std::uint32_t black = layout.alpha_mask;
+    auto row_at = [&](int y) { return out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch; };
+    if (bars) {
+        for (int y = 0; y < y0; ++y) fill_black(row_at(y), out.width, black);
+        for (int y = y1; y < out.height; ++y) fill_black(row_at(y), out.width, black);
+        for (int y = y0; y < y1; ++y) {
+            fill_black(row_at(y), x0, black);
+            fill_black(row_at(y) + x1, out.width - x1, black);
+        }
+    }
+    if (x1 <= x0 || y1 <= y0 || box.w <= 0 || box.h <= 0) return;
+    std::vector<int> x_of(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        x_of[static_cast<std::size_t>(x - x0)] =
+            std::min(fb.width - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb.width / box.w));
+    std::vector<std::uint32_t> converted(static_cast<std::size_t>(fb.width));
+    int last_source = -1;
+    for (int y = y0; y < y1; ++y) {
+        const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box.y) * fb.height / box.h));
+        std::uint32_t* dst = row_at(y) + x0;
+        if (sy == last_source) {  // the same picture row again: copy the row above
+            std::copy(dst - out.pitch, dst - out.pitch + (x1 - x0), dst);
+            continue;
+        }
+        const rgba8* src = fb.pixels.data() + static_cast<std::size_t>(sy) * fb.width;
+        for (int x = 0; x < fb.width; ++x)
+            converted[static_cast<std::size_t>(x)] = std::uint32_t{src[x].r} << layout.r_shift |
+                                                     std::uint32_t{src[x].g} << layout.g_shift |
+                                                     std::uint32_t{src[x].b} << layout.b_shift | layout.alpha_mask;
+        spread_row(converted.data(), x_of, dst);
+        last_source = sy;
+    }
+}
+
+// ============================================================================
+// [SECTION] frame lengths
+// ============================================================================
+
+double steady_frame_clock::next(double measured) {
+    if (!(measured >= 0)) measured = 0;  // also NaN
+    const double total = measured + carry_;
+    const double tolerance = period_ * 0.1;
+    if (measured <= 2 * period_ && std::fabs(total - period_) <= tolerance) {
+        carry_ = total - period_;
+        return period_;
+    }
+    carry_ = 0;
+    return std::max(total, 0.0);
+}
+
+std::optional<present_choice> present_choice_from_name(std::string_view name) {
+    if (name == "auto") return present_choice::automatic;
+    if (name == "gpu") return present_choice::gpu;
+    if (name == "surface") return present_choice::surface;
+    return std::nullopt;
 }
 
 // ============================================================================
@@ -116,87 +198,260 @@ namespace {
 constexpr int default_window_w = 1280;
 constexpr int default_window_h = 720;
 
-class sdl_window {
+// One way of putting the framebuffer on the screen.
+class presenter {
 public:
-    ~sdl_window() {
+    virtual ~presenter() = default;
+    virtual void output_size(int& w, int& h) const = 0;  // in output pixels
+    virtual void present(const framebuffer& fb, bool whole) = 0;
+    virtual void reset(const framebuffer&) {}  // the device lost its resources
+    virtual bool vsync() const { return false; }
+    virtual std::string name() const = 0;
+};
+
+// SDL's accelerated renderer: the card scales a streaming texture.
+class gpu_presenter final : public presenter {
+public:
+    ~gpu_presenter() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
     }
 
-    bool open(bool fullscreen, const framebuffer& fb, debug_log& log) {
-        Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow("Parsec Patrol", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   default_window_w, default_window_h, flags);
-        if (!window_) return fail(log, "could not open a window");
-        SDL_SetWindowMinimumSize(window_, fb.width / 2, fb.height / 2);
-        fullscreen_ = fullscreen;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return fail(log, "could not create a renderer");
+    bool open(SDL_Window* window, const framebuffer& fb) {
+        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) return false;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        return make_texture(fb, log);
+        name_ = info.name ? info.name : "?";
+        rasteriser_ = gl_renderer_name();
+        reset(fb);
+        return texture_ != nullptr;
     }
 
-    bool make_texture(const framebuffer& fb, debug_log& log) {
+    // The GL implementation behind the renderer, when it is GL: read while
+    // its context is current, right after the renderer was made.
+    static std::string gl_renderer_name() {
+        using get_string_fn = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int gl_renderer = 0x1F01;
+        auto get = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+        if (!SDL_GL_GetCurrentContext() || !get) return {};
+        const unsigned char* text = get(gl_renderer);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
+
+    // True when the "accelerated" renderer is the CPU pretending to be a GPU.
+    bool emulated() const {
+        if (name_ == "software") return true;
+        for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+            if (rasteriser_.find(soft) != std::string::npos) return true;
+        return false;
+    }
+
+    void output_size(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer_, &w, &h); }
+
+    void reset(const framebuffer& fb) override {
         if (texture_) SDL_DestroyTexture(texture_);
         // Nearest-neighbour scaling keeps the pixel art crisp.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     fb.width, fb.height);
-        if (!texture_) return fail(log, "could not create the frame texture");
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width,
+                                     fb.height);
+    }
+
+    void present(const framebuffer& fb, bool) override {
+        if (!texture_) return;
+        SDL_UpdateTexture(texture_, nullptr, fb.pixels.data(), fb.width * static_cast<int>(sizeof(rgba8)));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        int ow = 0, oh = 0;
+        output_size(ow, oh);
+        letterbox b = fit_letterbox(ow, oh, fb.width, fb.height);
+        SDL_Rect dst{b.x, b.y, b.w, b.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool vsync() const override { return vsync_; }
+    std::string name() const override {
+        return "gpu (" + name_ + (rasteriser_.empty() ? "" : ", " + rasteriser_) + ")";
+    }
+
+private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::string name_, rasteriser_;
+    bool vsync_ = false;
+};
+
+// The window's own surface, filled by scale_nearest: no GL, no textures.
+class surface_presenter final : public presenter {
+public:
+    explicit surface_presenter(SDL_Window* window) : window_(window) {}
+
+    bool open() { return SDL_GetWindowSurface(window_) != nullptr; }
+
+    void output_size(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
+
+    void present(const framebuffer& fb, bool whole) override {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew after a resize
+        if (!s) return;
+        whole = whole || s != surface_ || s->w != w_ || s->h != h_;
+        surface_ = s, w_ = s->w, h_ = s->h;
+        letterbox box = fit_letterbox(s->w, s->h, fb.width, fb.height);
+        if (s->format->BytesPerPixel == 4) {
+            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+            pixel_layout layout{s->format->Rshift, s->format->Gshift, s->format->Bshift, s->format->Amask};
+            scale_nearest(fb, box, layout, {static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4},
+                          whole);
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        } else {
+            blit_other_depth(fb, s, box);  // an unusual display: let SDL convert
+            whole = true;
+        }
+        SDL_Rect r{box.x, box.y, box.w, box.h};
+        if (whole) SDL_UpdateWindowSurface(window_);
+        else SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+
+    std::string name() const override { return "surface"; }
+
+private:
+    static void blit_other_depth(const framebuffer& fb, SDL_Surface* s, const letterbox& box) {
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<rgba8*>(fb.pixels.data()), fb.width, fb.height, 32, fb.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!picture) return;
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        SDL_Rect dst{box.x, box.y, box.w, box.h};
+        SDL_BlitScaled(picture, nullptr, s, &dst);
+        SDL_FreeSurface(picture);
+    }
+
+    SDL_Window* window_;
+    SDL_Surface* surface_ = nullptr;
+    int w_ = 0, h_ = 0;
+};
+
+// Whether this machine has a GPU device at all. Without one, the only GL
+// there is renders on the CPU, and asking for it would load it for nothing.
+bool has_gpu_device() {
+    if (const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::string_view(soft) != "0")
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen") return false;
+#ifdef __linux__
+    if (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland" ||
+        std::string_view(driver) == "KMSDRM") {
+        std::error_code ec;
+        return std::filesystem::is_directory("/dev/dri", ec);
+    }
+#endif
+    return true;
+}
+
+class sdl_window {
+public:
+    ~sdl_window() {
+        presenter_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    bool open(bool fullscreen, present_choice choice, const framebuffer& fb, debug_log& log) {
+        fullscreen_ = fullscreen;
+        // SDL would otherwise back a window surface with a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!make_window(log)) return false;
+        const bool try_gpu = choice == present_choice::gpu || (choice == present_choice::automatic && has_gpu_device());
+        if (try_gpu) {
+            auto gpu = std::make_unique<gpu_presenter>();
+            if (gpu->open(window_, fb) && (choice == present_choice::gpu || !gpu->emulated())) {
+                presenter_ = std::move(gpu);
+                return true;
+            }
+            log.write("window: " + (gpu->emulated() ? gpu->name() + " renders on the CPU"
+                                                    : std::string("no GPU renderer (") + SDL_GetError() + ")") +
+                      "; presenting through the window surface");
+            gpu.reset();
+            // A window that had a GL renderer may not give a surface: start afresh.
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            if (!make_window(log)) return false;
+        }
+        auto surface = std::make_unique<surface_presenter>(window_);
+        if (!surface->open()) return fail(log, "could not get the window surface");
+        presenter_ = std::move(surface);
         return true;
     }
 
     void toggle_fullscreen() {
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        invalidate();
     }
 
     // Output pixels per window coordinate (above 1 on high-density screens).
     vec2 output_scale() const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        presenter_->output_size(ow, oh);
         if (ww <= 0 || wh <= 0) return {1, 1};
         return {static_cast<float>(ow) / static_cast<float>(ww), static_cast<float>(oh) / static_cast<float>(wh)};
     }
 
     letterbox placement(const framebuffer& fb) const {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        presenter_->output_size(ow, oh);
         return fit_letterbox(ow, oh, fb.width, fb.height);
     }
 
-    void present(const framebuffer& fb) {
-        SDL_UpdateTexture(texture_, nullptr, fb.pixels.data(), fb.width * static_cast<int>(sizeof(rgba8)));
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        letterbox b = placement(fb);
-        SDL_Rect dst{b.x, b.y, b.w, b.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+    // False when the frame is the one already on the screen and nothing
+    // asked for it again, so nothing was presented.
+    bool present(const framebuffer& fb) {
+        if (!stale_ && shown_.size() == fb.pixels.size() &&
+            std::memcmp(shown_.data(), fb.pixels.data(), shown_.size() * sizeof(rgba8)) == 0)
+            return false;
+        presenter_->present(fb, stale_);
+        shown_ = fb.pixels;
+        stale_ = false;
+        return true;
     }
 
-    bool vsync() const { return vsync_; }
-    std::string renderer_name() const {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer_, &info);
-        return info.name ? info.name : "?";
+    // The screen's picture was lost or moved (uncovered, resized): show the
+    // next frame whole, even if it did not change.
+    void invalidate() { stale_ = true; }
+    void reset(const framebuffer& fb) {
+        presenter_->reset(fb);
+        invalidate();
+    }
+
+    bool vsync() const { return presenter_->vsync(); }
+    std::string path_name() const { return presenter_->name(); }
+    // Frames a second the display shows, or 0 when it does not say.
+    int display_rate() const {
+        SDL_DisplayMode mode{};
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+        return mode.refresh_rate;
     }
 
 private:
+    bool make_window(debug_log& log) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow("Parsec Patrol", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
+                                   default_window_h, flags);
+        if (!window_) return fail(log, "could not open a window");
+        SDL_SetWindowMinimumSize(window_, 320, 180);
+        return true;
+    }
+
     bool fail(debug_log& log, const char* what) {
         log.write(std::string("window: ") + what + ": " + SDL_GetError());
         return false;
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool vsync_ = false;
+    std::unique_ptr<presenter> presenter_;
+    std::vector<rgba8> shown_;
+    bool stale_ = true;
     bool fullscreen_ = false;
 };
 
@@ -347,7 +602,8 @@ public:
             case SDL_WINDOWEVENT: window_event(e.window); break;
             case SDL_APP_WILLENTERBACKGROUND: app_paused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: app_paused(false); break;
-            case SDL_RENDER_DEVICE_RESET: win_.make_texture(fb_, w_.log); break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: win_.reset(fb_); break;
             default: break;
         }
         return true;
@@ -464,6 +720,9 @@ private:
     }
 
     void window_event(const SDL_WindowEvent& e) {
+        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.event == SDL_WINDOWEVENT_RESTORED || e.event == SDL_WINDOWEVENT_SHOWN)
+            win_.invalidate();
         if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             bool on = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             w_.push_event(switch_event(input_event::kind::focus, on));
@@ -500,7 +759,14 @@ private:
 // [SECTION] frame loop
 // ============================================================================
 
-void write_report(const std::string& path, std::uint64_t frames, debug_log& log) {
+struct window_figures {
+    std::uint64_t frames = 0;     // frames the world ran
+    std::uint64_t presented = 0;  // of them, shown (the rest repeated the picture on the screen)
+    std::string path;             // how they were shown
+    double first_present_unix = 0;
+};
+
+void write_report(const std::string& path, const window_figures& fig, debug_log& log) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -511,8 +777,14 @@ void write_report(const std::string& path, std::uint64_t frames, debug_log& log)
         log.write("window: could not write the report to " + path);
         return;
     }
-    std::fprintf(f, "{\"frames\": %llu, \"cpu_seconds\": %.3f, \"peak_rss_mb\": %.1f}\n",
-                 static_cast<unsigned long long>(frames), cpu, peak_mb);
+    std::string name;
+    for (char c : fig.path)
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) name += c;  // a driver's text, kept valid JSON
+    std::fprintf(f,
+                 "{\"frames\": %llu, \"presented\": %llu, \"cpu_seconds\": %.3f, \"peak_rss_mb\": %.1f, "
+                 "\"present\": \"%s\", \"renderer\": \"%s\", \"first_present_unix\": %.6f}\n",
+                 static_cast<unsigned long long>(fig.frames), static_cast<unsigned long long>(fig.presented), cpu,
+                 peak_mb, name.starts_with("surface") ? "surface" : "gpu", name.c_str(), fig.first_present_unix);
     std::fclose(f);
 }
 
@@ -525,6 +797,11 @@ public:
 private:
     bool asked_ = false;
 };
+
+double unix_now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
 
 // Fills the world's empty device-service places for the window's lifetime.
 class service_lease {
@@ -572,13 +849,52 @@ double seconds_between(Uint64 a, Uint64 b) {
     return static_cast<double>(b - a) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// Sleeps out the rest of a frame; never spins. With working vsync the
-// present already waited, so only a clearly early frame sleeps.
-void pace(Uint64 frame_start, double period, bool vsync) {
-    double left = period - seconds_between(frame_start, SDL_GetPerformanceCounter());
-    double margin = vsync ? 0.002 : 0.0;
-    if (left > margin + 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-}
+// Holds frames to a fixed grid of deadlines, one period apart, so frames
+// come at the display's rate and not at whole milliseconds: it sleeps until
+// just before the deadline, then yields the processor until it passes. The
+// sleep alone would wake up to a timer slack late; the yielding covers only
+// that last sliver. With working vsync the present already waited, and only
+// a clearly early frame sleeps.
+class frame_pacer {
+public:
+    using clock = std::chrono::steady_clock;
+
+    explicit frame_pacer(double period)
+        : period_(std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(period))) {
+#ifdef __linux__
+        prctl(PR_SET_TIMERSLACK, 10'000UL);  // 10 us instead of 50: wake when asked
+#endif
+    }
+
+    void wait(bool vsync) {
+        const clock::time_point now = clock::now();
+        if (vsync) {
+            if (last_ != clock::time_point{} && now - last_ < period_ - std::chrono::milliseconds(3))
+                sleep_until(last_ + period_ - std::chrono::milliseconds(2));
+            last_ = clock::now();
+            return;
+        }
+        deadline_ = deadline_ == clock::time_point{} ? now + period_ : deadline_ + period_;
+        // A frame that ran late starts a new grid instead of rushing to catch up.
+        if (now > deadline_) {
+            deadline_ = now;
+            return;
+        }
+        sleep_until(deadline_);
+    }
+
+private:
+    static void sleep_until(clock::time_point t) {
+        constexpr auto sliver = std::chrono::microseconds(150);
+        for (auto now = clock::now(); now < t; now = clock::now()) {
+            if (t - now > sliver) std::this_thread::sleep_for(t - now - sliver);
+            else std::this_thread::yield();
+        }
+    }
+
+    clock::duration period_;
+    clock::time_point deadline_{}, last_{};
+};
 
 } // namespace
 
@@ -587,8 +903,12 @@ int run_window(world& w, const window_options& opt) {
     if (!sdl.init(w.log)) return 1;
     framebuffer fb;
     sdl_window win;
-    if (!win.open(opt.fullscreen, fb, w.log)) return 1;
-    w.log.write("window: renderer " + win.renderer_name() + (win.vsync() ? ", vsync" : ", timed frames"));
+    if (!win.open(opt.fullscreen, opt.present, fb, w.log)) return 1;
+    int fps = std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
+    if (int rate = win.display_rate(); rate >= 30 && rate < fps) fps = rate;
+    const double period = 1.0 / fps;
+    w.log.write("window: presenting through " + win.path_name() +
+                (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
     sound_output sound;
     sound.open(w.log);
     sdl_vibration vib;
@@ -605,32 +925,41 @@ int run_window(world& w, const window_options& opt) {
 
     SDL_StartTextInput();
     w.time.max_step = playing_max_step;  // a stalled machine still plays fair
-    const double period = 1.0 / std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
     bool screen_kept_on = false;
-    std::uint64_t frames = 0;
+    window_figures fig;
+    fig.path = win.path_name();
+    frame_pacer pacer(period);
+    steady_frame_clock steady(period);
     Uint64 last = SDL_GetPerformanceCounter();
+    bool first = true;
     for (bool running = true; running;) {
         Uint64 frame_start = SDL_GetPerformanceCounter();
         for (SDL_Event e; SDL_PollEvent(&e);) running &= input.handle(e);
         if (!running) break;
-        double dt = seconds_between(last, frame_start);
+        double measured = seconds_between(last, frame_start);
         last = frame_start;
+        // The first frame has no length yet: it is one period.
+        double dt = first ? period : steady.next(measured);
         if (opt.before_frame) opt.before_frame();
         w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
         sound.feed(w.audio(), dt);
-        win.present(fb);
+        if (win.present(fb)) {
+            ++fig.presented;
+            if (first) fig.first_present_unix = unix_now();
+        }
+        first = false;
         if (w.time.never_sleep != screen_kept_on) {
             screen_kept_on = w.time.never_sleep;
             if (screen_kept_on) SDL_DisableScreenSaver();
             else SDL_EnableScreenSaver();
         }
-        ++frames;
+        ++fig.frames;
         if (quit.asked()) break;
-        pace(frame_start, period, win.vsync());
+        pacer.wait(win.vsync());
     }
     SDL_StopTextInput();
     w.render_hook = std::move(old_hook);
-    if (!opt.report_path.empty()) write_report(opt.report_path, frames, w.log);
+    if (!opt.report_path.empty()) write_report(opt.report_path, fig, w.log);
     return 0;
 }
 

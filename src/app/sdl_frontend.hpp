@@ -1,14 +1,25 @@
 #pragma once
 // The desktop window (SDL2): shows the framebuffer letterboxed with crisp
 // pixels, turns mouse, touch, keys and gamepads into the world's input
-// events, plays the mixer's output, and paces frames without busy waiting.
+// events, plays the mixer's output, and paces frames evenly.
+//
+// Presenting: a real GPU gets SDL's accelerated renderer (a texture scaled
+// by the card, vsync when it offers it). Where the only GL is a software
+// rasteriser, or there is no GPU at all, the window's own surface is filled
+// by our nearest-neighbour scaler instead and no GL is loaded: scaling a
+// 640x360 picture ourselves costs far less than emulating a GPU on the CPU.
+// A frame identical to the last one shown is not presented again.
 //
 // Controls: left mouse or touch = finger; Escape (or the phone's back key)
 // = back; arrows and WASD; typed text goes to a focused text field; a
 // gamepad's left stick is the axis, A = fire, B/X = special, Back = back.
 // F11 toggles full screen.
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/input_state.hpp"
 #include "platform/math.hpp"
@@ -20,12 +31,23 @@ namespace eng {
 
 class world;
 class debug_log;
+struct framebuffer;
+
+// How frames reach the screen: `automatic` takes the GPU's renderer when the
+// GPU is real and the window surface otherwise.
+enum class present_choice { automatic, gpu, surface };
+// "auto", "gpu" or "surface"; nothing for any other text.
+std::optional<present_choice> present_choice_from_name(std::string_view name);
 
 struct window_options {
     std::string scene;          // loaded at the start; empty keeps the world's current scene
     int target_fps = 60;        // held to at most 60 when the display does not pace frames
     bool fullscreen = false;    // start full screen (desktop resolution)
-    std::string report_path;    // on close, JSON {frames, cpu_seconds, peak_rss_mb}
+    present_choice present = present_choice::automatic;
+    // On close, JSON: frames run and presented, cpu_seconds, peak_rss_mb,
+    // the present path taken and its renderer, and first_present_unix (the
+    // wall-clock time the first frame reached the screen, for start-up timing).
+    std::string report_path;
     std::function<bool()> classic_mode;  // the game's colour mode, asked every frame
     std::function<void()> before_frame;  // after the window's input, before each frame (the demo's autopilot)
     // Sees the player's input first (touches, mouse, keys, gamepad, text);
@@ -49,6 +71,41 @@ letterbox fit_letterbox(int out_w, int out_h, int fb_w, int fb_h);
 // An output pixel position to framebuffer pixels; points on the bars are
 // pulled to the nearest edge so a drag to the border still reaches it.
 vec2 output_to_framebuffer(const letterbox& box, vec2 output_px, int fb_w, int fb_h);
+
+// Where each colour byte goes in a 32-bit output pixel (bit shifts); the
+// output is opaque, so an alpha channel, when there is one, is set full.
+struct pixel_layout {
+    int r_shift = 16, g_shift = 8, b_shift = 0;
+    std::uint32_t alpha_mask = 0;
+};
+// A 32-bit image to present into; pitch in pixels.
+struct output_image {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+};
+// Nearest-neighbour scaling of the framebuffer into the letterbox of out:
+// each framebuffer row is converted once, spread across the box's width,
+// and copied down for every output row it covers. With bars, everything
+// outside the box is painted black too (needed only when the output is new
+// or was resized: the bars never change).
+void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
+                   bool bars);
+
+// Frame lengths handed to the world: the loop wakes a little early or late
+// each frame, and passing that jitter on makes scrolling shimmer. A frame
+// close to the period counts as one period; the difference is carried and
+// paid back within the same bounds, so game time never drifts from real
+// time. Longer frames (a stall, a dragged window) pass through whole.
+class steady_frame_clock {
+public:
+    explicit steady_frame_clock(double period) : period_(period) {}
+    double next(double measured);
+    double carried() const { return carry_; }
+
+private:
+    double period_;
+    double carry_ = 0;
+};
 
 // Vibration through the rumble of the first gamepad, when there is one.
 class sdl_vibration final : public vibration {

@@ -68,6 +68,7 @@ int run_window_main(const command_line& cl) {
     window_options wo;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
+    wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
     wo.classic_mode = [&w] { return w.store.get(keys::visual_retro); };
     demo_mode demo;
