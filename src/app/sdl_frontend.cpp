@@ -197,6 +197,7 @@ namespace {
 
 constexpr int default_window_w = 1280;
 constexpr int default_window_h = 720;
+constexpr std::size_t unused_song_bytes = 0;
 
 // One way of putting the framebuffer on the screen.
 class presenter {
@@ -923,6 +924,9 @@ int run_window(world& w, const window_options& opt) {
     if (!opt.scene.empty() && !w.load_scene_now(opt.scene))
         w.log.write("window: no scene \"" + opt.scene + "\"; keeping \"" + w.scene_name() + "\"");
 
+    // A song no scene object holds is freed at the next scene change and made
+    // again when it is needed: the window keeps to the memory of one scene.
+    w.res.set_unused_clip_budget(unused_song_bytes);
     SDL_StartTextInput();
     w.time.max_step = playing_max_step;  // a stalled machine still plays fair
     bool screen_kept_on = false;

@@ -13,8 +13,8 @@ void load_standard_assets(world& w) {
     for (std::unique_ptr<sprite>& s : art.sprites) w.res.add_sprite(std::move(s));
     for (sprite_set& set : art.sets) w.res.add_sprite_set(std::move(set));
 
-    std::vector<audio_clip> clips = synthesize_all(w.log);
-    for (audio_clip& c : clips) w.res.add_clip(std::make_unique<audio_clip>(std::move(c)));
+    // Sounds are made when first needed (see resources.hpp).
+    for (const sound_asset& a : sound_catalog()) w.res.add_sound(a);
 
     w.res.add_material("hit", material::hit);
 }

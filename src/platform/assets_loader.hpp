@@ -1,7 +1,8 @@
 #pragma once
 // Puts the game's authored assets into a world's resources at start-up:
 // every picture and sprite set under assets/sprites/, every sound clip
-// synthesized from assets/audio/, and the "hit" flash material. Damaged
+// of assets/audio/ (synthesized when first needed), and the "hit" flash
+// material. Damaged
 // assets are logged by their parsers and come out as safe stand-ins.
 #include <memory>
 

@@ -22,6 +22,7 @@ void audio_source::play() {
     mixer& m = w().audio();
     m.stop(voice_);
     playing_ = false;
+    w().res.ready(clip);  // a song is made when first played
     if (!clip || clip->empty()) return;
     voice_ = m.play(clip, mute ? 0 : volume, pitch, loop);
     sent_volume_ = volume;
@@ -31,6 +32,7 @@ void audio_source::play() {
 }
 
 void audio_source::play_one_shot(const audio_clip* c, float volume_scale) {
+    w().res.ready(c);
     if (!c || c->empty()) return;
     voice_id v = w().audio().play(c, mute ? 0 : volume * volume_scale, pitch, false);
     shots_.push_back({v, c->length()});

@@ -1,5 +1,7 @@
 #include "platform/resources.hpp"
 
+#include <algorithm>
+
 #include "platform/debug_log.hpp"
 
 namespace eng {
@@ -16,7 +18,30 @@ void resources::add_sprite_set(sprite_set set) {
 
 void resources::add_clip(std::unique_ptr<audio_clip> c) {
     std::string key = c->name;
-    clips_[key] = std::move(c);
+    clip_entry& e = clips_[key];
+    e = clip_entry{};
+    e.clip = std::move(c);
+}
+
+void resources::add_sound(const sound_asset& asset) {
+    clip_entry& e = clips_[std::string(asset.name)];
+    e = clip_entry{};
+    e.clip = std::make_unique<audio_clip>();
+    e.clip->name = std::string(asset.name);
+    e.asset = &asset;
+    e.made = false;
+}
+
+void resources::finish(clip_entry& e) {
+    *e.clip = e.maker->take();  // same object: pointers handed out stay good
+    e.maker.reset();
+    e.made = true;
+}
+
+void resources::make_now(clip_entry& e) {
+    if (e.made) return;
+    if (!e.maker) e.maker = std::make_unique<sound_maker>(*e.asset, *log_or_quiet());
+    finish(e);
 }
 
 void resources::add_template(std::string path, object_ref t) { templates_[std::move(path)] = t; }
@@ -45,11 +70,74 @@ const sprite_set* resources::sprite_set_at(std::string_view path) const {
     return nullptr;
 }
 
-const audio_clip* resources::clip_at(std::string_view path) const {
+const audio_clip* resources::clip_at(std::string_view path) {
     auto it = clips_.find(path);
-    if (it != clips_.end()) return it->second.get();
-    missing("audio clip", path);
-    return nullptr;
+    if (it == clips_.end()) {
+        missing("audio clip", path);
+        return nullptr;
+    }
+    clip_entry& e = it->second;
+    e.last_need = ++needs_;
+    if (!e.made) {
+        if (e.asset->format == sound_format::effect) make_now(e);
+        else if (std::find(to_make_.begin(), to_make_.end(), it->first) == to_make_.end()) to_make_.push_back(it->first);
+    }
+    return e.clip.get();
+}
+
+const audio_clip* resources::ready(const audio_clip* clip) {
+    if (!clip) return nullptr;
+    auto it = clips_.find(clip->name);
+    if (it == clips_.end() || it->second.clip.get() != clip) return clip;  // a clip of the caller's own
+    it->second.last_need = ++needs_;
+    make_now(it->second);
+    return clip;
+}
+
+bool resources::clip_made(std::string_view path) const {
+    auto it = clips_.find(path);
+    return it != clips_.end() && it->second.made;
+}
+
+void resources::make_some(std::size_t budget) {
+    while (!to_make_.empty()) {
+        auto it = clips_.find(to_make_.front());
+        clip_entry* e = it == clips_.end() ? nullptr : &it->second;
+        if (!e || e->made) {  // made meanwhile, on being played
+            to_make_.pop_front();
+            continue;
+        }
+        if (!e->maker) e->maker = std::make_unique<sound_maker>(*e->asset, *log_or_quiet());
+        if (e->maker->step(budget)) {
+            finish(*e);
+            to_make_.pop_front();
+        }
+        return;  // one slice a frame
+    }
+}
+
+void resources::release_unused(const std::unordered_set<const audio_clip*>& in_use,
+                               const std::function<void(const audio_clip&)>& before_free) {
+    std::vector<clip_entry*> unused;
+    std::size_t bytes = 0;
+    for (auto& [name, e] : clips_) {
+        if (!e.asset || e.asset->format != sound_format::song || in_use.count(e.clip.get())) continue;
+        if (!e.made) continue;  // not made, or still being made: nothing to free yet
+        unused.push_back(&e);
+        bytes += e.clip->pcm.size() * sizeof(std::int16_t);
+    }
+    std::sort(unused.begin(), unused.end(), [](const clip_entry* a, const clip_entry* b) {
+        return a->last_need < b->last_need;
+    });
+    for (clip_entry* e : unused) {
+        if (bytes <= unused_clip_budget_) break;
+        if (before_free) before_free(*e->clip);
+        bytes -= e->clip->pcm.size() * sizeof(std::int16_t);
+        std::string name = std::move(e->clip->name);
+        *e->clip = audio_clip{};
+        e->clip->name = std::move(name);
+        e->made = false;
+    }
 }
 
 object_ref resources::template_at(std::string_view path) const {

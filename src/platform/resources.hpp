@@ -2,13 +2,28 @@
 // Resources loaded by path: templates, sprites, sprite sets, audio clips and
 // materials. Sprites and clips are owned here for the whole process; the
 // returned pointers stay valid.
+//
+// Sounds from the catalog are made when first needed, not at start-up: an
+// effect when it is first looked up (it is short, and callers may ask its
+// length), a song when it is first played. A song looked up but not yet
+// played is made a slice a frame (make_some), so a scene that holds its boss
+// music for later does not stall when the boss comes; the splash asks for
+// the menu's music this way. A clip made late is the same, sample for
+// sample, as one made early. Songs no scene object uses any more can be
+// freed at a scene change (release_unused) and are made again on need.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/synth.hpp"
 #include "platform/handle.hpp"
 #include "platform/material.hpp"
 #include "platform/sprite.hpp"
@@ -22,13 +37,31 @@ public:
     void add_sprite(std::unique_ptr<sprite> s);  // registered under s->name
     void add_sprite_set(sprite_set set);
     void add_clip(std::unique_ptr<audio_clip> c);
+    // A catalog sound, made on need (the asset must outlive the resources).
+    void add_sound(const sound_asset& asset);
     void add_template(std::string path, object_ref t);
     void add_material(std::string path, material m);
 
     // Each returns nothing (and logs once per path) when the path is unknown.
     const sprite* sprite_at(std::string_view path) const;
     const sprite_set* sprite_set_at(std::string_view path) const;
-    const audio_clip* clip_at(std::string_view path) const;
+    const audio_clip* clip_at(std::string_view path);
+    // The clip whole, made now if it was not yet: for playing it.
+    const audio_clip* ready(const audio_clip* clip);
+    // Looks a song up to be made in slices ahead of its use.
+    void prefetch_clip(std::string_view path) { clip_at(path); }
+    // Goes on making the clips looked up ahead of use, by about `budget`
+    // samples of notes.
+    void make_some(std::size_t budget);
+    // Frees the songs outside `in_use`, least recently needed first, while
+    // the made songs outside it hold more than the unused-clip budget;
+    // `before_free` is told of each first (to silence voices playing it).
+    void release_unused(const std::unordered_set<const audio_clip*>& in_use,
+                        const std::function<void(const audio_clip&)>& before_free);
+    // Bytes of made songs that may stay when no scene object uses them (by
+    // default all stay: freeing is for front-ends short of memory).
+    void set_unused_clip_budget(std::size_t bytes) { unused_clip_budget_ = bytes; }
+    bool clip_made(std::string_view path) const;
     object_ref template_at(std::string_view path) const;
     material material_at(std::string_view path) const;
 
@@ -38,14 +71,29 @@ public:
     std::vector<std::string> sprite_names() const;
 
 private:
+    struct clip_entry {
+        std::unique_ptr<audio_clip> clip;        // the address callers keep; samples once made
+        const sound_asset* asset = nullptr;      // made from this on need; none for clips added whole
+        std::unique_ptr<sound_maker> maker;      // a making under way
+        bool made = true;
+        std::uint64_t last_need = 0;             // for freeing the longest unneeded first
+    };
+
     void missing(std::string_view kind, std::string_view path) const;
+    debug_log* log_or_quiet() { return log_ ? log_ : &quiet_; }
+    void make_now(clip_entry& e);
+    void finish(clip_entry& e);
 
     std::map<std::string, std::unique_ptr<sprite>, std::less<>> sprites_;
     std::map<std::string, sprite_set, std::less<>> sets_;
-    std::map<std::string, std::unique_ptr<audio_clip>, std::less<>> clips_;
+    std::map<std::string, clip_entry, std::less<>> clips_;
+    std::deque<std::string> to_make_;  // songs looked up and not made yet, in order of asking
+    std::uint64_t needs_ = 0;
+    std::size_t unused_clip_budget_ = static_cast<std::size_t>(-1);
     std::map<std::string, object_ref, std::less<>> templates_;
     std::map<std::string, material, std::less<>> materials_;
     debug_log* log_ = nullptr;
+    debug_log quiet_;  // for makers when no log was set
     mutable std::map<std::string, bool, std::less<>> reported_;
 };
 

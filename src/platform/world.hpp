@@ -204,6 +204,8 @@ private:
     void run_components();
     void end_of_frame();
     void unload_scene();
+    // After a scene is built: lets the resources free songs nothing holds.
+    void release_unused_clips();
     template <class Fn>
     void for_each_behaviour(Fn&& fn);
 

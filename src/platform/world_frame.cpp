@@ -6,7 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio_clip.hpp"
+
 namespace eng {
+
+namespace {
+// Songs looked up ahead of use are made this many samples of notes a frame:
+// about a millisecond of work, so slices never show as a stall.
+constexpr std::size_t clip_slice_samples = audio_sample_rate;
+} // namespace
 
 void world::run_frame(float real_dt) {
     if (!(real_dt >= 0)) real_dt = 0;  // also catches NaN
@@ -39,6 +47,7 @@ void world::run_step(float dt, bool draw) {
     run_routines();
     run_components();
     if (draw && render_hook) render_hook();
+    res.make_some(clip_slice_samples);
     end_of_frame();
     if (end_frame_hook) end_frame_hook();
 }

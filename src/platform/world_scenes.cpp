@@ -3,6 +3,10 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "platform/audio/mixer.hpp"
+#include "platform/audio_source.hpp"
 
 namespace eng {
 
@@ -65,7 +69,19 @@ bool world::load_scene_now(std::string_view name) {
     begin_building();
     build(*this);
     end_building();
+    release_unused_clips();
     return true;
+}
+
+void world::release_unused_clips() {
+    // Every clip an object holds, templates and objects kept across scenes too.
+    std::unordered_set<const audio_clip*> in_use;
+    for (const slot& s : slots_) {
+        if (!s.obj) continue;
+        for (const auto& c : s.obj->components_)
+            if (c->role_ == component::role::sound) in_use.insert(static_cast<const audio_source&>(*c).clip);
+    }
+    res.release_unused(in_use, [this](const audio_clip& c) { mixer_->forget(&c); });
 }
 
 } // namespace eng

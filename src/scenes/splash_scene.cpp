@@ -157,4 +157,6 @@ void build_splash_scene(eng::world& w) {
     add_title(w, classic);
     add_ship(w);
     add_tagline(w, classic);
+    // The menu comes next: its music is made a slice a frame while the title plays.
+    w.res.prefetch_clip("menu");
 }

@@ -97,6 +97,11 @@ void mixer::stop_all() {
         }
 }
 
+void mixer::forget(const audio_clip* clip) {
+    for (voice& v : voices_)
+        if (v.active && v.clip == clip) v.active = false;
+}
+
 void mixer::set_volume(voice_id id, float volume) {
     if (voice* v = find(id)) v->volume = sane_volume(volume);
 }
@@ -127,6 +132,10 @@ void mixer::mix(float* out, int frames) {
 
 void mixer::mix_voice(voice& v, float* out, int frames) {
     const audio_clip& s = *v.clip;
+    if (s.empty()) {  // its samples were freed: nothing left to play
+        v.active = false;
+        return;
+    }
     const double size = static_cast<double>(s.size());
     const double loop_from = static_cast<double>(std::min(s.loop_start, s.size() - 1));
     const double step = v.pitch;

@@ -29,6 +29,8 @@ public:
     voice_id play(const audio_clip* clip, float volume = 1.0f, float pitch = 1.0f, bool loop = false);
     void stop(voice_id id);
     void stop_all();
+    // Silences at once every voice playing this clip, before its samples go.
+    void forget(const audio_clip* clip);
     void set_volume(voice_id id, float volume);  // 0..4, linear gain
     void set_pitch(voice_id id, float pitch);    // playback rate; 0.5 is an octave down
     bool is_playing(voice_id id) const;

@@ -42,6 +42,8 @@ constexpr drum_sound drum_kit[] = {
     {'m', 200.0f, 130.0f, 0.10f, 0.16f, 0.80f, 0.030f, 0.25f, 3500.0f, 0.0f},
 };
 
+static_assert(std::size(drum_kit) == song_renderer::drum_count);
+
 int drum_index(char letter) {
     if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
     for (std::size_t i = 0; i < std::size(drum_kit); ++i)
@@ -467,35 +469,68 @@ void apply_echo(std::vector<float>& buf, std::size_t delay, float feedback) {
 
 } // namespace
 
-rendered_song render_song(const song& s) {
-    rendered_song result;
-    const double row_seconds = s.row_seconds();
-    const auto row_sample = [&](int row) { return static_cast<std::size_t>(std::llround(row * row_seconds * sample_rate)); };
-    const std::size_t body = row_sample(s.rows);
-    const std::size_t total = body + static_cast<std::size_t>(tail_seconds * sample_rate);
-    std::vector<float> mix(total, 0.0f), scratch;
-    std::vector<float> kit[std::size(drum_kit)];
-    for (const song_channel& ch : s.channels) {
+std::size_t song_renderer::row_sample(int row) const {
+    return static_cast<std::size_t>(std::llround(row * song_.row_seconds() * sample_rate));
+}
+
+song_renderer::song_renderer(song s) : song_(std::move(s)) {
+    body_ = row_sample(song_.rows);
+    total_ = body_ + static_cast<std::size_t>(tail_seconds * sample_rate);
+    mix_.assign(total_, 0.0f);
+}
+
+bool song_renderer::step(std::size_t budget) {
+    const double row_seconds = song_.row_seconds();
+    std::size_t spent = 0;
+    while (channel_ < song_.channels.size()) {
+        const song_channel& ch = song_.channels[channel_];
         const bool echo = ch.inst.echo_rows > 0 && ch.inst.echo_feedback > 0.0f;
-        if (echo) scratch.assign(total, 0.0f);
-        std::vector<float>& target = echo ? scratch : mix;
-        for (const song_note& n : ch.notes) {
+        if (note_ == 0) {
+            // An echoing channel needs a buffer of its own, unless nothing has
+            // been mixed yet: then the mix holds only this channel and the
+            // echo can run on it in place, which gives the very same sums.
+            in_place_ = !echo || !mixed_;
+            if (!in_place_) scratch_.assign(total_, 0.0f);
+        }
+        std::vector<float>& target = in_place_ ? mix_ : scratch_;
+        for (; note_ < ch.notes.size(); ++note_) {
+            if (spent >= budget) return false;
+            const song_note& n = ch.notes[note_];
             const std::size_t at = row_sample(n.row);
-            if (at >= total) continue;
+            if (at >= total_) continue;
             if (ch.inst.drums) {
-                std::vector<float>& hit = kit[static_cast<std::size_t>(n.pitch)];
+                std::vector<float>& hit = kit_[static_cast<std::size_t>(n.pitch)];
                 if (hit.empty()) hit = render_drum(drum_kit[static_cast<std::size_t>(n.pitch)]);
-                add_drum(hit, ch.inst.volume * (n.accent ? 1.4f : 1.0f), target.data() + at, total - at);
-            } else render_tone(ch.inst, n, row_seconds, target.data() + at, total - at);
+                add_drum(hit, ch.inst.volume * (n.accent ? 1.4f : 1.0f), target.data() + at, total_ - at);
+                spent += hit.size();
+            } else {
+                render_tone(ch.inst, n, row_seconds, target.data() + at, total_ - at);
+                spent += static_cast<std::size_t>((n.rows * row_seconds + ch.inst.env.release) * sample_rate);
+            }
+            mixed_ = true;
         }
         if (echo) {
-            apply_echo(scratch, row_sample(ch.inst.echo_rows), ch.inst.echo_feedback);
-            for (std::size_t i = 0; i < total; ++i) mix[i] += scratch[i];
+            apply_echo(target, row_sample(ch.inst.echo_rows), ch.inst.echo_feedback);
+            if (!in_place_) {
+                for (std::size_t i = 0; i < total_; ++i) mix_[i] += scratch_[i];
+                std::vector<float>().swap(scratch_);
+            }
+            spent += total_;
         }
+        ++channel_;
+        note_ = 0;
     }
-    if (s.loop) {
+    return true;
+}
+
+rendered_song song_renderer::finish() {
+    while (!step(static_cast<std::size_t>(-1))) {}
+    rendered_song result;
+    std::vector<float>& mix = mix_;
+    const std::size_t body = body_, total = total_;
+    if (song_.loop) {
         // What rings on past the end belongs at the loop start of the next pass.
-        const std::size_t from = std::min(row_sample(s.loop_row), body - 1);
+        const std::size_t from = std::min(row_sample(song_.loop_row), body - 1);
         const std::size_t span = body - from;
         for (std::size_t i = body; i < total; ++i) mix[from + (i - body) % span] += mix[i];
         mix.resize(body);
@@ -507,7 +542,7 @@ rendered_song render_song(const song& s) {
     }
     float peak = 0.0f;
     for (float& x : mix) {
-        x *= s.volume;
+        x *= song_.volume;
         peak = std::max(peak, std::fabs(x));
     }
     if (peak > 0.95f)
@@ -515,5 +550,7 @@ rendered_song render_song(const song& s) {
     result.samples = std::move(mix);
     return result;
 }
+
+rendered_song render_song(const song& s) { return song_renderer(s).finish(); }
 
 } // namespace eng

@@ -97,4 +97,27 @@ struct rendered_song {
 
 rendered_song render_song(const song& s);
 
+// render_song a few notes at a time, so a long song can be spread over many
+// frames: each step renders notes worth about `budget` samples. The result
+// is the same, sample for sample, however the steps are cut.
+class song_renderer {
+public:
+    static constexpr std::size_t drum_count = 7;  // the drum letters of the format
+
+    explicit song_renderer(song s);
+    bool step(std::size_t budget);  // true once every note is in
+    rendered_song finish();         // renders what is left; call once
+
+private:
+    std::size_t row_sample(int row) const;
+
+    song song_;
+    std::size_t body_ = 0, total_ = 0;  // samples of the song, and with the tails after it
+    std::vector<float> mix_, scratch_;
+    std::array<std::vector<float>, drum_count> kit_;  // one rendered hit per kit drum, made on first use
+    std::size_t channel_ = 0, note_ = 0;
+    bool mixed_ = false;    // some note is in the mix already
+    bool in_place_ = true;  // this channel renders straight into the mix
+};
+
 } // namespace eng

@@ -97,15 +97,43 @@ audio_clip synthesize_song(std::string_view name, std::string_view source, std::
     return clip;
 }
 
-audio_clip synthesize(const sound_asset& asset, debug_log& log) {
-    std::string_view text = find_asset(asset.path);
-    if (text.empty()) {
-        log.write("audio: " + std::string(asset.path) + " is missing; using a silent clip");
-        return silent_clip(asset.name);
+bool sound_maker::step(std::size_t budget) {
+    if (done_) return true;
+    if (!song_) {
+        std::string_view text = find_asset(asset_->path);
+        eng::song tune;
+        parse_report report;
+        if (text.empty()) {
+            log_->write("audio: " + std::string(asset_->path) + " is missing; using a silent clip");
+            clip_ = silent_clip(asset_->name);
+        } else if (asset_->format == effect) {
+            clip_ = synthesize_effect(asset_->name, asset_->path, text, *log_);
+        } else if (!parse_song(text, tune, report)) {
+            log_failure(*log_, asset_->path, report);
+            clip_ = silent_clip(asset_->name);
+        } else {
+            song_.emplace(std::move(tune));
+            return false;  // the notes start with the next step
+        }
+        done_ = true;
+        return true;
     }
-    return asset.format == effect ? synthesize_effect(asset.name, asset.path, text, log)
-                                  : synthesize_song(asset.name, asset.path, text, log);
+    if (!song_->step(budget)) return false;
+    rendered_song r = song_->finish();
+    song_.reset();
+    clip_.name = std::string(asset_->name);
+    clip_.set_samples(r.samples);
+    clip_.loop_start = r.loop_start;
+    done_ = true;
+    return true;
 }
+
+audio_clip sound_maker::take() {
+    while (!step(static_cast<std::size_t>(-1))) {}
+    return std::move(clip_);
+}
+
+audio_clip synthesize(const sound_asset& asset, debug_log& log) { return sound_maker(asset, log).take(); }
 
 std::vector<audio_clip> synthesize_all(debug_log& log) {
     // Longest first: a song is mixed in float buffers several times the size

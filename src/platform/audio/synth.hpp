@@ -1,14 +1,17 @@
 #pragma once
-// Builds every clip of the game at start-up from the text under
-// assets/audio/: effects in sfx/ (format in sound_effect.hpp) and music in
-// music/ (format in song.hpp). Clips are named by their resource path
-// ("tiro", "v2/fundo3"). A missing or malformed asset logs one line and
-// becomes a short silent clip, so the game plays on without that sound.
+// Builds the game's clips from the text under assets/audio/: effects in
+// sfx/ (format in sound_effect.hpp) and music in music/ (format in
+// song.hpp). Clips are named by their resource path ("tiro", "v2/fundo3").
+// A missing or malformed asset logs one line and becomes a short silent
+// clip, so the game plays on without that sound.
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/song.hpp"
 #include "platform/debug_log.hpp"
 
 namespace eng {
@@ -32,7 +35,25 @@ audio_clip synthesize_effect(std::string_view name, std::string_view source, std
 audio_clip synthesize_song(std::string_view name, std::string_view source, std::string_view text, debug_log& log);
 audio_clip synthesize(const sound_asset& asset, debug_log& log);
 
-// The whole catalog, in catalog order.
+// Makes one catalog sound in steps: an effect in one, a song a few notes at
+// a time (budget as in song_renderer::step). The clip is the same as
+// synthesize gives, however the steps are cut.
+class sound_maker {
+public:
+    sound_maker(const sound_asset& asset, debug_log& log) : asset_(&asset), log_(&log) {}
+    bool step(std::size_t budget);  // true once the clip is whole
+    audio_clip take();              // finishes what is left
+
+private:
+    const sound_asset* asset_;
+    debug_log* log_;
+    std::optional<song_renderer> song_;
+    audio_clip clip_;
+    bool done_ = false;
+};
+
+// The whole catalog, in catalog order (the game itself makes each sound
+// when it is first needed; this is for tools and tests).
 std::vector<audio_clip> synthesize_all(debug_log& log);
 
 } // namespace eng

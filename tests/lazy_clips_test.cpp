@@ -1,0 +1,210 @@
+// Sounds made when first needed: a song made in slices or late is the same
+// clip as one made at once, pointers handed out stay good, freed songs come
+// back whole, and a voice never plays freed samples.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "bot_test_session.hpp"
+#include "platform/audio/mixer.hpp"
+#include "platform/audio/song.hpp"
+#include "platform/audio/synth.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/resources.hpp"
+
+namespace {
+
+using eng::audio_clip;
+using eng::debug_log;
+
+const eng::sound_asset& asset(std::string_view name) {
+    auto catalog = eng::sound_catalog();
+    auto it = std::find_if(catalog.begin(), catalog.end(), [&](const eng::sound_asset& a) { return a.name == name; });
+    EXPECT_NE(it, catalog.end()) << name;
+    return *it;
+}
+
+// Two channels, the second echoing: its echo needs a buffer of its own.
+constexpr const char* late_echo_song =
+    "tempo 150\n"
+    "channel bass triangle volume 0.4\n"
+    "channel lead pulse duty 0.3 volume 0.3 echo 3 0.4\n"
+    "pattern a\n"
+    "bass C3 - - . G2 - - . C3 - . . E3 - - .\n"
+    "lead C5 E5 G5 . C6 - . . G5 E5 C5 . - . . .\n"
+    "order a a+5 | a-2 a\n";
+
+TEST(song_slices, any_cut_of_the_steps_gives_the_same_samples) {
+    eng::song tune;
+    eng::parse_report report;
+    ASSERT_TRUE(eng::parse_song(late_echo_song, tune, report)) << report.describe();
+    const eng::rendered_song whole = eng::render_song(tune);
+    for (std::size_t budget : {std::size_t{1}, std::size_t{3000}, std::size_t{50000}}) {
+        SCOPED_TRACE(budget);
+        eng::song_renderer r(tune);
+        int steps = 1;
+        while (!r.step(budget)) ++steps;
+        if (budget == 1) {
+            EXPECT_GT(steps, 20);  // really cut into many
+        }
+        eng::rendered_song sliced = r.finish();
+        EXPECT_EQ(sliced.loop_start, whole.loop_start);
+        EXPECT_EQ(sliced.samples, whole.samples);
+    }
+}
+
+TEST(song_slices, a_catalog_song_made_in_slices_is_the_clip_made_at_once) {
+    for (std::string_view name : {"intrologo", "boss_intro"}) {  // with an echoing lead, and without
+        SCOPED_TRACE(name);
+        debug_log log;
+        const audio_clip at_once = eng::synthesize(asset(name), log);
+        eng::sound_maker maker(asset(name), log);
+        int steps = 1;
+        while (!maker.step(eng::audio_sample_rate / 4)) ++steps;
+        EXPECT_GT(steps, 3);
+        const audio_clip sliced = maker.take();
+        EXPECT_EQ(sliced.name, at_once.name);
+        EXPECT_EQ(sliced.loop_start, at_once.loop_start);
+        EXPECT_EQ(sliced.pcm, at_once.pcm);
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+class lazy_clips : public ::testing::Test {
+protected:
+    eng::resources res;
+    debug_log log;
+
+    void SetUp() override {
+        res.set_log(&log);
+        for (std::string_view n : {"tiro", "explosaonave", "intrologo", "boss_intro", "gameover"})
+            res.add_sound(asset(n));
+    }
+    std::vector<std::int16_t> made_at_once(std::string_view name) { return eng::synthesize(asset(name), log).pcm; }
+};
+
+TEST_F(lazy_clips, an_effect_is_whole_when_looked_up_so_its_length_can_be_asked) {
+    EXPECT_FALSE(res.clip_made("explosaonave"));
+    const audio_clip* c = res.clip_at("explosaonave");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(res.clip_made("explosaonave"));
+    EXPECT_GT(c->length(), 1.0f);
+    EXPECT_EQ(c->pcm, made_at_once("explosaonave"));
+    EXPECT_EQ(res.clip_at("explosaonave"), c);
+    EXPECT_EQ(res.clip_at("nothing"), nullptr);
+}
+
+TEST_F(lazy_clips, a_song_looked_up_is_made_in_slices_or_at_once_when_played) {
+    const audio_clip* later = res.clip_at("intrologo");
+    const audio_clip* now = res.clip_at("boss_intro");
+    EXPECT_TRUE(later->empty());
+    EXPECT_EQ(later->name, "intrologo");
+    EXPECT_EQ(res.ready(now), now);  // played: made at once, at the same address
+    EXPECT_EQ(now->pcm, made_at_once("boss_intro"));
+    int frames = 0;
+    for (; !res.clip_made("intrologo") && frames < 1000; ++frames) res.make_some(eng::audio_sample_rate / 8);
+    EXPECT_GT(frames, 3);
+    EXPECT_EQ(res.clip_at("intrologo"), later);
+    EXPECT_EQ(later->pcm, made_at_once("intrologo"));
+    EXPECT_FALSE(res.clip_made("gameover")) << "never asked for, never made";
+}
+
+TEST_F(lazy_clips, a_song_half_made_is_finished_when_played) {
+    const audio_clip* c = res.clip_at("intrologo");
+    res.make_some(1000);
+    res.make_some(1000);
+    EXPECT_FALSE(res.clip_made("intrologo"));
+    res.ready(c);
+    EXPECT_EQ(c->pcm, made_at_once("intrologo"));
+    res.make_some(eng::audio_sample_rate);  // the queue just lets it go
+    EXPECT_EQ(c->pcm, made_at_once("intrologo"));
+}
+
+TEST_F(lazy_clips, unused_songs_are_freed_past_the_budget_and_come_back_the_same) {
+    const audio_clip* used = res.ready(res.clip_at("intrologo"));
+    const audio_clip* old = res.ready(res.clip_at("boss_intro"));
+    const audio_clip* newer = res.ready(res.clip_at("gameover"));
+    const audio_clip* effect = res.clip_at("tiro");
+    const std::vector<std::int16_t> old_samples = old->pcm;
+
+    std::vector<std::string> told;
+    auto tell = [&](const audio_clip& c) { told.push_back(c.name); };
+    res.release_unused({used}, tell);  // no budget set: everything stays
+    EXPECT_TRUE(told.empty());
+
+    // Room for one unused song: the one needed longest ago goes.
+    res.set_unused_clip_budget(newer->pcm.size() * sizeof(std::int16_t));
+    res.release_unused({used}, tell);
+    EXPECT_EQ(told, std::vector<std::string>{"boss_intro"});
+    EXPECT_TRUE(old->empty());
+    EXPECT_EQ(old->name, "boss_intro");
+    EXPECT_FALSE(newer->empty());
+
+    res.set_unused_clip_budget(0);
+    res.release_unused({used}, tell);
+    EXPECT_EQ(told.back(), "gameover");
+    EXPECT_FALSE(used->empty()) << "in use";
+    EXPECT_FALSE(effect->empty()) << "effects stay";
+
+    EXPECT_EQ(res.ready(old), old);
+    EXPECT_EQ(old->pcm, old_samples);
+}
+
+TEST(mixer_freed_clips, forgetting_a_clip_silences_its_voices_at_once) {
+    audio_clip c = eng::silent_clip("x");
+    std::fill(c.pcm.begin(), c.pcm.end(), std::int16_t{12000});
+    eng::mixer m;
+    eng::voice_id a = m.play(&c, 1, 1, true), b = m.play(&c, 1, 1, false);
+    audio_clip other = c;
+    eng::voice_id kept = m.play(&other, 1, 1, true);
+    m.forget(&c);
+    EXPECT_FALSE(m.is_playing(a));
+    EXPECT_FALSE(m.is_playing(b));
+    EXPECT_TRUE(m.is_playing(kept));
+}
+
+TEST(mixer_freed_clips, a_voice_whose_samples_went_stops_instead_of_reading_them) {
+    audio_clip c = eng::silent_clip("x");
+    std::fill(c.pcm.begin(), c.pcm.end(), std::int16_t{12000});
+    eng::mixer m;
+    eng::voice_id v = m.play(&c, 1, 1, true);
+    c.pcm.clear();  // freed without the mixer being told
+    std::vector<float> out(512 * 2, 1.0f);
+    m.mix(out.data(), 512);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return x == 0.0f; }));
+    EXPECT_FALSE(m.is_playing(v));
+}
+
+// The whole game: the splash needs only its own sounds, the menu's music is
+// ready by the time the menu opens, and clips found by objects are whole.
+class lazy_clips_in_game : public bot_test::session_world {};
+
+TEST_F(lazy_clips_in_game, the_splash_makes_the_menu_music_while_it_plays) {
+    load("splash");
+    EXPECT_FALSE(w->res.clip_made("menu"));
+    for (std::string_view song : {"v2/fundo1", "boss_looping", "fimjogo", "gameover_music"})
+        EXPECT_FALSE(w->res.clip_made(song)) << song;
+    for (int i = 0; i < 60 * 8 && w->scene_name() == "splash"; ++i) w->run_frame(bot_test::dt);
+    ASSERT_EQ(w->scene_name(), "menu");
+    EXPECT_TRUE(w->res.clip_made("menu"));
+    auto music = eng::audio_source_on(*w, "musica");
+    ASSERT_TRUE(music);
+    w->run_frame(bot_test::dt);
+    EXPECT_TRUE(music->is_playing());
+    EXPECT_EQ(music->clip->pcm, eng::synthesize(asset("menu"), w->log).pcm);
+}
+
+TEST_F(lazy_clips_in_game, a_level_plays_its_music_whole_from_its_first_frame) {
+    load("fase1_solo");
+    w->run_frame(bot_test::dt);
+    auto music = eng::audio_source_on(*w, "somfundo");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->is_playing());
+    EXPECT_NEAR(music->clip->length(), eng::synthesize(asset("v2/fundo1"), w->log).length(), 1e-6);
+}
+
+} // namespace
