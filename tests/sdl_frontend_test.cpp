@@ -111,6 +111,39 @@ TEST(window_surface, odd_inputs_draw_nothing_and_stay_inside_the_output) {
     for (std::uint32_t px : untouched) EXPECT_EQ(px, 7u);
 }
 
+TEST(window_surface, changed_rows_alone_are_scaled_onto_the_output_rows_they_cover) {
+    const eng::framebuffer fb = numbered_picture(5, 3);
+    const eng::pixel_layout layout{16, 8, 0, 0xff000000u};
+    for (int out_h : {6, 7, 11}) {
+        SCOPED_TRACE(out_h);
+        const int out_w = 13;
+        eng::letterbox box = eng::fit_letterbox(out_w, out_h, fb.width, fb.height);
+        std::vector<std::uint32_t> full(static_cast<std::size_t>(out_w * out_h), 0u);
+        eng::scale_nearest(fb, box, layout, {full.data(), out_w, out_h, out_w}, true);
+        std::vector<std::uint32_t> banded(full.size(), 5u);
+        eng::scale_nearest(fb, box, layout, {banded.data(), out_w, out_h, out_w}, false, 1, 2);
+        eng::row_span rows = eng::output_rows(box, fb.height, 1, 2);
+        EXPECT_LT(rows.first, rows.end);
+        for (int y = 0; y < out_h; ++y)
+            for (int x = box.x; x < box.x + box.w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * out_w + x);
+                const int source = y >= box.y && y < box.y + box.h ? (y - box.y) * fb.height / box.h : -1;
+                if (source == 1) {
+                    EXPECT_TRUE(y >= rows.first && y < rows.end) << y;
+                    ASSERT_EQ(banded[i], full[i]) << x << "," << y;
+                } else {
+                    EXPECT_FALSE(y >= rows.first && y < rows.end) << y;
+                    ASSERT_EQ(banded[i], 5u) << x << "," << y;
+                }
+            }
+    }
+    // All rows, and none.
+    eng::letterbox box = eng::fit_letterbox(10, 6, 5, 3);
+    EXPECT_EQ(eng::output_rows(box, 3, 0, 3).first, 0);
+    EXPECT_EQ(eng::output_rows(box, 3, 0, 3).end, 6);
+    EXPECT_EQ(eng::output_rows(box, 3, 2, 2).first, eng::output_rows(box, 3, 2, 2).end);
+}
+
 TEST(window_pacing, jitter_around_the_period_reaches_the_world_as_even_frames) {
     const double period = 1.0 / 60;
     eng::steady_frame_clock clock(period);

@@ -65,17 +65,46 @@ vec2 output_to_framebuffer(const letterbox& box, vec2 p, int fb_w, int fb_h) {
 
 namespace {
 
-// The converted source row spread across the box: out[i] = row[x_of[i]].
-void spread_row(const std::uint32_t* row, std::span<const int> x_of, std::uint32_t* out) {
-    for (std::size_t i = 0; i < x_of.size(); ++i) out[i] = row[x_of[i]];
+std::uint32_t to_output(rgba8 p, const pixel_layout& layout) {
+    return std::uint32_t{p.r} << layout.r_shift | std::uint32_t{p.g} << layout.g_shift |
+           std::uint32_t{p.b} << layout.b_shift | layout.alpha_mask;
+}
+
+// A framebuffer row converted and spread across the box, each pixel
+// repeated as often as its column covers: the same count K for all at a
+// whole-number scale, so the loop is plain copies.
+template <int K>
+void spread_row(const rgba8* row, int width, const pixel_layout& layout, std::uint32_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t c = to_output(row[x], layout);
+        for (int k = 0; k < K; ++k) out[x * K + k] = c;
+    }
+}
+
+void spread_row(const rgba8* row, std::span<const int> repeats, const pixel_layout& layout, std::uint32_t* out) {
+    for (std::size_t x = 0; x < repeats.size(); ++x) {
+        if (repeats[x] == 0) continue;
+        out = std::fill_n(out, repeats[x], to_output(row[x], layout));
+    }
 }
 
 void fill_black(std::uint32_t* p, int n, std::uint32_t black) { std::fill(p, p + std::max(n, 0), black); }
 
 } // namespace
 
+row_span output_rows(const letterbox& box, int fb_h, int first_row, int end_row) {
+    if (box.h <= 0 || fb_h <= 0) return {};
+    first_row = std::clamp(first_row, 0, fb_h);
+    end_row = std::clamp(end_row, first_row, fb_h);
+    // Output row y shows framebuffer row floor((y - box.y) * fb_h / box.h).
+    auto first_showing = [&](int row) {
+        return box.y + static_cast<int>((static_cast<long long>(row) * box.h + fb_h - 1) / fb_h);
+    };
+    return {first_showing(first_row), first_showing(end_row)};
+}
+
 void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
-                   bool bars) {
+                   bool bars, int first_row, int end_row) {
     if (!fb.valid() || !out.pixels || out.width <= 0 || out.height <= 0 || out.pitch < out.width) return;
     // Clip the box to the output, should a caller hand one that does not fit.
     const int x0 = std::clamp(box.x, 0, out.width), x1 = std::clamp(box.x + box.w, x0, out.width);
@@ -90,14 +119,18 @@ void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layo
             fill_black(row_at(y) + x1, out.width - x1, black);
         }
     }
-    if (x1 <= x0 || y1 <= y0 || box.w <= 0 || box.h <= 0) return;
-    std::vector<int> x_of(static_cast<std::size_t>(x1 - x0));
+    const row_span rows = output_rows(box, fb.height, first_row, end_row);
+    const int from = std::max(y0, rows.first), to = std::min(y1, rows.end);
+    if (x1 <= x0 || from >= to || box.w <= 0) return;
+    // How many output pixels each framebuffer column covers across the box
+    // (inside the output): the same for all of them at a whole-number scale.
+    std::vector<int> repeats(static_cast<std::size_t>(fb.width), 0);
     for (int x = x0; x < x1; ++x)
-        x_of[static_cast<std::size_t>(x - x0)] =
-            std::min(fb.width - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb.width / box.w));
-    std::vector<std::uint32_t> converted(static_cast<std::size_t>(fb.width));
+        ++repeats[static_cast<std::size_t>(
+            std::min(fb.width - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb.width / box.w)))];
+    const bool even = std::all_of(repeats.begin(), repeats.end(), [&](int n) { return n == repeats[0]; });
     int last_source = -1;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = from; y < to; ++y) {
         const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box.y) * fb.height / box.h));
         std::uint32_t* dst = row_at(y) + x0;
         if (sy == last_source) {  // the same picture row again: copy the row above
@@ -105,11 +138,10 @@ void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layo
             continue;
         }
         const rgba8* src = fb.pixels.data() + static_cast<std::size_t>(sy) * fb.width;
-        for (int x = 0; x < fb.width; ++x)
-            converted[static_cast<std::size_t>(x)] = std::uint32_t{src[x].r} << layout.r_shift |
-                                                     std::uint32_t{src[x].g} << layout.g_shift |
-                                                     std::uint32_t{src[x].b} << layout.b_shift | layout.alpha_mask;
-        spread_row(converted.data(), x_of, dst);
+        if (even && repeats[0] == 1) spread_row<1>(src, fb.width, layout, dst);
+        else if (even && repeats[0] == 2) spread_row<2>(src, fb.width, layout, dst);
+        else if (even && repeats[0] == 3) spread_row<3>(src, fb.width, layout, dst);
+        else spread_row(src, repeats, layout, dst);
         last_source = sy;
     }
 }
@@ -204,7 +236,9 @@ class presenter {
 public:
     virtual ~presenter() = default;
     virtual void output_size(int& w, int& h) const = 0;  // in output pixels
-    virtual void present(const framebuffer& fb, bool whole) = 0;
+    // Shows the framebuffer rows in `changed` (bands of rows that differ from
+    // what is on the screen); `whole` when the screen's picture was lost.
+    virtual void present(const framebuffer& fb, std::span<const row_span> changed, bool whole) = 0;
     virtual void reset(const framebuffer&) {}  // the device lost its resources
     virtual bool vsync() const { return false; }
     virtual std::string name() const = 0;
@@ -259,9 +293,13 @@ public:
                                      fb.height);
     }
 
-    void present(const framebuffer& fb, bool) override {
+    void present(const framebuffer& fb, std::span<const row_span> changed, bool) override {
         if (!texture_) return;
-        SDL_UpdateTexture(texture_, nullptr, fb.pixels.data(), fb.width * static_cast<int>(sizeof(rgba8)));
+        const int pitch = fb.width * static_cast<int>(sizeof(rgba8));
+        for (row_span band : changed) {
+            SDL_Rect rows{0, band.first, fb.width, band.end - band.first};
+            SDL_UpdateTexture(texture_, &rows, fb.pixels.data() + static_cast<std::size_t>(band.first) * fb.width, pitch);
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         int ow = 0, oh = 0;
@@ -293,25 +331,31 @@ public:
 
     void output_size(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
-    void present(const framebuffer& fb, bool whole) override {
+    void present(const framebuffer& fb, std::span<const row_span> changed, bool whole) override {
         SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew after a resize
         if (!s) return;
         whole = whole || s != surface_ || s->w != w_ || s->h != h_;
         surface_ = s, w_ = s->w, h_ = s->h;
-        letterbox box = fit_letterbox(s->w, s->h, fb.width, fb.height);
-        if (s->format->BytesPerPixel == 4) {
-            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-            pixel_layout layout{s->format->Rshift, s->format->Gshift, s->format->Bshift, s->format->Amask};
-            scale_nearest(fb, box, layout, {static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4},
-                          whole);
-            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        } else {
+        const letterbox box = fit_letterbox(s->w, s->h, fb.width, fb.height);
+        if (s->format->BytesPerPixel != 4) {
             blit_other_depth(fb, s, box);  // an unusual display: let SDL convert
-            whole = true;
+            SDL_UpdateWindowSurface(window_);
+            return;
         }
-        SDL_Rect r{box.x, box.y, box.w, box.h};
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        const pixel_layout layout{s->format->Rshift, s->format->Gshift, s->format->Bshift, s->format->Amask};
+        const output_image out{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+        if (whole) scale_nearest(fb, box, layout, out, true);
+        rects_.clear();
+        for (row_span band : changed) {
+            if (!whole) scale_nearest(fb, box, layout, out, false, band.first, band.end);
+            row_span rows = output_rows(box, fb.height, band.first, band.end);
+            rects_.push_back({box.x, rows.first, box.w, rows.end - rows.first});
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        // Only the changed rows travel to the display.
         if (whole) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+        else SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     }
 
     std::string name() const override { return "surface"; }
@@ -330,6 +374,7 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
+    std::vector<SDL_Rect> rects_;
 };
 
 // Whether this machine has a GPU device at all. Without one, the only GL
@@ -404,14 +449,19 @@ public:
         return fit_letterbox(ow, oh, fb.width, fb.height);
     }
 
-    // False when the frame is the one already on the screen and nothing
-    // asked for it again, so nothing was presented.
+    // Presents the rows that differ from the picture on the screen. False
+    // when none did and nothing asked for the picture again, so nothing was
+    // presented.
     bool present(const framebuffer& fb) {
-        if (!stale_ && shown_.size() == fb.pixels.size() &&
-            std::memcmp(shown_.data(), fb.pixels.data(), shown_.size() * sizeof(rgba8)) == 0)
-            return false;
-        presenter_->present(fb, stale_);
-        shown_ = fb.pixels;
+        const bool whole = stale_ || shown_.size() != fb.pixels.size();
+        if (whole) {
+            shown_ = fb.pixels;
+            changed_.assign(1, {0, fb.height});
+        } else {
+            find_changed_rows(fb);
+            if (changed_.empty()) return false;
+        }
+        presenter_->present(fb, changed_, whole);
         stale_ = false;
         return true;
     }
@@ -435,6 +485,22 @@ public:
     }
 
 private:
+    // Bands of rows that differ from shown_, which is brought up to date.
+    // Bands a few rows apart are joined: fewer, larger copies to the display.
+    void find_changed_rows(const framebuffer& fb) {
+        constexpr int join_gap = 4;
+        changed_.clear();
+        const std::size_t row_bytes = static_cast<std::size_t>(fb.width) * sizeof(rgba8);
+        for (int y = 0; y < fb.height; ++y) {
+            const rgba8* now = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
+            rgba8* shown = shown_.data() + static_cast<std::size_t>(y) * fb.width;
+            if (std::memcmp(now, shown, row_bytes) == 0) continue;
+            std::memcpy(shown, now, row_bytes);
+            if (!changed_.empty() && y - changed_.back().end <= join_gap) changed_.back().end = y + 1;
+            else changed_.push_back({y, y + 1});
+        }
+    }
+
     bool make_window(debug_log& log) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow("Parsec Patrol", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
@@ -451,7 +517,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<presenter> presenter_;
-    std::vector<rgba8> shown_;
+    std::vector<rgba8> shown_;       // the picture on the screen
+    std::vector<row_span> changed_;  // rows of this frame that differ from it
     bool stale_ = true;
     bool fullscreen_ = false;
 };

@@ -83,13 +83,18 @@ struct output_image {
     std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
 };
-// Nearest-neighbour scaling of the framebuffer into the letterbox of out:
-// each framebuffer row is converted once, spread across the box's width,
-// and copied down for every output row it covers. With bars, everything
-// outside the box is painted black too (needed only when the output is new
-// or was resized: the bars never change).
+// Nearest-neighbour scaling of framebuffer rows [first_row, end_row) (all
+// of them by default) into the letterbox of out: each row is converted
+// once, spread across the box's width, and copied down for every output row
+// it covers. With bars, everything outside the box is painted black too
+// (needed only when the output is new or was resized: the bars never change).
 void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
-                   bool bars);
+                   bool bars, int first_row = 0, int end_row = 1 << 30);
+// The output rows [first, end) that framebuffer rows [first_row, end_row) land on.
+struct row_span {
+    int first = 0, end = 0;
+};
+row_span output_rows(const letterbox& box, int fb_h, int first_row, int end_row);
 
 // Frame lengths handed to the world: the loop wakes a little early or late
 // each frame, and passing that jitter on makes scrolling shimmer. A frame

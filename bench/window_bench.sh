@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The window's cost on an X server without a GPU: runs the game under Xvfb
+# for a fixed time on the menu and in --demo (the autopilot playing), a few
+# times each, and prints the cores it kept busy, its peak memory, the time
+# from exec to the first frame on the screen, and frames a second.
+#
+#   bash bench/window_bench.sh [SECONDS] [RUNS]     (default 20 s, 3 runs)
+#
+# Needs a built game (build/parsec-patrol) and Xvfb (scripts/setup.sh
+# installs it). PP_BENCH_ARGS adds options to every run, for example
+# PP_BENCH_ARGS="--renderer gpu" to measure SDL's GL renderer instead.
+set -euo pipefail
+
+seconds="${1:-20}"
+runs="${2:-3}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+exe="$root/build/parsec-patrol"
+[[ -x "$exe" ]] || { echo "window_bench: build the game first ($exe)" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "window_bench: Xvfb is missing (bash scripts/setup.sh)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and tells it on fd 3.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "window_bench: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"  # the same on every machine; the mixer still runs
+
+echo "window under Xvfb 1280x720, $seconds s a run, $(nproc) processors; ${PP_BENCH_ARGS:-default options}"
+printf '%-6s %4s %8s %10s %13s %8s %10s  %s\n' mode run cores "peak MiB" "first frame" "frames/s" presented path
+one_run() {  # mode, run number, extra options
+  local mode="$1" n="$2"; shift 2
+  local data="$work/data-$mode-$n" report="$work/report-$mode-$n.json" start end
+  mkdir -p "$data"
+  start=$(date +%s.%N)
+  # shellcheck disable=SC2086
+  timeout -s INT "$seconds" "$exe" --data-dir "$data" --report "$report" "$@" ${PP_BENCH_ARGS:-} \
+    >"$work/log-$mode-$n.txt" 2>&1 || true
+  end=$(date +%s.%N)
+  [[ -s "$report" ]] || { echo "window_bench: no report from the $mode run" >&2; cat "$work/log-$mode-$n.txt" >&2; exit 1; }
+  python3 - "$report" "$start" "$end" "$mode" "$n" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+start, end = float(sys.argv[2]), float(sys.argv[3])
+wall = end - start
+first = (r["first_present_unix"] - start) * 1000 if r["first_present_unix"] > 0 else float("nan")
+print(f'{sys.argv[4]:<6} {sys.argv[5]:>4} {r["cpu_seconds"] / wall:8.3f} {r["peak_rss_mb"]:10.1f} '
+      f'{first:10.0f} ms {r["frames"] / wall:8.1f} {r["presented"]:10d}  {r["renderer"]}')
+PY
+}
+for n in $(seq "$runs"); do one_run menu "$n" --scene menu; done
+for n in $(seq "$runs"); do one_run demo "$n" --demo; done
