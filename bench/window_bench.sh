@@ -46,15 +46,16 @@ one_run() {  # mode, run number, extra options
     >"$work/log-$mode-$n.txt" 2>&1 || true
   end=$(date +%s.%N)
   [[ -s "$report" ]] || { echo "window_bench: no report from the $mode run" >&2; cat "$work/log-$mode-$n.txt" >&2; exit 1; }
-  python3 - "$report" "$start" "$end" "$mode" "$n" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))
-start, end = float(sys.argv[2]), float(sys.argv[3])
-wall = end - start
-first = (r["first_present_unix"] - start) * 1000 if r["first_present_unix"] > 0 else float("nan")
-print(f'{sys.argv[4]:<6} {sys.argv[5]:>4} {r["cpu_seconds"] / wall:8.3f} {r["peak_rss_mb"]:10.1f} '
-      f'{first:10.0f} ms {r["frames"] / wall:8.1f} {r["presented"]:10d}  {r["renderer"]}')
-PY
+  node -e '
+    const [file, start, end, mode, n] = process.argv.slice(1);
+    const r = JSON.parse(require("fs").readFileSync(file, "utf8"));
+    const wall = end - start;
+    const first = r.first_present_unix > 0 ? ((r.first_present_unix - start) * 1000).toFixed(0) : "none";
+    const pad = (v, w) => String(v).padStart(w);
+    console.log(mode.padEnd(6) + " " + pad(n, 4) + " " + pad((r.cpu_seconds / wall).toFixed(3), 8) + " " +
+                pad(r.peak_rss_mb.toFixed(1), 10) + " " + pad(first, 10) + " ms " +
+                pad((r.frames / wall).toFixed(1), 8) + " " + pad(r.presented, 10) + "  " + r.renderer);
+  ' "$report" "$start" "$end" "$mode" "$n"
 }
 for n in $(seq "$runs"); do one_run menu "$n" --scene menu; done
 for n in $(seq "$runs"); do one_run demo "$n" --demo; done

@@ -12,6 +12,7 @@ packages=(
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc
   chromium
+  xvfb  # bench/window_bench.sh runs the window on a virtual X server
 )
 # Any node with WASI preview1 will do; keep one that is already installed.
 if ! command -v node >/dev/null 2>&1; then
