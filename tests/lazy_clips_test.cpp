@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -154,6 +155,45 @@ TEST_F(lazy_clips, unused_songs_are_freed_past_the_budget_and_come_back_the_same
     EXPECT_EQ(old->pcm, old_samples);
 }
 
+TEST_F(lazy_clips, with_a_budget_a_song_starting_to_be_made_first_frees_the_unused_ones) {
+    const audio_clip* held = res.ready(res.clip_at("intrologo"));
+    int asked = 0;
+    res.set_before_making_song([&] {
+        ++asked;
+        res.release_unused({held}, nullptr);
+    });
+    const audio_clip* unused = res.ready(res.clip_at("boss_intro"));  // no budget: nothing is asked
+    EXPECT_EQ(asked, 0);
+
+    res.set_unused_clip_budget(0);
+    res.clip_at("tiro");  // an effect: no need to free anything
+    EXPECT_EQ(asked, 0);
+    const audio_clip* next = res.ready(res.clip_at("gameover"));  // first what nothing holds goes
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(held->empty());
+    EXPECT_TRUE(unused->empty());
+    EXPECT_FALSE(next->empty());
+}
+
+TEST(clip_samples, rounding_matches_lrint_and_bad_values_are_silence) {
+    const float cases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f / 32767, 1.5f / 32767, -2.5f / 32767, 0.3f, -0.7f,
+                           1e-9f, 0.99999f, 2.0f, -7.0f};
+    for (float x : cases) {
+        SCOPED_TRACE(x);
+        float clamped = std::clamp(x, -1.0f, 1.0f);
+        EXPECT_EQ(audio_clip::to_pcm(x), static_cast<std::int16_t>(std::lrint(clamped * audio_clip::full_scale)));
+    }
+    for (int i = -40000; i <= 40000; ++i) {  // every step and every half step between
+        float x = static_cast<float>(i) * 0.5f / audio_clip::full_scale;
+        ASSERT_EQ(audio_clip::to_pcm(x),
+                  static_cast<std::int16_t>(std::lrint(std::clamp(x, -1.0f, 1.0f) * audio_clip::full_scale)))
+            << i;
+    }
+    EXPECT_EQ(audio_clip::to_pcm(std::nanf("")), 0);
+    EXPECT_EQ(audio_clip::to_pcm(INFINITY), 0);
+    EXPECT_EQ(audio_clip::to_pcm(-INFINITY), 0);
+}
+
 TEST(mixer_freed_clips, forgetting_a_clip_silences_its_voices_at_once) {
     audio_clip c = eng::silent_clip("x");
     std::fill(c.pcm.begin(), c.pcm.end(), std::int16_t{12000});
@@ -196,6 +236,22 @@ TEST_F(lazy_clips_in_game, the_splash_makes_the_menu_music_while_it_plays) {
     w->run_frame(bot_test::dt);
     EXPECT_TRUE(music->is_playing());
     EXPECT_EQ(music->clip->pcm, eng::synthesize(asset("menu"), w->log).pcm);
+}
+
+TEST_F(lazy_clips_in_game, with_a_budget_a_tune_changed_within_the_scene_frees_the_last_one) {
+    w->res.set_unused_clip_budget(0);  // as the window does
+    load("fase1_solo");
+    w->run_frame(bot_test::dt);
+    auto music = eng::audio_source_on(*w, "somfundo");
+    ASSERT_TRUE(music);
+    const audio_clip* first = music->clip;
+    ASSERT_FALSE(first->empty());
+    music->clip = w->res.clip_at("v2/fundo2");  // the next level's tune, as the director switches it
+    music->play();
+    EXPECT_TRUE(music->is_playing());
+    EXPECT_FALSE(music->clip->empty());
+    EXPECT_TRUE(first->empty()) << "nothing holds the first tune any more";
+    EXPECT_FALSE(w->res.clip_made("v2/fundo1"));
 }
 
 TEST_F(lazy_clips_in_game, a_level_plays_its_music_whole_from_its_first_frame) {

@@ -38,9 +38,15 @@ void resources::finish(clip_entry& e) {
     e.made = true;
 }
 
+void resources::start_making(clip_entry& e) {
+    const bool limited = unused_clip_budget_ != static_cast<std::size_t>(-1);
+    if (limited && e.asset->format == sound_format::song && before_making_song_) before_making_song_();
+    e.maker = std::make_unique<sound_maker>(*e.asset, *log_or_quiet());
+}
+
 void resources::make_now(clip_entry& e) {
     if (e.made) return;
-    if (!e.maker) e.maker = std::make_unique<sound_maker>(*e.asset, *log_or_quiet());
+    if (!e.maker) start_making(e);
     finish(e);
 }
 
@@ -107,7 +113,7 @@ void resources::make_some(std::size_t budget) {
             to_make_.pop_front();
             continue;
         }
-        if (!e->maker) e->maker = std::make_unique<sound_maker>(*e->asset, *log_or_quiet());
+        if (!e->maker) start_making(*e);
         if (e->maker->step(budget)) {
             finish(*e);
             to_make_.pop_front();

@@ -61,6 +61,11 @@ public:
     // Bytes of made songs that may stay when no scene object uses them (by
     // default all stay: freeing is for front-ends short of memory).
     void set_unused_clip_budget(std::size_t bytes) { unused_clip_budget_ = bytes; }
+    std::size_t unused_clip_budget() const { return unused_clip_budget_; }
+    // Called before a song starts to be made, with a budget set: the owner
+    // frees what nothing holds then (a level's tune changed within its
+    // scene), so the new song's making does not stack on the old one.
+    void set_before_making_song(std::function<void()> hook) { before_making_song_ = std::move(hook); }
     bool clip_made(std::string_view path) const;
     object_ref template_at(std::string_view path) const;
     material material_at(std::string_view path) const;
@@ -82,6 +87,7 @@ private:
     void missing(std::string_view kind, std::string_view path) const;
     debug_log* log_or_quiet() { return log_ ? log_ : &quiet_; }
     void make_now(clip_entry& e);
+    void start_making(clip_entry& e);
     void finish(clip_entry& e);
 
     std::map<std::string, std::unique_ptr<sprite>, std::less<>> sprites_;
@@ -90,6 +96,7 @@ private:
     std::deque<std::string> to_make_;  // songs looked up and not made yet, in order of asking
     std::uint64_t needs_ = 0;
     std::size_t unused_clip_budget_ = static_cast<std::size_t>(-1);
+    std::function<void()> before_making_song_;
     std::map<std::string, object_ref, std::less<>> templates_;
     std::map<std::string, material, std::less<>> materials_;
     debug_log* log_ = nullptr;

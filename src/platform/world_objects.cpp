@@ -20,6 +20,7 @@ namespace eng {
 
 world::world() : mixer_(std::make_unique<mixer>()) {
     res.set_log(&log);
+    res.set_before_making_song([this] { release_unused_clips(); });
     slots_.reserve(1024);
 }
 

@@ -32,10 +32,16 @@ struct audio_clip {
     // Stores float samples, clipped to -1..1 (anything not a number is silence).
     void set_samples(std::span<const float> samples) {
         pcm.resize(samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const float x = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
-            pcm[i] = static_cast<std::int16_t>(std::lrint(x * full_scale));
-        }
+        for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = to_pcm(samples[i]);
+    }
+    // Rounded to the nearest step, halves to even as lrint does: adding and
+    // taking away 1.5 * 2^23 leaves a float of that size no fraction bits,
+    // and unlike a call to lrint it compiles to a few instructions a sample.
+    static std::int16_t to_pcm(float x) {
+        if (!std::isfinite(x)) return 0;
+        constexpr float round_to_whole = 12582912.0f;
+        const float scaled = std::clamp(x, -1.0f, 1.0f) * full_scale;
+        return static_cast<std::int16_t>((scaled + round_to_whole) - round_to_whole);
     }
     static audio_clip from_samples(std::string name, std::span<const float> samples, std::size_t loop_start = 0) {
         audio_clip c;

@@ -125,9 +125,15 @@ void mixer::mix(float* out, int frames) {
     if (!out || frames <= 0) return;
     std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
     if (paused_) return;
+    bool any = false;
     for (voice& v : voices_)
-        if (v.active) mix_voice(v, out, frames);
-    limit(out, frames);
+        if (v.active) {
+            mix_voice(v, out, frames);
+            any = true;
+        }
+    // Silence through a limiter at rest stays silence: with nothing playing
+    // the work is the clearing alone.
+    if (any || limiter_gain_ != 1.0f) limit(out, frames);
 }
 
 void mixer::mix_voice(voice& v, float* out, int frames) {
