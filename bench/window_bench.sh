@@ -9,12 +9,13 @@
 # Needs a built game (build/parsec-patrol) and Xvfb (scripts/setup.sh
 # installs it). PP_BENCH_ARGS adds options to every run, for example
 # PP_BENCH_ARGS="--renderer gpu" to measure SDL's GL renderer instead.
+# PP_BENCH_EXE runs another build of the game.
 set -euo pipefail
 
 seconds="${1:-20}"
 runs="${2:-3}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-exe="$root/build/parsec-patrol"
+exe="${PP_BENCH_EXE:-$root/build/parsec-patrol}"
 [[ -x "$exe" ]] || { echo "window_bench: build the game first ($exe)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "window_bench: Xvfb is missing (bash scripts/setup.sh)" >&2; exit 1; }
 
