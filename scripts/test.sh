@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=${PP_BUILD_DIR:-build}
 wasm_build=${PP_WASM_BUILD_DIR:-build-wasm}
 web_build=${PP_WEB_BUILD_DIR:-build-web}
-jobs=$(nproc)
+jobs=${PP_JOBS:-$(nproc)}
 
 stage="start"
 trap 'echo >&2; echo "test.sh: FAILED at stage: $stage" >&2' ERR
