@@ -8,6 +8,12 @@ add_executable(core_check src/wasm/core_check_main.cpp ${PP_WASM_SUPPORT})
 target_link_libraries(core_check PRIVATE pp_game)
 target_link_options(core_check PRIVATE -mexec-model=command)
 
+# Records and re-simulates replays; compared with replay_check_native by
+# scripts/cross_check_replays.sh.
+add_executable(replay_check src/wasm/replay_check_main.cpp ${PP_WASM_SUPPORT})
+target_link_libraries(replay_check PRIVATE pp_game)
+target_link_options(replay_check PRIVATE -mexec-model=command -Wl,-z,stack-size=1048576)
+
 # Coroutines, std::format and JSON in the cross build; prints a known line.
 add_executable(toolchain_check src/wasm/toolchain_check.cpp ${PP_WASM_SUPPORT})
 target_link_libraries(toolchain_check PRIVATE pp_engine)

@@ -55,6 +55,9 @@ begin "native/wasm core check"
 node --no-warnings scripts/run_wasi.mjs "$wasm_build/core_check.wasm" >"$wasm_build/core_check.txt"
 node --no-warnings scripts/compare_dumps.mjs "$build/core_check.txt" "$wasm_build/core_check.txt"
 
+begin "native/wasm replays"
+PP_BUILD_DIR="$build" PP_WASM_BUILD_DIR="$wasm_build" bash scripts/cross_check_replays.sh 150 1 2
+
 begin "web build ($web_build)"
 PP_WEB_BUILD_DIR="$web_build" bash scripts/build_web.sh
 
