@@ -38,6 +38,7 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/raster/scene_renderer.hpp"
+#include "platform/replay/replay.hpp"
 #endif
 
 namespace eng {
@@ -616,22 +617,6 @@ constexpr pad_binding pad_bindings[] = {
 
 constexpr float stick_dead_zone = 0.2f;
 
-input_event make_event(input_event::kind k) {
-    input_event e;
-    e.type = k;
-    return e;
-}
-input_event key_event(bool down, key k) {
-    input_event e = make_event(down ? input_event::kind::key_down : input_event::kind::key_up);
-    e.k = k;
-    return e;
-}
-input_event switch_event(input_event::kind k, bool on) {
-    input_event e = make_event(k);
-    e.on = on;
-    return e;
-}
-
 // A stick axis in -1..1 with a dead zone around the middle.
 float stick_value(Sint16 raw) {
     float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
@@ -689,18 +674,9 @@ private:
         w_.push_event(std::move(e));
     }
 
-    void touch(input_event::kind k, int finger, vec2 at) {
-        input_event e = make_event(k);
-        e.finger = finger;
-        e.position = at;
-        send(std::move(e));
-    }
+    void touch(input_event::kind k, int finger, vec2 at) { send(touch_event(k, finger, snap_pointer(at))); }
 
-    void typed(const char* utf8) {
-        input_event e = make_event(input_event::kind::text);
-        e.text = utf8;
-        send(std::move(e));
-    }
+    void typed(const char* utf8) { send(text_event(input_event::kind::text, utf8)); }
 
     void mouse_button(const SDL_MouseButtonEvent& b) {
         if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;  // touches come as fingers
@@ -782,9 +758,7 @@ private:
         else return;
         if (stick_ == sent_stick_) return;
         sent_stick_ = stick_;
-        input_event e = make_event(input_event::kind::axis);
-        e.position = stick_;
-        send(std::move(e));
+        send(axis_event(stick_));
     }
 
     void window_event(const SDL_WindowEvent& e) {
@@ -1012,7 +986,9 @@ int run_window(world& w, const window_options& opt) {
         // The first frame has no length yet: it is one period.
         double dt = first ? period : steady.next(measured);
         if (opt.before_frame) opt.before_frame();
-        w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
+        // In whole microseconds, as replays keep frames most compactly; the
+        // world caps and splits long frames itself.
+        w.run_frame(frame_length_us(static_cast<std::uint32_t>(std::clamp(dt, 0.0, 10.0) * 1e6 + 0.5)));
         sound.feed(w.audio(), dt);
         if (win.present(fb)) {
             ++fig.presented;

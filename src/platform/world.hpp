@@ -110,6 +110,7 @@ public:
         events_.push_back(std::move(e));
     }
     std::function<void(const input_event&)> event_hook;  // sees every event pushed; for recorders
+    std::function<void(float)> frame_hook;  // each run_frame's length as taken; for recorders
     // The touch being handed to on_pointer_drag now (each finger drags the
     // collider it went down on); null outside that call.
     const touch* pointer_touch() const { return input.find_touch(dragging_finger_); }

@@ -18,6 +18,7 @@ constexpr std::size_t clip_slice_samples = audio_sample_rate;
 
 void world::run_frame(float real_dt) {
     if (!(real_dt >= 0)) real_dt = 0;  // also catches NaN
+    if (frame_hook) frame_hook(real_dt);
     const float capped = std::min(real_dt, time.max_delta);
     int steps = 1;
     if (time.max_step > 0 && capped > time.max_step)

@@ -227,11 +227,6 @@ bool focused_text_field(const eng::world& w) {
     return found;
 }
 
-eng::input_event make_event(eng::input_event::kind k) {
-    eng::input_event e;
-    e.type = k;
-    return e;
-}
 
 struct key_name {
     std::string_view dom;  // KeyboardEvent.key
@@ -332,11 +327,9 @@ PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
     if (!s || kind < 0 || kind > 3 || !std::isfinite(x) || !std::isfinite(y)) return;
     using k = eng::input_event::kind;
     constexpr k kinds[] = {k::touch_down, k::touch_move, k::touch_up, k::touch_cancel};
-    eng::input_event e = make_event(kinds[kind]);
-    e.finger = std::clamp(finger, 0, 31);
-    e.position = {std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.01f),
-                  std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.01f)};
-    s->w.push_event(std::move(e));
+    const eng::vec2 at{std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.0625f),
+                       std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.0625f)};
+    s->w.push_event(eng::touch_event(kinds[kind], std::clamp(finger, 0, 31), eng::snap_pointer(at)));
 }
 
 // A key by its KeyboardEvent.key name, put in the inbox; 1 when the game
@@ -346,9 +339,7 @@ PP_EXPORT(pp_key) int pp_key(int down) {
     if (!s) return 0;
     std::optional<eng::key> k = key_for(inbox_text());
     if (!k) return 0;
-    eng::input_event e = make_event(down ? eng::input_event::kind::key_down : eng::input_event::kind::key_up);
-    e.k = *k;
-    s->w.push_event(std::move(e));
+    s->w.push_event(eng::key_event(down != 0, *k));
     return 1;
 }
 
@@ -356,21 +347,15 @@ PP_EXPORT(pp_key) int pp_key(int down) {
 PP_EXPORT(pp_text) void pp_text() {
     web_session* s = live();
     if (!s || inbox_text().empty()) return;
-    eng::input_event e = make_event(eng::input_event::kind::text);
-    e.text = std::string(inbox_text());
-    s->w.push_event(std::move(e));
+    s->w.push_event(eng::text_event(eng::input_event::kind::text, std::string(inbox_text())));
 }
 
 // The page was shown (1) or hidden (0): the game's focus and pause events.
 PP_EXPORT(pp_visible) void pp_visible(int on) {
     web_session* s = live();
     if (!s) return;
-    eng::input_event focus = make_event(eng::input_event::kind::focus);
-    focus.on = on != 0;
-    eng::input_event pause = make_event(eng::input_event::kind::pause);
-    pause.on = on == 0;
-    s->w.push_event(std::move(focus));
-    s->w.push_event(std::move(pause));
+    s->w.push_event(eng::switch_event(eng::input_event::kind::focus, on != 0));
+    s->w.push_event(eng::switch_event(eng::input_event::kind::pause, on == 0));
 }
 
 // One frame of dt real seconds (the world caps long ones). The settings are

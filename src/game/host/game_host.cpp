@@ -33,12 +33,17 @@ game_host::game_host(host_storage storage, host_options opt) : record_(opt.recor
     w.scene_entering_hook = [this](std::string_view next) { scene_entering(next); };
     // Whoever pushes (the front-end, the autopilot, a test), it is recorded.
     w.event_hook = [this](const eng::input_event& e) { record_event(e); };
+    // Whoever runs the frames, they are recorded as the world took them.
+    w.frame_hook = [this](float seconds) { record_frame(seconds); };
+    w.end_frame_hook = [this] { frame_done(); };
 }
 
 game_host::~game_host() {
     w.scene_leaving_hook = nullptr;
     w.scene_entering_hook = nullptr;
     w.event_hook = nullptr;
+    w.frame_hook = nullptr;
+    w.end_frame_hook = nullptr;
 }
 
 void game_host::attach(host_storage storage) {
@@ -75,13 +80,16 @@ void game_host::record_event(const eng::input_event& e) {
     if (run_) run_->events.push_back({static_cast<std::uint32_t>(run_->frames.size()), e});
 }
 
-void game_host::run_frame(float seconds) {
-    // Taken as the world takes it, so the replay holds exactly what it ran.
-    if (!(seconds >= 0)) seconds = 0;
+void game_host::run_frame(float seconds) { w.run_frame(seconds); }
+
+void game_host::record_frame(float seconds) {
     if (run_) run_->frames.push_back(seconds);
-    const bool on_trail = run_ || replaying_;
-    w.run_frame(seconds);
-    if (on_trail) follow_trail();
+    on_trail_ = run_ || replaying_;
+}
+
+void game_host::frame_done() {
+    if (on_trail_) follow_trail();
+    on_trail_ = false;
 }
 
 void game_host::follow_trail() {

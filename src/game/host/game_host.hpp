@@ -87,6 +87,8 @@ private:
     void begin_run(std::string_view scene);
     void record_event(const eng::input_event& e);
     void follow_trail();
+    void record_frame(float seconds);
+    void frame_done();
 
     bool record_;
     bool settings_clean_ = true;
@@ -96,6 +98,7 @@ private:
     bool scored_ = false;
     std::optional<eng::replay_claim> left_;
     bool replaying_ = false;
+    bool on_trail_ = false;
     std::uint64_t trail_ = 0;
     eng::object_id ship_;
     std::unique_ptr<eng::settings_storage> own_settings_, own_board_;
