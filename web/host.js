@@ -208,8 +208,9 @@ function open_local_storage() {
 
 const storage = open_local_storage();
 let storage_read_cache = null;
-// The core's storage slots: its settings, and the local leaderboard's table.
-const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard'];
+// The core's storage slots: its settings, the local leaderboard's table, and
+// the last and the best run as replays (base64 text).
+const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard', 'parsec-patrol.last_run', 'parsec-patrol.best_run'];
 const storage_key_of = (slot) => STORAGE_KEYS[slot] ?? null;
 
 // Damaged stored text is kept beside its item as KEY.damaged-<UTC time>

@@ -4,11 +4,12 @@
 #include <random>
 
 #include "app/data_dir.hpp"
+#include "app/file_storage.hpp"
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
 #include "game/bot/demo_mode.hpp"
-#include "game/core/settings_keys.hpp"
 #include "game/game.hpp"
+#include "game/host/run_keeper.hpp"
 
 #if PP_HAVE_SDL2
 #include "app/sdl_frontend.hpp"
@@ -23,6 +24,15 @@ namespace {
 std::uint64_t system_seed() {
     std::random_device rd;
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+// Finished runs go to the keeper as well as wherever they went before (the
+// online board).
+void keep_runs(game_host& host, run_keeper& runs) {
+    host.on_run_done = [&runs, before = std::move(host.on_run_done)](const replay& run) {
+        if (before) before(run);
+        runs.keep(run);
+    };
 }
 
 } // namespace
@@ -65,12 +75,18 @@ int run_window_main(const command_line& cl) {
     session->local.games.use_id_seed(system_seed());
     // The demo plays on a throw-away store: it stays off the online board.
     if (!cl.demo) session->connect_server(cl.server);
+    // The last and the best run, beside the settings. The autopilot's runs
+    // are not the player's to keep: with the demo, runs are kept from the
+    // player's first menu on.
+    file_storage last_run(player_dir + "/last_run.ppr"), best_run(player_dir + "/best_run.ppr");
+    run_keeper runs(last_run, best_run, false, w.log);
+    if (!cl.demo) keep_runs(session->host, runs);
     window_options wo;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
-    wo.classic_mode = [&w] { return w.store.get(keys::visual_retro); };
+    wo.classic_mode = [&w] { return classic_colours(w); };
     demo_mode demo;
     if (cl.demo) {
         demo.begin(w);
@@ -79,7 +95,9 @@ int run_window_main(const command_line& cl) {
             if (demo.wants_to_end()) demo.end(w);
             if (demo.menu_reached(w)) {
                 std::string why;
-                if (!session->use_data_dir(player_dir, &why))
+                if (session->use_data_dir(player_dir, &why))
+                    keep_runs(session->host, runs);
+                else
                     w.log.write("demo: " + why + "; playing on without saving");
             }
             demo.play(w);
@@ -87,7 +105,7 @@ int run_window_main(const command_line& cl) {
     }
     const std::size_t lines_before = w.log.total_lines();
     int rc = run_window(w, wo);
-    session->host.finish_run();
+    session->host.finish_run();  // closing the window ends the run too
     session->disconnect(2000);
     // A change made in the last frame is on disk before we go.
     if (w.storage) w.store.flush(*w.storage, w.log);

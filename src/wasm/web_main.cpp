@@ -5,7 +5,7 @@
 //
 // [SECTION] host imports      the few calls into web/host.js
 // [SECTION] browser services  local storage, vibration, links
-// [SECTION] session           what a page load sets up (as game_session does)
+// [SECTION] session           the page's shell over the game host
 // [SECTION] turn picture      the portrait "turn your phone" picture
 // [SECTION] exports           start, input, frame, picture, sound
 // [SECTION] test hooks        only in the test build (PP_WEB_TEST)
@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "game/core/object_names.hpp"
-#include "game/core/settings_keys.hpp"
 #include "game/game.hpp"
+#include "game/host/game_host.hpp"
+#include "game/host/run_keeper.hpp"
 #include "game/services/local_services.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/audio/mixer.hpp"
@@ -66,7 +67,7 @@ namespace {
 // ============================================================================
 
 // What the page keeps in local storage, one item each.
-enum class storage_slot : int { settings = 0, leaderboard = 1 };
+enum class storage_slot : int { settings = 0, leaderboard = 1, last_run = 2, best_run = 3 };
 
 // One text in the browser's local storage (an item replaced whole, so a
 // closed tab leaves the old or the new text). A text larger than max_bytes
@@ -76,12 +77,12 @@ enum class storage_slot : int { settings = 0, leaderboard = 1 };
 class web_storage final : public eng::settings_storage {
 public:
     web_storage(storage_slot slot, const char* what, int max_bytes, eng::debug_log& log)
-        : slot_(static_cast<int>(slot)), what_(what), max_bytes_(max_bytes), log_(log) {}
+        : slot_(static_cast<int>(slot)), what_(what), max_bytes_(max_bytes), log_(&log) {}
     std::optional<std::string> read() override {
         int size = host_storage_size(slot_);
         if (size < 0) return std::nullopt;
         if (size > max_bytes_) {
-            log_.write(std::string(what_) + ": the stored text is " + std::to_string(size) +
+            log_->write(std::string(what_) + ": the stored text is " + std::to_string(size) +
                        " bytes, more than it ever holds; not loaded, starting afresh");
             keep_before_next_write();
             return std::nullopt;
@@ -95,23 +96,26 @@ public:
         if (keep_) {
             if (host_storage_keep_aside(slot_) != 1) return false;
             keep_ = false;
-            log_.write(std::string(what_) + ": kept the damaged stored text in an item of its own before saving over it");
+            log_->write(std::string(what_) + ": kept the damaged stored text in an item of its own before saving over it");
         }
         return host_storage_write(slot_, text.data(), static_cast<int>(text.size())) == 1;
     }
     void keep_before_next_write() { keep_ = true; }
+    // The game's log, once there is one (the items are read before it).
+    void log_to(eng::debug_log& log) { log_ = &log; }
 
 private:
     int slot_;
     const char* what_;
     int max_bytes_;
-    eng::debug_log& log_;
+    eng::debug_log* log_;
     bool keep_ = false;
 };
 
 // Far more than the settings or the table ever hold.
 constexpr int max_settings_bytes = 4 << 20;
 constexpr int max_board_bytes = 1 << 20;
+constexpr int max_run_bytes = 24 << 20;  // a replay's largest, as base64
 
 // The Vibration API; the host ignores it where the browser has none.
 class web_vibration final : public eng::vibration {
@@ -152,13 +156,52 @@ private:
 // Sound is mixed on demand; the host never asks for more than this at once.
 constexpr int max_audio_frames = 8192;
 
+// The page's storage: every slot in local storage, or memory where the
+// browser keeps none (private browsing: play on, keep nothing).
+struct web_storages {
+    eng::debug_log early_log;  // what reading the items said before the game's log exists
+    std::unique_ptr<eng::settings_storage> settings, board, last_run, best_run;
+    web_storage* settings_item = nullptr;
+    web_storage* board_item = nullptr;
+    std::vector<web_storage*> items;
+
+    explicit web_storages(bool available) {
+        auto slot = [&](storage_slot which, const char* what, int max_bytes) -> std::unique_ptr<eng::settings_storage> {
+            if (!available) return std::make_unique<eng::memory_storage>();
+            auto item = std::make_unique<web_storage>(which, what, max_bytes, early_log);
+            items.push_back(item.get());
+            return item;
+        };
+        settings = slot(storage_slot::settings, "settings", max_settings_bytes);
+        board = slot(storage_slot::leaderboard, "leaderboard", max_board_bytes);
+        last_run = slot(storage_slot::last_run, "last run", max_run_bytes);
+        best_run = slot(storage_slot::best_run, "best run", max_run_bytes);
+        if (available) {
+            settings_item = items[0];
+            board_item = items[1];
+        }
+    }
+    void log_to(eng::debug_log& log) {
+        for (const std::string& line : early_log.lines()) log.write(line);
+        for (web_storage* item : items) item->log_to(log);
+    }
+};
+
+// A thin shell over the game host: the browser's services, the picture
+// and the sound buffers the page reads.
 struct web_session {
-    eng::world w;
-    eng::services svc;
-    local_services local;
-    std::unique_ptr<eng::settings_storage> storage;
-    std::unique_ptr<eng::settings_storage> board_storage;  // the local leaderboard's table
-    web_storage* board_item = nullptr;                      // the same, when local storage is there
+    web_session(std::uint32_t seed, bool storage_available)
+        : storage(storage_available),
+          host(host_storage{storage.settings.get(), storage.board.get()},
+               host_options{.seed = seed, .max_step = eng::playing_max_step}),  // a slow phone still plays fair
+          runs(*storage.last_run, *storage.best_run, true, host.w.log) {}
+
+    web_storages storage;
+    game_host host;
+    eng::world& w = host.w;
+    eng::services& svc = host.svc;
+    local_services& local = host.local;
+    run_keeper runs;
     web_vibration vib;
     web_url_opener urls{w.log};
     std::unique_ptr<eng::font> text_font;
@@ -179,42 +222,25 @@ std::string& inbox() {
 }
 std::string_view inbox_text() { return std::string_view(inbox().c_str()); }
 
-void open_storage(web_session& s, bool available) {
-    if (!available) {
-        // Private browsing without storage: play on, keep nothing.
-        s.w.log.write("web: this browser keeps no local storage here; progress lasts until the page closes");
-        s.storage = std::make_unique<eng::memory_storage>();
-        s.board_storage = std::make_unique<eng::memory_storage>();
-    } else {
-        auto settings = std::make_unique<web_storage>(storage_slot::settings, "settings", max_settings_bytes, s.w.log);
-        // Damage is logged by the store.
-        if (!s.w.store.load_from(*settings, s.w.log)) settings->keep_before_next_write();
-        s.storage = std::move(settings);
-        auto board = std::make_unique<web_storage>(storage_slot::leaderboard, "leaderboard", max_board_bytes, s.w.log);
-        s.board_item = board.get();
-        s.board_storage = std::move(board);
-    }
-    s.w.storage = s.storage.get();
-}
-
 std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_available, std::string first_scene) {
-    auto s = std::make_unique<web_session>();
+    auto s = std::make_unique<web_session>(seed, storage_available);
+    s->storage.log_to(s->w.log);
+    // What was logged while the host opened (a damaged settings text).
+    for (const std::string& line : s->w.log.lines()) host_log(line.data(), static_cast<int>(line.size()));
     s->w.log.set_sink([](std::string_view line) { host_log(line.data(), static_cast<int>(line.size())); });
-    open_storage(*s, storage_available);
-    s->local.install(s->w, s->svc);
-    if (!s->local.leaderboard.open(*s->board_storage, s->w.log) && s->board_item) s->board_item->keep_before_next_write();
+    if (!storage_available)
+        s->w.log.write("web: this browser keeps no local storage here; progress lasts until the page closes");
+    // What did not load cleanly is kept aside before the first save over it.
+    if (!s->host.settings_loaded_cleanly() && s->storage.settings_item) s->storage.settings_item->keep_before_next_write();
+    if (!s->host.board_loaded_cleanly() && s->storage.board_item) s->storage.board_item->keep_before_next_write();
     s->svc.platform = eng::platform_kind::web;
     s->svc.vibrate = &s->vib;
     s->svc.urls = &s->urls;
-    install_game(s->w);
-    s->w.random.reseed(seed);
-    s->w.time.max_step = eng::playing_max_step;  // a slow phone still plays fair
-    s->text_font = eng::load_font(s->w.log);
     web_session* raw = s.get();
-    s->w.render_hook = [raw] {
-        eng::render_scene(raw->w, raw->fb, *raw->text_font, raw->w.store.get(keys::visual_retro));
-    };
-    if (!s->w.load_scene_now(first_scene))
+    s->host.on_run_done = [raw](const eng::replay& run) { raw->runs.keep(run); };
+    s->text_font = eng::load_font(s->w.log);
+    s->w.render_hook = [raw] { eng::render_scene(raw->w, raw->fb, *raw->text_font, classic_colours(raw->w)); };
+    if (!s->host.start(first_scene))
         s->w.log.write("web: there is no scene \"" + first_scene + "\" to start on");
     return s;
 }
@@ -363,7 +389,9 @@ PP_EXPORT(pp_visible) void pp_visible(int on) {
 PP_EXPORT(pp_frame) void pp_frame(float dt) {
     web_session* s = live();
     if (!s) return;
-    s->w.run_frame(std::isfinite(dt) && dt > 0 ? dt : 0.0f);
+    // In whole microseconds, as replays keep frames most compactly.
+    const double seconds = std::isfinite(dt) && dt > 0 ? std::min(static_cast<double>(dt), 10.0) : 0.0;
+    s->host.run_frame(eng::frame_length_us(static_cast<std::uint32_t>(seconds * 1e6 + 0.5)));
 }
 
 PP_EXPORT(pp_framebuffer) const void* pp_framebuffer() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/settings_keys.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/local_services.hpp"
@@ -16,7 +17,8 @@ namespace {
 
 // Settings that only change how the game sounds or feels in the hand, or
 // who the player is: they leave a run as it is and stay out of replays.
-constexpr std::array<std::string_view, 5> not_in_play = {"volumefundo", "volumetiro", "mutado", "vibrar", "nome"};
+constexpr std::array<std::string_view, 5> not_in_play = {keys::volumefundo.name, keys::volumetiro.name,
+                                                         keys::mutado.name, keys::vibrar.name, keys::nome.name};
 
 std::string hex(std::uint64_t v) {
     char buf[17];
