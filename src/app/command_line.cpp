@@ -144,7 +144,8 @@ const char* usage_text() {
            "  --audio-out FILE.wav  write what the mixer played\n"
            "  --record FILE         keep the level run as a replay in FILE\n"
            "  --server URL          use the leaderboard server at URL (http or https); kept for later starts\n"
-           "  --replay FILE         play a replay again as fast as it goes (no --scene); the\n"
+           "  --replay FILE         watch a replay (window: space pauses, right arrow 2x/4x,\n"
+           "                        Escape leaves); headless: play it again as fast as it goes; the\n"
            "                        report gives score, final_scene, frames, state_hash\n"
            "  --verify              with --replay: exit 0 when it plays out as it claims, else 3\n"
            "\n"
@@ -238,6 +239,7 @@ parse_result parse_command_line(const std::vector<std::string>& args) {
     if (!c.dump_at.empty() && c.dump_file.empty()) return fail("--dump-at needs --dump FILE");
     if (c.screenshot_at && c.screenshot_file.empty()) return fail("--at needs --screenshot FILE");
     if (c.verify && c.replay_file.empty()) return fail("--verify needs --replay FILE");
+    if (c.verify && !c.headless) return fail("--verify checks a replay headless: add --headless");
     if (!c.replay_file.empty() && (!c.scene.empty() || c.bot || !c.input_file.empty() || !c.record_file.empty()))
         return fail("--replay plays what the replay holds: no --scene, --bot, --input or --record with it");
     if (c.headless && c.scene.empty() && c.replay_file.empty()) return fail("--headless needs --scene NAME");

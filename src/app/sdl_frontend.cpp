@@ -38,7 +38,6 @@
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/raster/scene_renderer.hpp"
-#include "platform/replay/replay.hpp"
 #endif
 
 namespace eng {
@@ -668,7 +667,8 @@ private:
         return output_to_framebuffer(win_.placement(fb_), {x * s.x, y * s.y}, fb_.width, fb_.height);
     }
 
-    // The player's input, unless the window's owner takes it (the demo).
+    // The player's input, unless the window's owner takes it (the demo,
+    // watching a replay).
     void send(input_event e) {
         if (take_ && take_(e)) return;
         w_.push_event(std::move(e));
@@ -767,7 +767,7 @@ private:
             win_.invalidate();
         if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             bool on = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            w_.push_event(switch_event(input_event::kind::focus, on));
+            send(switch_event(input_event::kind::focus, on));
             // The device's own pause: the game's global sound pause is its business.
             sound_.set_paused(!on);
             if (!on) {
@@ -781,7 +781,7 @@ private:
     }
 
     void app_paused(bool on) {
-        w_.push_event(switch_event(input_event::kind::pause, on));
+        send(switch_event(input_event::kind::pause, on));
         sound_.set_paused(on);
     }
 
@@ -980,15 +980,15 @@ int run_window(world& w, const window_options& opt) {
     for (bool running = true; running;) {
         Uint64 frame_start = SDL_GetPerformanceCounter();
         for (SDL_Event e; SDL_PollEvent(&e);) running &= input.handle(e);
+        if (opt.keep_running) running &= opt.keep_running();
         if (!running) break;
         double measured = seconds_between(last, frame_start);
         last = frame_start;
         // The first frame has no length yet: it is one period.
         double dt = first ? period : steady.next(measured);
         if (opt.before_frame) opt.before_frame();
-        // In whole microseconds, as replays keep frames most compactly; the
-        // world caps and splits long frames itself.
-        w.run_frame(frame_length_us(static_cast<std::uint32_t>(std::clamp(dt, 0.0, 10.0) * 1e6 + 0.5)));
+        if (opt.run_frame) opt.run_frame(dt);
+        else w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
         sound.feed(w.audio(), dt);
         if (win.present(fb)) {
             ++fig.presented;

@@ -50,9 +50,13 @@ struct window_options {
     std::string report_path;
     std::function<bool()> classic_mode;  // the game's colour mode, asked every frame
     std::function<void()> before_frame;  // after the window's input, before each frame (the demo's autopilot)
-    // Sees the player's input first (touches, mouse, keys, gamepad, text);
-    // an event it returns true for goes no further.
+    // Sees the player's input first (touches, mouse, keys, gamepad, text,
+    // focus); an event it returns true for goes no further.
     std::function<bool(const input_event&)> take_input;
+    // Watching a replay: frames come from run_frame instead of the world's
+    // own, and the window closes when keep_running says no.
+    std::function<void(double real_seconds)> run_frame;
+    std::function<bool()> keep_running;
 };
 
 // Runs frames until the window is closed. While it runs the world's

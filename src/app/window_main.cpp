@@ -7,8 +7,10 @@
 #include "app/file_storage.hpp"
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
+#include "app/replay_runner.hpp"
 #include "game/bot/demo_mode.hpp"
 #include "game/game.hpp"
+#include "game/host/replay_player.hpp"
 #include "game/host/run_keeper.hpp"
 
 #if PP_HAVE_SDL2
@@ -35,6 +37,53 @@ void keep_runs(game_host& host, run_keeper& runs) {
     };
 }
 
+// The debug log goes where --log says, and nowhere else: a player's
+// terminal stays quiet.
+void log_to(world& w, std::FILE* log_file) {
+    w.log.set_sink([log_file](std::string_view line) {
+        if (!log_file) return;
+        std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(log_file);
+    });
+    if (log_file)
+        for (const std::string& line : w.log.lines()) std::fprintf(log_file, "%s\n", line.c_str());
+}
+
+// --replay FILE in the window: the run as it was, with the game's own HUD,
+// on a host that stores nothing. Space, Enter or a tap pauses, the right
+// arrow (or D) goes 2x, 4x and back to 1x, Escape leaves.
+int watch_replay(const command_line& cl, std::FILE* log_file) {
+    std::string error;
+    auto bytes = read_replay_file(cl.replay_file, &error);
+    replay_player player;
+    if (!bytes || !player.open(*bytes, &error)) {
+        std::fprintf(stderr, "parsec-patrol: %s: %s\n", cl.replay_file.c_str(), error.c_str());
+        return 2;
+    }
+    world& w = player.host().w;
+    log_to(w, log_file);
+    w.log.write("replay: space or a tap pauses, the right arrow plays 2x and 4x, Escape leaves");
+    bool leave = false;
+    window_options wo;
+    wo.fullscreen = cl.fullscreen;
+    wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
+    wo.report_path = cl.report_file;
+    wo.classic_mode = [&w] { return classic_colours(w); };
+    wo.run_frame = [&player](double real_seconds) { player.advance(real_seconds); };
+    wo.keep_running = [&leave] { return !leave; };
+    wo.take_input = [&](const input_event& e) {
+        using K = input_event::kind;
+        if (e.type == K::touch_down || (e.type == K::key_down && (e.k == key::space || e.k == key::enter)))
+            player.toggle_pause();
+        if (e.type == K::key_down && (e.k == key::right || e.k == key::d)) player.faster();
+        if (e.type == K::key_down && e.k == key::escape) leave = true;
+        return true;
+    };
+    int rc = run_window(w, wo);
+    w.log.set_sink(nullptr);
+    return rc;
+}
+
 } // namespace
 #endif
 
@@ -42,6 +91,11 @@ int run_window_main(const command_line& cl) {
 #if PP_HAVE_SDL2
     std::FILE* log_file = nullptr;
     if (!open_log_file(cl.log_file, &log_file)) return 2;
+    if (!cl.replay_file.empty()) {
+        int rc = watch_replay(cl, log_file);
+        if (log_file) std::fclose(log_file);
+        return rc;
+    }
     const std::string player_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
     session_options so;
     // The demo plays on a store of its own in memory: the player's progress,
@@ -61,15 +115,7 @@ int run_window_main(const command_line& cl) {
         if (log_file) std::fclose(log_file);
         return 2;
     }
-    // The debug log goes where --log says, and nowhere else: a player's
-    // terminal stays quiet.
-    w.log.set_sink([log_file](std::string_view line) {
-        if (!log_file) return;
-        std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data());
-        std::fflush(log_file);
-    });
-    if (log_file)
-        for (const std::string& line : w.log.lines()) std::fprintf(log_file, "%s\n", line.c_str());
+    log_to(w, log_file);
     w.random.reseed(cl.seed_given ? cl.seed : system_seed());
     // Two desktops never share a player, whatever the seed.
     session->local.games.use_id_seed(system_seed());

@@ -389,9 +389,7 @@ PP_EXPORT(pp_visible) void pp_visible(int on) {
 PP_EXPORT(pp_frame) void pp_frame(float dt) {
     web_session* s = live();
     if (!s) return;
-    // In whole microseconds, as replays keep frames most compactly.
-    const double seconds = std::isfinite(dt) && dt > 0 ? std::min(static_cast<double>(dt), 10.0) : 0.0;
-    s->host.run_frame(eng::frame_length_us(static_cast<std::uint32_t>(seconds * 1e6 + 0.5)));
+    s->host.run_frame(std::isfinite(dt) && dt > 0 ? dt : 0.0f);
 }
 
 PP_EXPORT(pp_framebuffer) const void* pp_framebuffer() {

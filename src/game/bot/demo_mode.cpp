@@ -42,6 +42,8 @@ void demo_mode::play(eng::world& w) {
 bool demo_mode::take(const eng::input_event& e) {
     if (!running_) return false;
     using k = eng::input_event::kind;
+    // The device's focus and pause are not the player asking to play.
+    if (e.type == k::focus || e.type == k::pause) return false;
     if (e.type == k::touch_down || e.type == k::key_down || e.type == k::text) asked_ = true;
     return true;
 }

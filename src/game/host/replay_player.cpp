@@ -1,0 +1,41 @@
+#include "game/host/replay_player.hpp"
+
+#include <algorithm>
+
+#include "game/core/game_statics.hpp"
+
+namespace {
+
+constexpr double most_owed = 0.25;  // real seconds of frames run at once at most
+
+} // namespace
+
+bool replay_player::open(std::span<const std::uint8_t> file, std::string* error) {
+    eng::replay_read r = eng::decode_replay(file);
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return false;
+    }
+    replay_ = std::move(r.value);
+    reset_game_statics();
+    host_ = std::make_unique<game_host>(host_storage{}, host_options{.record = false});
+    frame_ = next_event_ = 0;
+    owed_ = 0;
+    return host_->enter_replay(replay_, error);
+}
+
+bool replay_player::finished() const {
+    return !host_ || frame_ >= replay_.frames.size() || host_->left_level().has_value();
+}
+
+void replay_player::advance(double real_seconds) {
+    if (paused_ || finished() || !(real_seconds > 0)) return;
+    owed_ = std::min(owed_ + real_seconds * speed_, most_owed * speed_);
+    while (!finished() && replay_.frames[frame_] <= owed_) {
+        while (next_event_ < replay_.events.size() && replay_.events[next_event_].frame == frame_)
+            host_->w.push_event(replay_.events[next_event_++].event);
+        const float dt = replay_.frames[frame_++];
+        owed_ -= dt;
+        host_->run_frame(dt);
+    }
+}
