@@ -183,6 +183,23 @@ TEST_P(replay_file_refuses, with_one_clear_error) {
 INSTANTIATE_TEST_SUITE_P(cases, replay_file_refuses, ::testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(replay_file, measured_frames_take_about_three_bytes) {
+    eng::replay r = sample();
+    r.events.clear();
+    r.frames.clear();
+    // A window's clock at 144 Hz: every frame a little different, never
+    // whole microseconds.
+    eng::random_source rng(8);
+    for (int f = 0; f < 144 * 60; ++f) r.frames.push_back(1.0f / 144 + rng.range_float(-2e-4f, 2e-4f));
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
+    EXPECT_LT(bytes.size(), 144u * 60 * 4);
+    eng::replay_read got = eng::decode_replay(bytes);
+    ASSERT_TRUE(got.ok) << got.error;
+    ASSERT_EQ(got.value.frames.size(), r.frames.size());
+    for (std::size_t i = 0; i < r.frames.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got.value.frames[i]), std::bit_cast<std::uint32_t>(r.frames[i])) << i;
+}
+
 TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
     eng::replay r = sample();
     r.frames.assign(4 * 3600 * 60, 1.0f / 60);  // four hours: a few bytes, but too long
@@ -233,7 +250,7 @@ TEST(replay_file, fuzzed_input_is_read_or_refused) {
         }
     }
     for (int round = 0; round < 5000; ++round) {
-        std::vector<std::uint8_t> b = {'P', 'P', 'R', 'Y', 1, 0};
+        std::vector<std::uint8_t> b = {'P', 'P', 'R', 'Y', eng::replay_format_version, 0};
         const int n = rng.range_int(0, 200);
         for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(rng.next_u32()));
         b.insert(b.end(), {0, 0, 0, 0});

@@ -49,7 +49,7 @@ TEST_F(replay_command, bad_combinations_are_refused) {
         {"--headless --replay x.ppr --scene fase1", "no --scene"},
         {"--replay x.ppr --verify", "add --headless"},
         {"--headless --replay", "--replay needs a file"},
-        {"--headless --replay nothing-here.ppr", "there is no replay"},
+        {"--headless --replay nothing-here.ppr", "nothing-here.ppr"},
         {"--headless --scene menu --frames 10 --record out.ppr", "no level was played"},
     };
     for (const row& r : rows) {

@@ -48,6 +48,7 @@ std::uint32_t whole_us(float dt) {
 void write_frames(byte_writer& out, const std::vector<float>& frames) {
     out.varint(frames.size());
     std::int64_t last_us = 0;
+    std::uint32_t last_bits = 0;
     std::size_t i = 0;
     while (i < frames.size()) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(frames[i]);
@@ -59,8 +60,12 @@ void write_frames(byte_writer& out, const std::vector<float>& frames) {
             last_us = us;
             if (n > 1) out.varint((static_cast<std::uint64_t>(n - 1) << 2) | 1);
         } else {
-            out.varint((static_cast<std::uint64_t>(n) << 2) | 3);
-            out.u32(bits);
+            // Measured frames differ little: their bits as a step from the
+            // last such frame's take three bytes or so.
+            const std::int64_t d = static_cast<std::int64_t>(bits) - static_cast<std::int64_t>(last_bits);
+            out.varint((((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 2) | 3);
+            last_bits = bits;
+            if (n > 1) out.varint((static_cast<std::uint64_t>(n - 1) << 2) | 1);
         }
         i += n;
     }
@@ -203,6 +208,7 @@ private:
         // about it makes nothing big before it runs out.
         if (bad()) return;
         std::int64_t last_us = 0;
+        std::uint32_t last_bits = 0;
         float last = 0;
         double seconds = 0;
         while (out.size() < n && !bad()) {
@@ -216,10 +222,19 @@ private:
                     return;
                 }
                 last = frame_length_us(static_cast<std::uint32_t>(last_us));
+            } else if ((c & 3) == 3) {
+                const std::uint64_t z = c >> 2;
+                const std::int64_t bits = static_cast<std::int64_t>(last_bits) +
+                                          (static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1));
+                if (bits < 0 || bits > 0xffffffffLL) {
+                    fail("it has a frame length out of range");
+                    return;
+                }
+                last_bits = static_cast<std::uint32_t>(bits);
+                last = std::bit_cast<float>(last_bits);
             } else {
                 times = c >> 2;
-                if ((c & 3) == 3) last = in_.f32();
-                else if (out.empty()) fail("it repeats a frame before the first");
+                if (out.empty()) fail("it repeats a frame before the first");
             }
             if (times == 0 || times > n - out.size()) {
                 fail("its frames do not add up");

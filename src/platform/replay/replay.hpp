@@ -3,7 +3,7 @@
 // enough for a fresh host to play the run again bit for bit, and what the
 // run claims it came to.
 //
-// File format (version 1), little-endian, varints as in byte_stream.hpp:
+// File format (version 2), little-endian, varints as in byte_stream.hpp:
 //
 //   "PPRY"  u16 format version
 //   text    game version (a replay of another version is refused)
@@ -20,7 +20,8 @@
 //   frames  varint count, then codes, each a varint c:
 //             c & 1 == 0   one frame of (last whole microseconds + zigzag(c >> 1))
 //             c & 3 == 1   c >> 2 frames as long as the one before
-//             c & 3 == 3   c >> 2 frames of the f32 that follows
+//             c & 3 == 3   one frame whose f32 bits are the last such
+//                          frame's bits (0 at first) + zigzag(c >> 2)
 //           A frame in whole microseconds is the float nearest us / 1e6,
 //           as frame_length_us() gives it.
 //   events  varint count, then each: frames since the last event (varint),
@@ -43,7 +44,7 @@
 
 namespace eng {
 
-constexpr std::uint16_t replay_format_version = 1;
+constexpr std::uint16_t replay_format_version = 2;
 
 // The frame length a front-end gives for a frame measured in whole
 // microseconds; such frames take two bytes or less in a replay.
