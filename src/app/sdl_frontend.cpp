@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/debug_log.hpp"
+#include "platform/input_events.hpp"
 #include "platform/raster/framebuffer.hpp"
 #include "platform/world.hpp"
 
@@ -674,9 +675,9 @@ private:
         w_.push_event(std::move(e));
     }
 
-    void touch(input_event::kind k, int finger, vec2 at) { send(touch_event(k, finger, snap_pointer(at))); }
+    void touch(input_event::kind k, int finger, vec2 at) { send(events::touch(k, events::snap_pointer(at), finger)); }
 
-    void typed(const char* utf8) { send(text_event(input_event::kind::text, utf8)); }
+    void typed(const char* utf8) { send(events::text(utf8)); }
 
     void mouse_button(const SDL_MouseButtonEvent& b) {
         if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;  // touches come as fingers
@@ -723,7 +724,7 @@ private:
         }
         for (const key_binding& b : key_bindings)
             if (b.sdl == k.keysym.sym)
-                send(key_event(k.type == SDL_KEYDOWN, b.k));
+                send(events::key_event(b.k, k.type == SDL_KEYDOWN));
     }
 
     void pad_added(int device_index) {
@@ -749,7 +750,7 @@ private:
     void pad_button(const SDL_ControllerButtonEvent& b) {
         for (const pad_binding& p : pad_bindings)
             if (p.sdl == b.button)
-                send(key_event(b.type == SDL_CONTROLLERBUTTONDOWN, p.k));
+                send(events::key_event(p.k, b.type == SDL_CONTROLLERBUTTONDOWN));
     }
 
     void pad_axis(const SDL_ControllerAxisEvent& a) {
@@ -758,7 +759,7 @@ private:
         else return;
         if (stick_ == sent_stick_) return;
         sent_stick_ = stick_;
-        send(axis_event(stick_));
+        send(events::axis(stick_));
     }
 
     void window_event(const SDL_WindowEvent& e) {
@@ -767,7 +768,7 @@ private:
             win_.invalidate();
         if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             bool on = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            send(switch_event(input_event::kind::focus, on));
+            send(events::focus(on));
             // The device's own pause: the game's global sound pause is its business.
             sound_.set_paused(!on);
             if (!on) {
@@ -781,7 +782,7 @@ private:
     }
 
     void app_paused(bool on) {
-        send(switch_event(input_event::kind::pause, on));
+        send(events::pause(on));
         sound_.set_paused(on);
     }
 

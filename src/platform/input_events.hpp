@@ -2,6 +2,7 @@
 // Making the events of input_state.hpp: one call per kind, so a front-end,
 // a script, the autopilot and the tests build an event the same way instead
 // of filling its fields by hand. Screen positions are framebuffer pixels.
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,12 @@ inline input_event axis(vec2 stick) {
     e.type = input_event::kind::axis;
     e.position = stick;
     return e;
+}
+
+// A pointer position of the window or the page on a 1/16-pixel grid: finer
+// than any screen, and such moves take a byte or two each in a replay.
+inline vec2 snap_pointer(vec2 framebuffer_point) {
+    return {std::round(framebuffer_point.x * 16) / 16, std::round(framebuffer_point.y * 16) / 16};
 }
 
 } // namespace eng::events

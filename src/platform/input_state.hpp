@@ -41,44 +41,6 @@ struct input_event {
     std::string text;
 };
 
-// Event makers, shared by the window, the page, scripts and tests.
-inline input_event make_event(input_event::kind k) {
-    input_event e;
-    e.type = k;
-    return e;
-}
-inline input_event touch_event(input_event::kind k, int finger, vec2 at) {
-    input_event e = make_event(k);
-    e.finger = finger;
-    e.position = at;
-    return e;
-}
-inline input_event key_event(bool down, key k) {
-    input_event e = make_event(down ? input_event::kind::key_down : input_event::kind::key_up);
-    e.k = k;
-    return e;
-}
-inline input_event switch_event(input_event::kind k, bool on) {
-    input_event e = make_event(k);
-    e.on = on;
-    return e;
-}
-inline input_event text_event(input_event::kind k, std::string text) {
-    input_event e = make_event(k);
-    e.text = std::move(text);
-    return e;
-}
-inline input_event axis_event(vec2 stick) {
-    input_event e = make_event(input_event::kind::axis);
-    e.position = stick;
-    return e;
-}
-// A pointer position of the window or the page on a 1/16-pixel grid: finer
-// than any screen, and such moves take a byte or two each in a replay.
-inline vec2 snap_pointer(vec2 framebuffer_point) {
-    return {std::round(framebuffer_point.x * 16) / 16, std::round(framebuffer_point.y * 16) / 16};
-}
-
 struct touch {
     int finger = 0;
     vec2 position{};  // screen pixels

@@ -29,6 +29,7 @@
 #include "platform/assets_loader.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/camera.hpp"
+#include "platform/input_events.hpp"
 #include "platform/raster/draw.hpp"
 #include "platform/raster/framebuffer.hpp"
 #include "platform/raster/scene_renderer.hpp"
@@ -355,7 +356,7 @@ PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
     constexpr k kinds[] = {k::touch_down, k::touch_move, k::touch_up, k::touch_cancel};
     const eng::vec2 at{std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.0625f),
                        std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.0625f)};
-    s->w.push_event(eng::touch_event(kinds[kind], std::clamp(finger, 0, 31), eng::snap_pointer(at)));
+    s->w.push_event(eng::events::touch(kinds[kind], eng::events::snap_pointer(at), std::clamp(finger, 0, 31)));
 }
 
 // A key by its KeyboardEvent.key name, put in the inbox; 1 when the game
@@ -365,7 +366,7 @@ PP_EXPORT(pp_key) int pp_key(int down) {
     if (!s) return 0;
     std::optional<eng::key> k = key_for(inbox_text());
     if (!k) return 0;
-    s->w.push_event(eng::key_event(down != 0, *k));
+    s->w.push_event(eng::events::key_event(*k, down != 0));
     return 1;
 }
 
@@ -373,15 +374,15 @@ PP_EXPORT(pp_key) int pp_key(int down) {
 PP_EXPORT(pp_text) void pp_text() {
     web_session* s = live();
     if (!s || inbox_text().empty()) return;
-    s->w.push_event(eng::text_event(eng::input_event::kind::text, std::string(inbox_text())));
+    s->w.push_event(eng::events::text(std::string(inbox_text())));
 }
 
 // The page was shown (1) or hidden (0): the game's focus and pause events.
 PP_EXPORT(pp_visible) void pp_visible(int on) {
     web_session* s = live();
     if (!s) return;
-    s->w.push_event(eng::switch_event(eng::input_event::kind::focus, on != 0));
-    s->w.push_event(eng::switch_event(eng::input_event::kind::pause, on == 0));
+    s->w.push_event(eng::events::focus(on != 0));
+    s->w.push_event(eng::events::pause(on == 0));
 }
 
 // One frame of dt real seconds (the world caps long ones). The settings are
