@@ -8,9 +8,9 @@
 #include "game/effects/fundomenu1.hpp"
 #include "game/results/zerou.hpp"
 #include "platform/sprite_renderer.hpp"
-#include "scenes/hud_ui.hpp"
 #include "scenes/results_parts.hpp"
 #include "scenes/results_scenes.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ void build_fimjogo_scene(eng::world& w) {
     results_parts r = add_results_base(w, "fimjogo", 12);
     r.placar->object().add<zerou>();
     vitoria(w);
-    hud_ui::rotulo(w, "txtfim", *r.canvas, hud_ui::centro, {0, 40}, {440, 20}, "ALL EIGHT SECTORS ARE SAFE", 2);
+    blocks::text(w, *r.canvas, "txtfim", {.at = {0, 40}, .size = {440, 20}}, {.text = "ALL EIGHT SECTORS ARE SAFE"});
     eng::scene_object& painel = add_rising_panel(w, *r.canvas);
     add_results_buttons(w, painel, *r.carrega, -32, "AGAIN");
 }

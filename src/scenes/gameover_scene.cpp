@@ -7,7 +7,6 @@
 // Objects by name, for scripted presses: "bt_retry", "bt_menu".
 #include "game/results/gameover.hpp"
 #include "platform/sprite_renderer.hpp"
-#include "scenes/hud_ui.hpp"
 #include "scenes/results_parts.hpp"
 #include "scenes/results_scenes.hpp"
 

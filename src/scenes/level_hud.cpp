@@ -31,36 +31,21 @@
 #include "game/ship/personagem.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/ui/canvas_group.hpp"
-#include "scenes/hud_ui.hpp"
 #include "scenes/level_scene.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
 using eng::scene_object;
 using eng::vec2;
 using eng::world;
-using namespace hud_ui;
+using blocks::classic_look;
+using blocks::element;
+using blocks::image;
+using blocks::text;
 
-constexpr vec2 canto_sup_dir{1, 1};
-constexpr vec2 canto_inf_dir{1, 0};
-
-// Panels take every touch and dim the field; in the classic mode the
-// dimming goes, the touches are still taken.
-scene_object& fundo_escuro(world& w, const std::string& name, scene_object& parent) {
-    scene_object& f = elemento(w, name, parent, centro, {0, 0}, {640, 360});
-    f.get<eng::ui_rect>()->stretch = true;
-    auto& im = f.add<eng::ui_image>();
-    im.tint = {0, 0, 0, 0.6f};
-    f.add<particula_visual>().desativar = true;
-    return f;
-}
-
-scene_object& caixa(world& w, const std::string& name, scene_object& parent, vec2 at) {
-    // The menu's panel at twice its art.
-    scene_object& c = elemento(w, name, parent, centro, at, {280, 176});
-    face(c, w.res.sprite_at("menu_painel"), w.res.sprite_at("menu_painelb"), true);
-    return c;
-}
+// The HUD's panels: the menu's panel face at twice its art.
+constexpr vec2 tamanho_painel{280, 176};
 
 // ============================================================================
 // [SECTION] HUD
@@ -70,45 +55,45 @@ scene_object& caixa(world& w, const std::string& name, scene_object& parent, vec
 // and the fill go black in the classic mode, the dark backing goes.
 void barra_do_boss(world& w, scene_object& ui) {
     constexpr float largura = 200, altura = 8;
-    scene_object& bar = elemento(w, "barra_boss", ui, topo, {24, -46}, {largura + 4, altura + 4});
+    constexpr vec2 quadro{largura + 4, altura + 4};
+    scene_object& bar = element(w, ui, "barra_boss", {.anchor = blocks::top, .at = {24, -46}, .size = quadro});
     auto& bb = bar.add<barra_boss>();
     bb.largura = largura;
-    scene_object& q = elemento(w, "quadro", bar, centro, {0, 0}, {largura + 4, altura + 4});
+    scene_object& q = element(w, bar, "quadro", {.size = quadro});
     bb.quadro = q.handle();
-    rotulo(w, "txt_boss", q, {0, 0.5f}, {-30, 0}, {52, 20}, "BOSS", 2, {1, 0.45f, 0.4f, 1});
-    figura(elemento(w, "fundo", q, centro, {0, 0}, {largura + 4, altura + 4}), nullptr, {0.05f, 0.06f, 0.1f, 0.75f}, true);
+    text(w, q, "txt_boss", {.anchor = blocks::left, .at = {-30, 0}, .size = {52, 20}},
+         {.text = "BOSS", .tint = {1, 0.45f, 0.4f, 1}});
+    image(w, q, "fundo", {.size = quadro}, {.tint = {0.05f, 0.06f, 0.1f, 0.75f}, .classic = classic_look::hidden});
     const struct { vec2 anchor, size; } bordas[] = {
         {{0.5f, 1}, {largura + 4, 1}}, {{0.5f, 0}, {largura + 4, 1}}, {{0, 0.5f}, {1, altura + 4}}, {{1, 0.5f}, {1, altura + 4}}};
-    for (const auto& e : bordas) {
-        scene_object& edge = elemento(w, "borda", q, e.anchor, {0, 0}, e.size);
-        edge.get<eng::ui_rect>()->pivot = e.anchor;
-        figura(edge, nullptr, {0.85f, 0.87f, 0.95f, 1});
-    }
-    scene_object& fill = elemento(w, "vida_boss", q, {0, 0.5f}, {2, 0}, {largura, altura});
-    fill.get<eng::ui_rect>()->pivot = {0, 0.5f};
-    figura(fill, nullptr, {0.93f, 0.2f, 0.25f, 1});
+    for (const auto& e : bordas)
+        image(w, q, "borda", {.anchor = e.anchor, .pivot = e.anchor, .size = e.size}, {.tint = {0.85f, 0.87f, 0.95f, 1}});
+    scene_object& fill = element(w, q, "vida_boss",
+                                 {.anchor = blocks::left, .pivot = blocks::left, .at = {2, 0}, .size = {largura, altura}});
+    image(fill, {.tint = {0.93f, 0.2f, 0.25f, 1}});
     bb.preenchimento = fill.get_ref<eng::ui_rect>();
 }
 
 // "ui": what the level-won panel hides, the score and the boss's health.
 scene_object& grupo_ui(world& w, scene_object& canvas, botoes& b) {
-    scene_object& ui = w.create("ui", &canvas);
-    ui.add<eng::ui_rect>().stretch = true;
-    eng::ui_text& score = rotulo(w, "score", ui, topo, {0, -20}, {160, 20}, "00000", 2, ouro);
+    scene_object& ui = element(w, canvas, "ui", {.stretch = true});
+    eng::ui_text& score = text(w, ui, "score", {.anchor = blocks::top, .at = {0, -20}, .size = {160, 20}},
+                               {.text = "00000", .tint = blocks::score_gold});
     b.score = score.self_ref<eng::ui_text>();
     barra_do_boss(w, ui);
     return ui;
 }
 
 void legenda_fase(world& w, scene_object& canvas, botoes& b, int level) {
-    eng::ui_text& t = rotulo(w, "txtfase", canvas, centro, {0, 64}, {320, 30}, "LEVEL " + std::to_string(level), 3);
+    eng::ui_text& t = text(w, canvas, "txtfase", {.at = {0, 64}, .size = {320, 30}},
+                           {.text = "LEVEL " + std::to_string(level), .scale = 3});
     t.object().add<piscatexto>().texto = t.self_ref<eng::ui_text>();
     b.txtfase = t.self_ref<eng::ui_text>();
 }
 
 scene_object& botao_pausa(world& w, scene_object& canvas, botoes& b) {
-    return botao_redondo(w, "bt_pause", canvas, canto_sup_dir, {-30, -26}, 52, "hud_pausa",
-                         eng::make_action(b, [](botoes& s) { s.pause(); }));
+    return blocks::round_button(w, canvas, "bt_pause", blocks::top_right, {-30, -26}, 52, "hud_pausa",
+                                eng::make_action(b, [](botoes& s) { s.pause(); }));
 }
 
 // The special button's own look in the classic mode, its icon, and the
@@ -126,11 +111,14 @@ void especial(world& w, level_scene& s, botoes& b) {
         icon->add<particula_visual>();
         b.sprite_especial1 = icon->get_ref<eng::ui_image>();
     }
-    scene_object& estoque = elemento(w, "estoque", *grupo, canto_inf_dir, {-84, 102}, {64, 26});
-    figura(estoque, nullptr, {0.05f, 0.06f, 0.1f, 0.7f}, true);
-    scene_object& mini = elemento(w, "icone_estoque", estoque, {0, 0.5f}, {14, 0}, {16, 16});
-    b.sprite_especial2 = figura(mini, w.res.sprite_at("especial_missel")).self_ref<eng::ui_image>();
-    b.especialtxt = rotulo(w, "especialtxt", estoque, centro, {12, 1}, {40, 20}, "03", 2).self_ref<eng::ui_text>();
+    scene_object& estoque =
+        element(w, *grupo, "estoque", {.anchor = blocks::bottom_right, .at = {-84, 102}, .size = {64, 26}});
+    image(estoque, {.tint = {0.05f, 0.06f, 0.1f, 0.7f}, .classic = classic_look::hidden});
+    b.sprite_especial2 = image(w, estoque, "icone_estoque", {.anchor = blocks::left, .at = {14, 0}, .size = {16, 16}},
+                               {.image = w.res.sprite_at("especial_missel")})
+                             .self_ref<eng::ui_image>();
+    b.especialtxt =
+        text(w, estoque, "especialtxt", {.at = {12, 1}, .size = {40, 20}}, {.text = "03"}).self_ref<eng::ui_text>();
 }
 
 // ============================================================================
@@ -138,17 +126,22 @@ void especial(world& w, level_scene& s, botoes& b) {
 // ============================================================================
 
 scene_object& painel_pausa(world& w, scene_object& canvas, botoes& b, level_scene& s) {
-    scene_object& p = w.create("pausa", &canvas);
-    p.add<eng::ui_rect>().stretch = true;
-    fundo_escuro(w, "pausa_fundo", p);
-    scene_object& c = caixa(w, "pausa_painel", p, {0, 8});
-    s.txtPause = rotulo(w, names::txtPause, c, topo, {0, -20}, {240, 18}, "PAUSED", 2).object().handle();
-    botao(w, "bt_resume", c, centro, {0, 16}, true, "hud_play", "RESUME",
-          eng::make_action(b, [](botoes& t) { t.resume(); }));
-    botao(w, "bt_retry", c, centro, {-60, -44}, false, "hud_retry", "RETRY",
-          eng::make_action(b, [](botoes& t) { t.retry(); }));
-    botao(w, "bt_menu", c, centro, {60, -44}, false, "hud_menu", "MENU",
-          eng::make_action(b, [](botoes& t) { t.menu(); }));
+    scene_object& p = element(w, canvas, "pausa", {.stretch = true});
+    blocks::backdrop(w, p, "pausa_fundo");
+    scene_object& c = blocks::panel(w, p, "pausa_painel", {.at = {0, 8}, .size = tamanho_painel}, true);
+    s.txtPause = text(w, c, names::txtPause, {.anchor = blocks::top, .at = {0, -20}, .size = {240, 18}},
+                      {.text = "PAUSED"})
+                     .object()
+                     .handle();
+    blocks::button(w, c, "bt_resume",
+                   {.at = {0, 16}, .wide = true, .icon = "hud_play", .caption = "RESUME",
+                    .action = eng::make_action(b, [](botoes& t) { t.resume(); })});
+    blocks::button(w, c, "bt_retry",
+                   {.at = {-60, -44}, .icon = "hud_retry", .caption = "RETRY",
+                    .action = eng::make_action(b, [](botoes& t) { t.retry(); })});
+    blocks::button(w, c, "bt_menu",
+                   {.at = {60, -44}, .icon = "hud_menu", .caption = "MENU",
+                    .action = eng::make_action(b, [](botoes& t) { t.menu(); })});
     p.set_active(false);
     b.pausa = p.handle();
     return p;
@@ -161,30 +154,34 @@ scene_object& painel_pausa(world& w, scene_object& canvas, botoes& b, level_scen
 // A star over its empty slot; it pops in when shown.
 eng::ref<eng::ui_image> estrela_do_painel(world& w, scene_object& painel, int i) {
     const vec2 at{static_cast<float>(i - 1) * 56, 26};
-    scene_object& slot = elemento(w, "vaga" + std::to_string(i + 1), painel, centro, at, {44, 44});
-    figura(slot, w.res.sprite_at("results_estrela_vazia"), eng::colors::white, true);
-    scene_object& o = elemento(w, "estrela" + std::to_string(i + 1), painel, centro, at, {44, 44});
-    eng::ui_image& im = figura(o, w.res.sprite_at("results_estrela"));
-    o.add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();  // after the colour mode, which sets alpha 1
+    image(w, painel, "vaga" + std::to_string(i + 1), {.at = at, .size = {44, 44}},
+          {.image = w.res.sprite_at("results_estrela_vazia"), .classic = classic_look::hidden});
+    eng::ui_image& im = image(w, painel, "estrela" + std::to_string(i + 1), {.at = at, .size = {44, 44}},
+                              {.image = w.res.sprite_at("results_estrela")});
+    im.object().add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();  // after the colour mode, which sets alpha 1
     return im.self_ref<eng::ui_image>();
 }
 
 scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
-    scene_object& p = caixa(w, names::ganhou, canvas, {0, 0});
+    scene_object& p = blocks::panel(w, canvas, names::ganhou, {.size = tamanho_painel}, true);
     auto& pf = p.add<pontosfase>();
-    pf.unidade = canvas_por_unidade;
-    pf.legenda = rotulo(w, "legenda", p, topo, {0, -20}, {240, 18}, "LEVEL 1 CLEAR", 2).self_ref<eng::ui_text>();
+    pf.unidade = blocks::canvas_per_unit;
+    pf.legenda = text(w, p, "legenda", {.anchor = blocks::top, .at = {0, -20}, .size = {240, 18}},
+                      {.text = "LEVEL 1 CLEAR"})
+                     .self_ref<eng::ui_text>();
     pf.estrela1 = estrela_do_painel(w, p, 0);
     pf.estrela2 = estrela_do_painel(w, p, 1);
     pf.estrela3 = estrela_do_painel(w, p, 2);
     // "SCORE 01234" on one line.
-    rotulo(w, "pontos_titulo", p, centro, {-40, -14}, {70, 20}, "SCORE", 2, claro).align = eng::text_align::right;
-    eng::ui_text& pontos = rotulo(w, "pontos", p, centro, {34, -14}, {70, 20}, "00000", 2, ouro);
-    pontos.align = eng::text_align::left;
-    pf.pontos = pontos.self_ref<eng::ui_text>();
+    text(w, p, "pontos_titulo", {.at = {-40, -14}, .size = {70, 20}},
+         {.text = "SCORE", .tint = blocks::small_print, .align = eng::text_align::right});
+    pf.pontos = text(w, p, "pontos", {.at = {34, -14}, .size = {70, 20}},
+                     {.text = "00000", .tint = blocks::score_gold, .align = eng::text_align::left})
+                    .self_ref<eng::ui_text>();
 
-    scene_object& prox = botao(w, "proximafase", p, centro, {0, -62}, true, "hud_proxima", "NEXT LEVEL",
-                               eng::make_action(b, [](botoes& t) { t.proxfase(); }));
+    scene_object& prox = blocks::button(w, p, "proximafase",
+                                        {.at = {0, -62}, .wide = true, .icon = "hud_proxima", .caption = "NEXT LEVEL",
+                                         .action = eng::make_action(b, [](botoes& t) { t.proxfase(); })});
     auto& pop = prox.add<estrela>();  // the button fades in from nothing and settles
     pop.estrelaimg = prox.get_ref<eng::ui_image>();
     pf.proximafase = prox.handle();
@@ -224,14 +221,14 @@ void sons(world& w) {
 
 void dica(world& w, scene_object& canvas) {
     // Left of the special stock, over the lower field.
-    scene_object& p = elemento(w, "dica_inicial", canvas, centro, {-30, -58}, {410, 82});
+    scene_object& p = element(w, canvas, "dica_inicial", {.at = {-30, -58}, .size = {410, 82}});
     p.add<eng::canvas_group>().pointer_input = false;
-    figura(p, nullptr, {0.05f, 0.06f, 0.1f, 0.7f}, true).pointer_target = false;
+    image(p, {.tint = {0.05f, 0.06f, 0.1f, 0.7f}, .classic = classic_look::hidden});
     const char* linhas[] = {"DRAG ANYWHERE TO MOVE YOUR SHIP", "TAP THE BIG BUTTON FOR A SPECIAL",
                             "PICKUPS GIVE YOU MORE SPECIALS"};
     for (int i = 0; i < 3; ++i)
-        rotulo(w, "dica" + std::to_string(i + 1), p, centro, {0, 24 - 24.0f * static_cast<float>(i)}, {400, 20},
-               linhas[i], 2, i == 0 ? eng::colors::white : claro);
+        text(w, p, "dica" + std::to_string(i + 1), {.at = {0, 24 - 24.0f * static_cast<float>(i)}, .size = {400, 20}},
+             {.text = linhas[i], .tint = i == 0 ? eng::colors::white : blocks::small_print});
     auto& d = canvas.add<dica_inicial>();
     d.painel = p.handle();
     p.set_active(false);  // until it knows it is the first play

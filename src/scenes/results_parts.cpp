@@ -7,7 +7,7 @@
 #include "platform/camera.hpp"
 #include "platform/ui/canvas.hpp"
 #include "scenes/frontend_scenes.hpp"
-#include "scenes/hud_ui.hpp"
+#include "scenes/scene_blocks.hpp"
 
 results_parts add_results_base(eng::world& w, const char* musica, float linha_y) {
     eng::scene_object& cam = w.create("Main Camera");
@@ -38,29 +38,31 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
     r.canvas = &canvas;
     // The run's score beside the high score, its kills and time under them.
     auto& resumo = ctl.add<resumo_corrida>();
-    resumo.pontostxt = hud_ui::rotulo(w, "pontostxt", canvas, hud_ui::centro, {-112, linha_y}, {170, 20},
-                                      "SCORE: 00000", 2)
-                           .self_ref<eng::ui_text>();
-    eng::ui_text& linha = hud_ui::rotulo(w, "scoretxt", canvas, hud_ui::centro, {100, linha_y}, {220, 20},
-                                         "HIGHSCORE: 00000", 2, hud_ui::ouro);
-    r.placar->scoretxt = linha.self_ref<eng::ui_text>();
-    resumo.detalhetxt = hud_ui::rotulo(w, "detalhetxt", canvas, hud_ui::centro, {0, linha_y - 24}, {400, 20},
-                                       "KILLS 0   TIME 0:00", 2, hud_ui::claro)
+    resumo.pontostxt =
+        blocks::text(w, canvas, "pontostxt", {.at = {-112, linha_y}, .size = {170, 20}}, {.text = "SCORE: 00000"})
+            .self_ref<eng::ui_text>();
+    r.placar->scoretxt = blocks::text(w, canvas, "scoretxt", {.at = {100, linha_y}, .size = {220, 20}},
+                                      {.text = "HIGHSCORE: 00000", .tint = blocks::score_gold})
+                             .self_ref<eng::ui_text>();
+    resumo.detalhetxt = blocks::text(w, canvas, "detalhetxt", {.at = {0, linha_y - 24}, .size = {400, 20}},
+                                     {.text = "KILLS 0   TIME 0:00", .tint = blocks::small_print})
                             .self_ref<eng::ui_text>();
     return r;
 }
 
 void add_results_buttons(eng::world& w, eng::scene_object& parent, carregafases& c, float y, const char* again) {
-    hud_ui::botao(w, "bt_retry", parent, hud_ui::centro, {-62, y}, false, "hud_retry", again,
-                  eng::make_action(c, [](carregafases& t) { t.retry(); }));
-    hud_ui::botao(w, "bt_menu", parent, hud_ui::centro, {62, y}, false, "hud_menu", "MENU",
-                  eng::make_action(c, [](carregafases& t) { t.menu(); }));
+    blocks::button(w, parent, "bt_retry",
+                   {.at = {-62, y}, .icon = "hud_retry", .caption = again,
+                    .action = eng::make_action(c, [](carregafases& t) { t.retry(); })});
+    blocks::button(w, parent, "bt_menu",
+                   {.at = {62, y}, .icon = "hud_menu", .caption = "MENU",
+                    .action = eng::make_action(c, [](carregafases& t) { t.menu(); })});
 }
 
 eng::scene_object& add_rising_panel(eng::world& w, eng::scene_object& canvas) {
-    eng::scene_object& p = hud_ui::elemento(w, "painel_botoes", canvas, hud_ui::centro, {0, -216}, {300, 120});
+    eng::scene_object& p = blocks::element(w, canvas, "painel_botoes", {.at = {0, -216}, .size = {300, 120}});
     auto& c = p.add<continuar>();
-    c.unidade = hud_ui::canvas_por_unidade;
+    c.unidade = blocks::canvas_per_unit;
     c.speedY = 8;  // from 6 units under the centre to its place in about 0.6 s
     return p;
 }
