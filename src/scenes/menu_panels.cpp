@@ -9,7 +9,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
-#include "scenes/hud_ui.hpp"
+#include "scenes/scene_blocks.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -50,59 +50,25 @@ using eng::world;
 // [SECTION] building blocks
 // ============================================================================
 
-constexpr vec2 middle{0.5f, 0.5f};
+using blocks::classic_look;
+using blocks::clickable;
+using blocks::element;
+using blocks::image;
 
 constexpr color ink_caption{0.61f, 0.82f, 1, 1};
-constexpr color ink_score{1, 0.82f, 0.25f, 1};
 constexpr color ink_dim{0.72f, 0.76f, 0.86f, 1};
 constexpr color ink_choice{1, 0.84f, 0.3f, 1};   // outline of the chosen button
 constexpr color ink_warning{1, 0.45f, 0.35f, 1};
 
-scene_object& element(world& w, const std::string& name, scene_object& parent, vec2 pos, vec2 size) {
-    return hud_ui::elemento(w, name, parent, middle, pos, size);
-}
-
-// A text that turns black in the classic colour mode. `left` is where a
-// left-aligned text starts; centred texts sit on `x`.
-eng::ui_text& label(world& w, const std::string& name, scene_object& parent, float x, float y, float width,
-                    const std::string& text, int scale, color tint, eng::text_align align = eng::text_align::center) {
-    float cx = align == eng::text_align::left ? x + width / 2 : align == eng::text_align::right ? x - width / 2 : x;
-    scene_object& o = element(w, name, parent, {cx, y}, {width, static_cast<float>(9 * scale + 2)});
-    auto& t = o.add<eng::ui_text>();
-    t.text = text;
-    t.scale = scale;
-    t.tint = tint;
-    t.align = align;
-    o.add<particula_visual>();
-    return t;
-}
-
-using hud_ui::imagem;
-
-// A picture that swaps to its classic-mode art (or goes black with it).
-void classic_look(scene_object& o, const eng::sprite* classic) {
-    auto& pv = o.add<particula_visual>();
-    if (!classic) return;
-    pv.trocar_sprite = true;
-    pv.novo_sprite = classic;
-}
-
-eng::button& clickable(scene_object& o, eng::ui_action action) {
-    auto& b = o.add<eng::button>();
-    b.on_click.push_back(std::move(action));
-    return b;
-}
-
-// The menu's blue button with a caption.
-scene_object& wide_button(world& w, const std::string& name, scene_object& parent, vec2 pos, bool wide,
-                          const std::string& caption) {
-    vec2 size{wide ? 210.0f : 110.0f, 44};
-    scene_object& o = element(w, name, parent, pos, size);
-    auto& im = o.add<eng::ui_image>();
-    im.image = w.res.sprite_at(wide ? "menu_bt_largo" : "menu_bt");
-    classic_look(o, w.res.sprite_at(wide ? "menu_bt_largob" : "menu_btb"));
-    label(w, name + "_txt", o, 0, 1, size.x, caption, 2, eng::colors::white);
-    return o;
+// A one-line text of the panels, as large as the HUD's: `x` is where a
+// left-aligned text starts and a right-aligned one ends; centred texts sit
+// on `x`.
+eng::ui_text& label(world& w, scene_object& parent, std::string name, float x, float y, float width,
+                    blocks::text_def look) {
+    const eng::text_align a = look.align;
+    const float cx = a == eng::text_align::left ? x + width / 2 : a == eng::text_align::right ? x - width / 2 : x;
+    const float height = static_cast<float>(9 * look.scale + 2);
+    return blocks::text(w, parent, std::move(name), {.at = {cx, y}, .size = {width, height}}, std::move(look));
 }
 
 // The framed box of a panel the menu made ("opcoes" -> "opcoes_painel").
@@ -141,29 +107,28 @@ using press_fn = void (opcoessom::*)();
 
 void volume_row(world& w, scene_object& box, opcoessom& op, const char* key, const char* caption, float y,
                 press_fn less, press_fn more, eng::ref<eng::ui_text> opcoessom::*caption_field) {
-    label(w, std::string("txt_") + key, box, row_caption_x, y, 200, caption, 2, ink_caption, eng::text_align::left);
-    scene_object& minus = element(w, std::string("bt_menos_") + key, box, {minus_x, y}, {32, 32});
-    minus.add<eng::ui_image>().image = w.res.sprite_at("painel_menos");
-    minus.add<particula_visual>();
-    clickable(minus, eng::make_action(op, [less](opcoessom& o) { (o.*less)(); }));
-    eng::ui_text& value = label(w, std::string("valor_") + key, box, value_x, y, 48, "", 2, eng::colors::white);
-    op.*caption_field = value.self_ref<eng::ui_text>();
-    scene_object& plus = element(w, std::string("bt_mais_") + key, box, {plus_x, y}, {32, 32});
-    plus.add<eng::ui_image>().image = w.res.sprite_at("painel_mais");
-    plus.add<particula_visual>();
-    clickable(plus, eng::make_action(op, [more](opcoessom& o) { (o.*more)(); }));
+    label(w, box, std::string("txt_") + key, row_caption_x, y, 200,
+          {.text = caption, .tint = ink_caption, .align = eng::text_align::left});
+    auto step = [&](std::string name, float x, const char* art, eng::ui_action action) {
+        eng::ui_image& b = image(w, box, std::move(name), {.at = {x, y}, .size = {32, 32}},
+                                 {.image = w.res.sprite_at(art), .touches = true});
+        clickable(b.object(), std::move(action));
+    };
+    step(std::string("bt_menos_") + key, minus_x, "painel_menos", eng::make_action(op, [less](opcoessom& o) { (o.*less)(); }));
+    op.*caption_field = label(w, box, std::string("valor_") + key, value_x, y, 48, {}).self_ref<eng::ui_text>();
+    step(std::string("bt_mais_") + key, plus_x, "painel_mais", eng::make_action(op, [more](opcoessom& o) { (o.*more)(); }));
 }
 
 void scheme_buttons(world& w, scene_object& box, float y) {
-    label(w, "txt_controles", box, row_caption_x, y + 34, 200, "CONTROLS", 2, ink_caption, eng::text_align::left);
+    label(w, box, "txt_controles", row_caption_x, y + 34, 200,
+          {.text = "CONTROLS", .tint = ink_caption, .align = eng::text_align::left});
     const struct {
         const char* name;
         const char* caption;
         float x;
     } schemes[] = {{"touch", "TOUCH", -126}, {"joystick", "STICK", 0}, {"setas", "ARROWS", 126}};
     for (const auto& s : schemes) {
-        scene_object& b = wide_button(w, s.name, box, {s.x, y}, false, s.caption);
-        b.add<eng::button>();
+        scene_object& b = blocks::button(w, box, s.name, {.at = {s.x, y}, .caption = s.caption});
         auto& ol = b.add<eng::outline>();
         ol.tint = ink_choice;
         ol.thickness = 2;
@@ -180,10 +145,12 @@ constexpr float ship_button = 84;  // the level button's face at three times siz
 constexpr vec2 ship_picture{64, 40};
 
 scene_object& ship_button_at(world& w, const std::string& name, scene_object& box, vec2 pos, color face) {
-    scene_object& b = element(w, name, box, pos, {ship_button, ship_button});
-    b.add<eng::ui_image>().image = w.res.sprite_at(paths::fundobtfase);
-    b.get<eng::ui_image>()->tint = face;
-    classic_look(b, w.res.sprite_at("painel_moldura"));
+    scene_object& b = element(w, box, name, {.at = pos, .size = {ship_button, ship_button}});
+    image(b, {.image = w.res.sprite_at(paths::fundobtfase),
+              .tint = face,
+              .touches = true,
+              .classic = classic_look::swapped,
+              .classic_image = w.res.sprite_at("painel_moldura")});
     b.add<eng::button>();
     return b;
 }
@@ -225,8 +192,9 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     volume_row(w, *box, op, "fundo", "MUSIC", 34, &opcoessom::diminuirfundo, &opcoessom::aumentarfundo,
                &opcoessom::txtfundo);
 
-    label(w, "txt_vibrar", *box, row_caption_x, -4, 200, "VIBRATION", 2, ink_caption, eng::text_align::left);
-    scene_object& sw = element(w, "vibrar", *box, {value_x, -4}, {26, 26});
+    label(w, *box, "txt_vibrar", row_caption_x, -4, 200,
+          {.text = "VIBRATION", .tint = ink_caption, .align = eng::text_align::left});
+    scene_object& sw = element(w, *box, "vibrar", {.at = {value_x, -4}, .size = {26, 26}});
     sw.add<eng::toggle>().is_on = true;
     sw.add<vibrate>();
 
@@ -261,24 +229,19 @@ void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
         pn.botoes.push_back(a.self_ref<eng::animator>());
         auto& bs = b.add<btskins>();  // registers its own press handler
 
-        scene_object& nave = element(w, "nave", b, {0, 0}, ship_picture);
-        imagem(nave, ship_look(w, n));
-        nave.add<particula_visual>();
+        scene_object& nave = element(w, b, "nave", {.size = ship_picture});
+        image(nave, {.image = ship_look(w, n)});
         bs.nave = nave.handle();
         if (free_look) continue;
         // Locked: the ship's dark shape under the video icon.
-        scene_object& icon = element(w, "iconreward", b, {0, 0}, {ship_button, ship_button});
-        scene_object& shade = element(w, "silhueta", icon, {0, 0}, ship_picture);
-        auto& sh = imagem(shade, ship_look(w, n), {0.22f, 0.24f, 0.32f, 1});
-        sh.solid = true;
-        shade.add<particula_visual>().desativar = true;
-        scene_object& video = element(w, "video", icon, {0, 0}, {32, 30});
-        imagem(video, w.res.sprite_at("ship_icone_video"));
-        video.add<particula_visual>();
+        scene_object& icon = element(w, b, "iconreward", {.size = {ship_button, ship_button}});
+        image(w, icon, "silhueta", {.size = ship_picture},
+              {.image = ship_look(w, n), .tint = {0.22f, 0.24f, 0.32f, 1}, .solid = true, .classic = classic_look::hidden});
+        image(w, icon, "video", {.size = {32, 30}}, {.image = w.res.sprite_at("ship_icone_video")});
         bs.iconreward = icon.handle();
         nave.set_active(false);
     }
-    label(w, "naves_dica", *box, 0, -116, 380, "WATCH A VIDEO TO UNLOCK A SHIP", 2, ink_dim);
+    label(w, *box, "naves_dica", 0, -116, 380, {.text = "WATCH A VIDEO TO UNLOCK A SHIP", .tint = ink_dim});
 }
 
 void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
@@ -298,32 +261,29 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
 
     // The player: nickname, best score, rank.
     const float me = half - 60;
-    eng::ui_text& mine = label(w, "nomeatual", *box, -190, me, 150, "", 2, eng::colors::white, eng::text_align::left);
-    mine.ellipsis = true;  // a name of any length stays in its cell
-    rk.nomeatual = mine.self_ref<eng::ui_text>();
-    label(w, "txt_melhor", *box, -32, me, 48, "BEST", 2, ink_caption, eng::text_align::left);
-    rk.melhor_ponto = label(w, "melhor_ponto", *box, 22, me, 64, "00000", 2, ink_score, eng::text_align::left)
+    constexpr eng::text_align left = eng::text_align::left;
+    // A name of any length stays in its cell.
+    rk.nomeatual = label(w, *box, "nomeatual", -190, me, 150, {.align = left, .ellipsis = true}).self_ref<eng::ui_text>();
+    label(w, *box, "txt_melhor", -32, me, 48, {.text = "BEST", .tint = ink_caption, .align = left});
+    rk.melhor_ponto = label(w, *box, "melhor_ponto", 22, me, 64, {.text = "00000", .tint = blocks::score_gold, .align = left})
                           .self_ref<eng::ui_text>();
-    label(w, "txt_posicao", *box, 94, me, 48, "RANK", 2, ink_caption, eng::text_align::left);
-    eng::ui_text& rank = label(w, "posicaoatual", *box, 148, me, 42, "-", 2, eng::colors::white, eng::text_align::left);
-    rank.ellipsis = true;
-    rk.posicaoatual = rank.self_ref<eng::ui_text>();
-    scene_object& line = element(w, "divisoria", *box, {0, me - 14}, {380, 1});
-    imagem(line, nullptr, ink_dim);
-    line.add<particula_visual>();
+    label(w, *box, "txt_posicao", 94, me, 48, {.text = "RANK", .tint = ink_caption, .align = left});
+    rk.posicaoatual =
+        label(w, *box, "posicaoatual", 148, me, 42, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>();
+    image(w, *box, "divisoria", {.at = {0, me - 14}, .size = {380, 1}}, {.tint = ink_dim});
 
     for (int i = 0; i < ranking_rows; ++i) {
         float y = row_top - row_step * static_cast<float>(i);
         std::string n = std::to_string(i + 1);
-        label(w, "lugar" + n, *box, -160, y, 30, n, 2, ink_caption, eng::text_align::right);
-        eng::ui_text& name = label(w, "nome" + n, *box, -148, y, 230, "-", 2, eng::colors::white, eng::text_align::left);
-        name.ellipsis = true;
-        rk.nomes.push_back(name.self_ref<eng::ui_text>());
-        rk.pontos.push_back(label(w, "pontos" + n, *box, 190, y, 80, "-----", 2, ink_score, eng::text_align::right)
+        label(w, *box, "lugar" + n, -160, y, 30, {.text = n, .tint = ink_caption, .align = eng::text_align::right});
+        rk.nomes.push_back(
+            label(w, *box, "nome" + n, -148, y, 230, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
+        rk.pontos.push_back(label(w, *box, "pontos" + n, 190, y, 80,
+                                  {.text = "-----", .tint = blocks::score_gold, .align = eng::text_align::right})
                                 .self_ref<eng::ui_text>());
     }
     // In the title band, left of the title.
-    eng::ui_text& wait = label(w, "loading", *box, -140, half - 21, 120, "LOADING...", 2, ink_dim);
+    eng::ui_text& wait = label(w, *box, "loading", -140, half - 21, 120, {.text = "LOADING...", .tint = ink_dim});
     rk.loading = wait.object().handle();
     wait.object().set_active(false);
 }
@@ -336,19 +296,19 @@ void fill_pop_nick(eng::world& w, eng::scene_object& panel, eng::scene_object& p
     tn.pop_ranking = animator_of(pop_ranking);
     rebind_close(*box, eng::make_action(tn, [](tela_nick& t) { t.fechar(); }));
 
-    label(w, "nick_dica", *box, 0, 62, 380, "YOUR NAME ON THE RANKING", 2, ink_dim);
-    scene_object& field = element(w, "nome", *box, {0, 20}, {300, 36});
+    label(w, *box, "nick_dica", 0, 62, 380, {.text = "YOUR NAME ON THE RANKING", .tint = ink_dim});
+    scene_object& field = element(w, *box, "nome", {.at = {0, 20}, .size = {300, 36}});
     auto& f = field.add<eng::input_field>();
     f.placeholder = "YOUR NICKNAME";
     f.char_limit = 16;
     tn.nome = f.self_ref<eng::input_field>();
 
-    scene_object& ok = wide_button(w, "bt_confirmar", *box, {0, -60}, true, "CONFIRM");
+    scene_object& ok = blocks::button(w, *box, "bt_confirmar", {.at = {0, -60}, .wide = true, .caption = "CONFIRM"});
     auto& b = clickable(ok, eng::make_action(tn, [](tela_nick& t) { t.confirmar(); }));
     b.on_refused.push_back(eng::make_action(tn, [](tela_nick& t) { t.avisar(); }));
     b.interactable = false;
     tn.bt_confirmar = b.self_ref<eng::button>();
-    eng::ui_text& why = label(w, "aviso_nick", *box, 0, -17, 380, "TYPE A NICKNAME FIRST", 2, ink_warning);
+    eng::ui_text& why = label(w, *box, "aviso_nick", 0, -17, 380, {.text = "TYPE A NICKNAME FIRST", .tint = ink_warning});
     tn.aviso = why.object().handle();
     why.object().set_active(false);
 }

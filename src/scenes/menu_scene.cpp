@@ -56,8 +56,8 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "scenes/frontend_scenes.hpp"
-#include "scenes/hud_ui.hpp"
 #include "scenes/menu_panels.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -71,23 +71,17 @@ using ui_anim = std::shared_ptr<const eng::animator_controller>;
 // [SECTION] building blocks
 // ============================================================================
 
-constexpr vec2 top{0.5f, 1};
-constexpr vec2 middle{0.5f, 0.5f};
+using blocks::classic_look;
+using blocks::clickable;
+using blocks::element;
+using blocks::image;
+using blocks::middle;
+using blocks::text;
+using blocks::top;
 
-constexpr color ink_score{1, 0.82f, 0.25f, 1};
 constexpr color ink_hint{0.61f, 0.82f, 1, 1};
 constexpr color ink_link{0.72f, 0.76f, 0.86f, 1};
 constexpr color star_unlit{0.27f, 0.3f, 0.42f, 1};
-
-using hud_ui::elemento;
-using hud_ui::imagem;
-using hud_ui::rotulo;
-
-eng::button& clickable(scene_object& o, eng::ui_action action) {
-    auto& b = o.add<eng::button>();
-    b.on_click.push_back(std::move(action));
-    return b;
-}
 
 // Press handlers that get the pressed button's object.
 template <class T, class Fn>
@@ -98,19 +92,6 @@ eng::ui_action with_button(T& target, scene_object& bt, Fn fn) {
     });
 }
 
-// A big menu button: face, classic-mode face, bounce animator and caption.
-scene_object& menu_button(world& w, const std::string& name, scene_object& parent, vec2 pos, bool wide,
-                          const std::string& caption, const ui_anim& anim) {
-    scene_object& o = elemento(w, name, parent, top, pos, {wide ? 210.0f : 110.0f, 44});
-    auto& im = o.add<eng::ui_image>();
-    im.image = w.res.sprite_at(wide ? "menu_bt_largo" : "menu_bt");
-    auto& pv = o.add<particula_visual>();
-    pv.trocar_sprite = true;
-    pv.novo_sprite = w.res.sprite_at(wide ? "menu_bt_largob" : "menu_btb");
-    o.add<eng::animator>().controller = anim;
-    rotulo(w, name + "_txt", o, middle, {0, 1}, {wide ? 210.0f : 110.0f, 40}, caption, 2, eng::colors::white);
-    return o;
-}
 
 // ============================================================================
 // [SECTION] scenery
@@ -120,9 +101,7 @@ scene_object& world_sprite(world& w, const char* name, const char* art, eng::vec
                            scene_object* parent = nullptr) {
     scene_object& o = w.create(name, parent);
     o.set_position(at);
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at(art);
-    r.sorting_order = order;
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at(art), .sorting_order = order});
     return o;
 }
 
@@ -190,9 +169,7 @@ void add_title(world& w) {
     t.add<eng::animator>().controller = title_controller(w);
     scene_object& s = w.create("brilho", &t);
     s.local_position = {6.3f, 0.5f, 0};
-    auto& r = s.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at("menu_brilho");
-    r.sorting_order = 11;
+    s.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("menu_brilho"), .sorting_order = 11});
     s.add<particula_visual>();
     auto& anim = s.add<eng::animator>();
     anim.controller = sparkle_controller();
@@ -213,47 +190,43 @@ struct menu_parts {
 };
 
 void add_corner_icons(world& w, menu_parts& m) {
-    scene_object& mute = elemento(w, "bt_mutar", *m.canvas, {0, 1}, {32, -32}, {44, 44});
-    auto& img = mute.add<eng::ui_image>();
-    img.image = w.res.sprite_at("menu_som");
-    clickable(mute, eng::make_action(*m.carrega, [](carregafases& c) { c.mutar(); }));
-    mute.add<particula_visual>();
-    m.carrega->btmutar = img.self_ref<eng::ui_image>();
+    auto corner = [&](const char* name, vec2 anchor, float x, const char* art, eng::ui_action action) -> eng::ui_image& {
+        eng::ui_image& img = image(w, *m.canvas, name, {.anchor = anchor, .at = {x, -32}, .size = {44, 44}},
+                                   {.image = w.res.sprite_at(art), .touches = true});
+        clickable(img.object(), std::move(action));
+        return img;
+    };
+    eng::ui_image& mute = corner("bt_mutar", blocks::top_left, 32, "menu_som",
+                                 eng::make_action(*m.carrega, [](carregafases& c) { c.mutar(); }));
+    m.carrega->btmutar = mute.self_ref<eng::ui_image>();
     m.carrega->mute = w.res.sprite_at("menu_mudo");
     m.carrega->desmute = w.res.sprite_at("menu_som");
-
-    scene_object& opt = elemento(w, "bt_opcoes", *m.canvas, {1, 1}, {-32, -32}, {44, 44});
-    opt.add<eng::ui_image>().image = w.res.sprite_at("menu_opcoes");
-    clickable(opt, eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
-    opt.add<particula_visual>();
-
+    corner("bt_opcoes", blocks::top_right, -32, "menu_opcoes",
+           eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
     if (!sair_jogo::pode_sair(w)) return;  // a browser tab or a phone app does not quit itself
-    scene_object& quit = elemento(w, "bt_sair", *m.canvas, {1, 1}, {-84, -32}, {44, 44});
-    quit.add<eng::ui_image>().image = w.res.sprite_at("menu_sair");
-    clickable(quit, eng::make_action(*m.sair, [](sair_jogo& s) { s.abrir(); }));
-    quit.add<particula_visual>();
+    corner("bt_sair", blocks::top_right, -84, "menu_sair", eng::make_action(*m.sair, [](sair_jogo& s) { s.abrir(); }));
 }
 
 void add_high_score(world& w, menu_parts& m) {
-    eng::ui_text& t = rotulo(w, "scoretxt", *m.canvas, top, {0, -86}, {260, 16}, "HIGHSCORE: 00000", 2, ink_score);
-    m.controle->scoretxt = t.self_ref<eng::ui_text>();
+    m.controle->scoretxt = text(w, *m.canvas, "scoretxt", {.anchor = top, .at = {0, -86}, .size = {260, 16}},
+                                {.text = "HIGHSCORE: 00000", .tint = blocks::score_gold})
+                               .self_ref<eng::ui_text>();
     // Two stars pop in beside it whenever the menu opens.
     for (float x : {-124.0f, 124.0f}) {
-        scene_object& s = elemento(w, x < 0 ? "estrela_recorde1" : "estrela_recorde2", *m.canvas, top, {x, -86},
-                                  {18, 18});
-        auto& im = imagem(s, w.res.sprite_at("menu_estrela"), ink_score);
         // The colour switch first, so that the pop-in's alpha goes over it.
-        s.add<particula_visual>();
-        s.add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();
+        auto& im = image(w, *m.canvas, x < 0 ? "estrela_recorde1" : "estrela_recorde2",
+                         {.anchor = top, .at = {x, -86}, .size = {18, 18}},
+                         {.image = w.res.sprite_at("menu_estrela"), .tint = blocks::score_gold});
+        im.object().add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();
     }
 }
 
 void add_level_button(world& w, menu_parts& m, int n) {
     const std::string name = "fase" + std::to_string(n);
     const float x = (static_cast<float>(n) - 4.5f) * 66;
-    scene_object& b = elemento(w, name, *m.canvas, top, {x, -144}, {56, 56});
-    auto& img = b.add<eng::ui_image>();
-    img.image = w.res.sprite_at(paths::fasecadeado);
+    scene_object& b = element(w, *m.canvas, name, {.anchor = top, .at = {x, -144}, .size = {56, 56}});
+    // The level's look and the classic palette are aparencia_fase's.
+    auto& img = image(b, {.image = w.res.sprite_at(paths::fasecadeado), .touches = true, .classic = classic_look::unchanged});
     auto& bt = clickable(b, with_button(*m.carrega, b, [](carregafases& c, scene_object& o) { c.fases(o); }));
     b.add<eng::animator>().controller = m.anim;
     // Level state first, then the blink over it.
@@ -262,16 +235,13 @@ void add_level_button(world& w, menu_parts& m, int n) {
     blink.btimg = img.self_ref<eng::ui_image>();
     blink.set_enabled(false);
 
-    eng::scene_object& num = elemento(w, "txtfase", b, middle, {1, 1}, {56, 56});
-    auto& txt = num.add<eng::ui_text>();
-    txt.text = std::to_string(n);
-    txt.scale = 3;
+    auto& txt = text(w, b, "txtfase", {.at = {1, 1}, .size = {56, 56}},
+                     {.text = std::to_string(n), .scale = 3, .classic = classic_look::unchanged});
     eng::ui_image* stars[3];
-    for (int i = 0; i < 3; ++i) {
-        scene_object& s = elemento(w, "estrela" + std::to_string(i + 1), b, {0.5f, 0},
-                                  {static_cast<float>(i - 1) * 19, -12}, {18, 18});
-        stars[i] = &imagem(s, w.res.sprite_at("menu_estrela"), star_unlit);
-    }
+    for (int i = 0; i < 3; ++i)
+        stars[i] = &image(w, b, "estrela" + std::to_string(i + 1),
+                          {.anchor = {0.5f, 0}, .at = {static_cast<float>(i - 1) * 19, -12}, .size = {18, 18}},
+                          {.image = w.res.sprite_at("menu_estrela"), .tint = star_unlit, .classic = classic_look::unchanged});
     cf.fundobt = img.self_ref<eng::ui_image>();
     cf.estrela1 = stars[0]->self_ref<eng::ui_image>();
     cf.estrela2 = stars[1]->self_ref<eng::ui_image>();
@@ -280,22 +250,29 @@ void add_level_button(world& w, menu_parts& m, int n) {
     cf.bt = bt.self_ref<eng::button>();
 
     // Last on the button: the padlock and the classic palette over the rest.
-    scene_object& lock = elemento(w, "cadeado", b, middle, {0, 2}, {20, 24});
-    imagem(lock, w.res.sprite_at("menu_cadeado"));
+    scene_object& lock = element(w, b, "cadeado", {.at = {0, 2}, .size = {20, 24}});
+    image(lock, {.image = w.res.sprite_at("menu_cadeado"), .classic = classic_look::unchanged});
     auto& look = b.add<aparencia_fase>();
     look.nivel = cf.self_ref<controlefases>();
     look.cadeado = lock.handle();
 }
 
+// A big menu button that bounces when pressed; its press handlers are the caller's.
+scene_object& menu_button(world& w, menu_parts& m, scene_object& parent, const std::string& name, vec2 at, bool wide,
+                          std::string caption) {
+    return blocks::button(w, parent, name,
+                          {.anchor = top, .at = at, .wide = wide, .caption = std::move(caption), .bounce = m.anim});
+}
+
 void add_buttons(world& w, menu_parts& m) {
     const float y = -252;
     // One ship screen: every look, locked ones offering their video.
-    scene_object& naves = menu_button(w, "bt_naves", *m.canvas, {-172, y}, false, "SHIPS", m.anim);
+    scene_object& naves = menu_button(w, m, *m.canvas, "bt_naves", {-172, y}, false, "SHIPS");
     clickable(naves, with_button(*m.controle, naves, [](controlemenu& c, scene_object& o) { c.skins(o); }));
-    scene_object& rank = menu_button(w, "bt_ranking", *m.canvas, {-50, y}, false, "RANKING", m.anim);
+    scene_object& rank = menu_button(w, m, *m.canvas, "bt_ranking", {-50, y}, false, "RANKING");
     auto& rb = clickable(rank, with_button(*m.controle, rank, [](controlemenu& c, scene_object& o) { c.ranking(o); }));
     rb.on_click.push_back(eng::make_action(*m.carrega, [](carregafases& c) { c.ranking(); }));
-    scene_object& modo = menu_button(w, "bt_modo", *m.canvas, {122, y}, true, "CLASSIC MODE: OFF", m.anim);
+    scene_object& modo = menu_button(w, m, *m.canvas, "bt_modo", {122, y}, true, "CLASSIC MODE: OFF");
     clickable(modo, with_button(*m.controle, modo, [](controlemenu& c, scene_object& o) { c.trocar_modo(o); }));
     m.controle->botao_modo_txt = modo.find_child("bt_modo_txt")->get_ref<eng::ui_text>();
 }
@@ -324,19 +301,15 @@ void add_links(world& w, menu_parts& m) {
     float x = -total * 0.5f + 22;
     for (std::size_t i = 0; i < links.size(); ++i) {
         float wdt = widths[i];
-        scene_object& o = elemento(w, links[i].name, *m.canvas, top, {x + wdt * 0.5f, -302}, {wdt, 36});
+        scene_object& o = element(w, *m.canvas, links[i].name, {.anchor = top, .at = {x + wdt * 0.5f, -302}, .size = {wdt, 36}});
         clickable(o, links[i].action);
-        auto& t = o.add<eng::ui_text>();
-        t.text = links[i].text;
-        t.scale = 2;
-        t.tint = ink_link;
-        o.add<particula_visual>();
+        text(o, {.text = links[i].text, .tint = ink_link});
         if (i == 0) {
             // A blinking star draws the eye to the rating.
-            scene_object& s = elemento(w, "estrela_avaliar", o, {0, 0.5f}, {-12, 0}, {18, 18});
-            auto& im = imagem(s, w.res.sprite_at("menu_estrela"));
-            s.add<piscarextra>().btimg = im.self_ref<eng::ui_image>();
-            s.add<preto_classico>().imagem = im.self_ref<eng::ui_image>();  // the blink, in black
+            auto& im = image(w, o, "estrela_avaliar", {.anchor = blocks::left, .at = {-12, 0}, .size = {18, 18}},
+                             {.image = w.res.sprite_at("menu_estrela"), .classic = classic_look::unchanged});
+            im.object().add<piscarextra>().btimg = im.self_ref<eng::ui_image>();
+            im.object().add<preto_classico>().imagem = im.self_ref<eng::ui_image>();  // the blink, in black
         }
         x += wdt + gap;
     }
@@ -346,7 +319,8 @@ void add_interface(world& w, menu_parts& m) {
     add_corner_icons(w, m);
     add_high_score(w, m);
     for (int n = 1; n <= 8; ++n) add_level_button(w, m, n);
-    eng::ui_text& dica = rotulo(w, "dica", *m.canvas, top, {0, -208}, {400, 16}, "TOUCH A LEVEL TO LAUNCH", 2, ink_hint);
+    eng::ui_text& dica = text(w, *m.canvas, "dica", {.anchor = top, .at = {0, -208}, .size = {400, 16}},
+                              {.text = "TOUCH A LEVEL TO LAUNCH", .tint = ink_hint});
     dica.object().add<piscatexto>().texto = dica.self_ref<eng::ui_text>();
     add_buttons(w, m);
     add_links(w, m);
@@ -380,21 +354,13 @@ struct panel_parts {
 };
 
 panel_parts panel(world& w, menu_parts& m, const char* name, const char* title, const char* close_name) {
-    scene_object& root = elemento(w, name, *m.canvas, middle, {0, 0}, {640, 360});
+    scene_object& root = element(w, *m.canvas, name, {.size = {640, 360}});
     root.add<eng::canvas_group>();
-    scene_object& back = elemento(w, std::string(name) + "_fundo", root, middle, {0, 0}, {640, 360});
-    auto& bi = back.add<eng::ui_image>();
-    bi.tint = {0, 0, 0, 0.6f};
-    back.add<particula_visual>().desativar = true;
-    scene_object& box = elemento(w, std::string(name) + "_painel", root, middle, {0, -6}, {420, 264});
-    imagem(box, w.res.sprite_at("menu_painel"));
-    auto& pv = box.add<particula_visual>();
-    pv.trocar_sprite = true;
-    pv.novo_sprite = w.res.sprite_at("menu_painelb");
-    rotulo(w, std::string(name) + "_titulo", box, top, {0, -21}, {340, 16}, title, 2, eng::colors::white);
-    scene_object& x = elemento(w, close_name, box, {1, 1}, {-24, -21}, {32, 32});
-    x.add<eng::ui_image>().image = w.res.sprite_at("menu_fechar");
-    x.add<particula_visual>();
+    blocks::backdrop(w, root, std::string(name) + "_fundo");
+    scene_object& box = blocks::panel(w, root, std::string(name) + "_painel", {.at = {0, -6}, .size = {420, 264}}, false);
+    text(w, box, std::string(name) + "_titulo", {.anchor = top, .at = {0, -21}, .size = {340, 16}}, {.text = title});
+    scene_object& x = element(w, box, close_name, {.anchor = blocks::top_right, .at = {-24, -21}, .size = {32, 32}});
+    image(x, {.image = w.res.sprite_at("menu_fechar"), .touches = true});
     return {&root, &x};
 }
 
@@ -404,10 +370,11 @@ void add_quit_popup(world& w, menu_parts& m, const ui_anim& hidden) {
     pp.root->get<eng::canvas_group>()->pointer_input = false;
     pp.root->add<eng::animator>().controller = hidden;
     scene_object& box = *pp.root->find_child("pop_sair_painel");
-    rotulo(w, "pop_sair_txt", box, top, {0, -96}, {380, 16}, "YOUR PROGRESS IS SAVED.", 2, ink_hint);
-    scene_object& yes = menu_button(w, "bt_sair_sim", box, {-80, -168}, false, "QUIT", m.anim);
+    text(w, box, "pop_sair_txt", {.anchor = top, .at = {0, -96}, .size = {380, 16}},
+         {.text = "YOUR PROGRESS IS SAVED.", .tint = ink_hint});
+    scene_object& yes = menu_button(w, m, box, "bt_sair_sim", {-80, -168}, false, "QUIT");
     clickable(yes, eng::make_action(*m.sair, [](sair_jogo& s) { s.sair(); }));
-    scene_object& no = menu_button(w, "bt_sair_nao", box, {80, -168}, false, "STAY", m.anim);
+    scene_object& no = menu_button(w, m, box, "bt_sair_nao", {80, -168}, false, "STAY");
     clickable(no, eng::make_action(*m.sair, [](sair_jogo& s) { s.fechar(); }));
     clickable(*pp.close, eng::make_action(*m.sair, [](sair_jogo& s) { s.fechar(); }));
     m.sair->pop_sair = pp.root->handle();
@@ -449,9 +416,8 @@ void add_transition(world& w, carregafases& c) {
     // before a level starts. It never takes a touch.
     scene_object& layer = w.create("Transicao");
     layer.add<eng::canvas>().sorting_order = 100;
-    scene_object& t = elemento(w, "transicao", layer, middle, {0, 0}, {640, 360});
-    t.get<eng::ui_rect>()->stretch = true;
-    imagem(t, nullptr, eng::colors::black);
+    scene_object& t = element(w, layer, "transicao", {.size = {640, 360}, .stretch = true});
+    image(t, {.tint = eng::colors::black, .classic = classic_look::unchanged});
     t.add<eng::canvas_group>().pointer_input = false;
     auto& a = t.add<eng::animator>();
     a.controller = eng::ui_controller("fade_out");

@@ -10,12 +10,14 @@
 // designated initialisers so a call names only what differs:
 //   blocks::text(w, box, "titulo", {.anchor = blocks::top, .at = {0, -20}, .size = {240, 18}},
 //                {.text = "PAUSED"});
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "game/core/resource_paths.hpp"
 #include "game/effects/particula_visual.hpp"
+#include "platform/animator.hpp"
 #include "platform/physics.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/text_align.hpp"
@@ -85,11 +87,13 @@ inline eng::scene_object& element(eng::world& w, eng::scene_object& parent, std:
     return o;
 }
 
-// Press handling on an element, bound to `action`.
+// Press handling on an element (its button, made if it has none) bound
+// to `action` as well.
 inline eng::button& clickable(eng::scene_object& o, eng::ui_action action) {
-    auto& b = o.add<eng::button>();
-    b.on_click.push_back(std::move(action));
-    return b;
+    eng::button* b = o.get<eng::button>();
+    if (!b) b = &o.add<eng::button>();
+    b->on_click.push_back(std::move(action));
+    return *b;
 }
 
 // ============================================================================
@@ -112,7 +116,7 @@ struct image_def {
 };
 
 struct text_def {
-    std::string text;
+    std::string text{};
     int scale = 2;  // whole multiples of the font's pixels
     eng::color tint = eng::colors::white;
     eng::text_align align = eng::text_align::center;
@@ -183,9 +187,10 @@ struct button_def {
     eng::vec2 at{};
     bool wide = false;             // 210x44 instead of 110x44
     const char* icon = nullptr;    // on the left, with the caption beside it
-    std::string caption;
+    std::string caption{};
     bool touches = true;           // its face takes touches
-    eng::ui_action action;         // none: a button the caller binds
+    std::shared_ptr<const eng::animator_controller> bounce{};  // how it answers a press, if it does
+    eng::ui_action action{};       // none: a button the caller binds
 };
 
 // A button with the menu's face (twice its art), its classic-mode face, an
@@ -197,8 +202,9 @@ inline eng::scene_object& button(eng::world& w, eng::scene_object& parent, const
               .touches = d.touches,
               .classic = classic_look::swapped,
               .classic_image = w.res.sprite_at(d.wide ? "menu_bt_largob" : "menu_btb")});
-    if (!d.action.call) o.add<eng::button>();
-    else clickable(o, std::move(d.action));
+    if (d.bounce) o.add<eng::animator>().controller = std::move(d.bounce);
+    auto& b = o.add<eng::button>();
+    if (d.action.call) b.on_click.push_back(std::move(d.action));
     if (d.icon) {
         icon(w, o, left, {22, 1}, d.icon);
         text(w, o, name + "_txt", {.at = {16, 1}, .size = {width - 36, 40}}, {.text = std::move(d.caption)});
