@@ -17,7 +17,7 @@ struct ui_box {
 // A new interface element: where it sits under its parent and its rect,
 // filled with designated initialisers (the scene blocks' element() makes
 // the object):
-//   element(w, "titulo", panel, {.anchor = {0.5f, 1}, .at = {0, -30}, .size = {300, 40}});
+//   element(w, panel, "titulo", {.anchor = {0.5f, 1}, .at = {0, -30}, .size = {300, 40}});
 struct ui_element_def {
     vec2 anchor{0.5f, 0.5f};  // point of the parent's rect it hangs from
     vec2 pivot{0.5f, 0.5f};   // point of its own rect placed there
