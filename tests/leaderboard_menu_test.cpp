@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/services/local_leaderboard.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
 #include "menu_test_world.hpp"
@@ -204,6 +205,50 @@ TEST_F(board_world, not_signed_in_the_pop_up_shows_only_the_nickname_and_high_sc
     EXPECT_EQ(text("nomeatual"), "Ace");
     EXPECT_EQ(text("melhor_ponto"), "00042");
     EXPECT_EQ(cell("nome", 1), "-");
+}
+
+TEST_F(board_world, the_offline_mark_shows_exactly_while_the_service_cannot_be_reached) {
+    w.store.set_int("highscore", 1200);
+    w.store.set_int("gravou", 1);
+    board.own = leaderboard_entry{"me", "Ace", 2, 1200};
+    board.top = table(10);
+    open_ranking();
+    auto mark = [&] {
+        eng::scene_object* o = rk().offline.get();
+        return o && o->active_in_hierarchy();
+    };
+    EXPECT_FALSE(mark());
+    EXPECT_EQ(text("posicaoatual"), "3");
+    // The server goes away: the fetches fail, the mark comes up, and the
+    // pop-up keeps the stored nickname and high score, the rank and rows.
+    std::string row = cell("nome", 1);
+    board.unreachable = true;
+    board.fail_next_player_score("server unreachable");
+    board.fail_next_scores("server unreachable");
+    refill();
+    EXPECT_TRUE(mark());
+    EXPECT_TRUE(loading());
+    EXPECT_EQ(text("nomeatual"), "Ace");
+    EXPECT_EQ(text("melhor_ponto"), "01200");
+    EXPECT_EQ(text("posicaoatual"), "3");
+    EXPECT_EQ(cell("nome", 1), row);
+    board.unreachable = false;
+    refill();
+    EXPECT_FALSE(mark());
+    EXPECT_FALSE(loading());
+}
+
+TEST_F(board_world, the_offline_mark_sits_in_the_title_band_and_a_board_on_the_device_is_never_offline) {
+    local_leaderboard on_device;
+    EXPECT_FALSE(static_cast<eng::leaderboard_service&>(on_device).offline());
+    board.unreachable = true;
+    open_ranking();
+    eng::scene_object* mark = rk().offline.get();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(named("offline_txt").get<eng::ui_text>()->text, "OFFLINE");
+    board.unreachable = false;
+    frames(1);
+    EXPECT_FALSE(mark->active_self());
 }
 
 TEST_F(board_world, closing_the_leaderboard_frees_the_menu_buttons) {

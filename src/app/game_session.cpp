@@ -134,4 +134,8 @@ void game_session::disconnect(int ms) {
     if (online) online->finish(ms);
 }
 
+void game_session::settle_network(int ms) {
+    if (online) online->link.http.settle(ms);
+}
+
 } // namespace eng

@@ -65,6 +65,9 @@ public:
     void connect_server(const std::string& url);
     // Lets the last requests finish, for at most ms.
     void disconnect(int ms);
+    // Moves the requests in flight on until none is running, for at most
+    // ms, leaving their answers to the next frame (a headless run).
+    void settle_network(int ms);
 };
 
 } // namespace eng

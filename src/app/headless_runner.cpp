@@ -22,6 +22,7 @@
 #include "platform/audio/mixer.hpp"
 #include "platform/camera.hpp"
 #include "platform/input_script.hpp"
+#include "platform/ui/ui_text.hpp"
 
 namespace eng {
 
@@ -34,6 +35,8 @@ using clock_type = std::chrono::steady_clock;
 constexpr std::size_t max_input_bytes = std::size_t{16} << 20;
 // How long a finished run waits for its last server answers (a post is checked by replay).
 constexpr int online_finish_ms = 90000;
+// The longest a frame waits for the requests in flight: their own time-outs end them sooner.
+constexpr int online_settle_ms = 70000;
 
 // Settings from --set: an integer when it reads as one, a float when it has
 // a decimal point, else text.
@@ -60,10 +63,12 @@ json dump_scene(world& w, double t) {
         vec3 p = o.position();
         vec3 s = o.local_scale;
         scene_object* parent = o.parent();
-        objects.push_back({{"name", o.name}, {"tag", o.tag}, {"active", o.active_in_hierarchy()},
-                           {"layer", o.layer}, {"x", round5(p.x)}, {"y", round5(p.y)}, {"z", round5(p.z)},
-                           {"sx", round5(s.x)}, {"sy", round5(s.y)}, {"sz", round5(s.z)},
-                           {"parent", parent ? json(parent->name) : json(nullptr)}});
+        json entry = {{"name", o.name}, {"tag", o.tag}, {"active", o.active_in_hierarchy()},
+                      {"layer", o.layer}, {"x", round5(p.x)}, {"y", round5(p.y)}, {"z", round5(p.z)},
+                      {"sx", round5(s.x)}, {"sy", round5(s.y)}, {"sz", round5(s.z)},
+                      {"parent", parent ? json(parent->name) : json(nullptr)}};
+        if (const ui_text* label = o.get<ui_text>()) entry["text"] = label->text;  // what the player reads
+        objects.push_back(std::move(entry));
     });
     json statics = json::object();
     for (const static_entry& e : game_statics()) statics[e.name] = json::parse(e.value(), nullptr, false);
@@ -210,6 +215,10 @@ int run_headless(const command_line& cl) {
             session->host.push(std::move(e.event));
         }
         if (bot) bot->play(w);
+        // Simulated time runs far ahead of the clock: each frame first lets
+        // the requests in flight finish, so the game meets their answers
+        // as a player meets quick ones.
+        session->settle_network(online_settle_ms);
         shoot = cl.screenshot_at && !shot_taken && t + dt >= *cl.screenshot_at - 1e-9;
         hook_cost = 0;
         auto f0 = clock_type::now();

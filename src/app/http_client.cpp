@@ -1,6 +1,7 @@
 #include "app/http_client.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <curl/curl.h>
@@ -114,6 +115,19 @@ void http_client::wait(int ms) {
     int fds = 0;
     curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &fds);
     poll();
+}
+
+void http_client::settle(int ms) {
+    auto* m = static_cast<CURLM*>(multi_);
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(ms);
+    int running = 0;
+    curl_multi_perform(m, &running);
+    while (running > 0 && clock::now() < end) {
+        int fds = 0;
+        curl_multi_poll(m, nullptr, 0, 20, &fds);
+        curl_multi_perform(m, &running);
+    }
 }
 
 } // namespace eng

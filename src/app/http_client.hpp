@@ -42,6 +42,9 @@ public:
     // Waits at most ms for activity, then polls: for a front-end that is
     // closing and wants its last requests answered.
     void wait(int ms);
+    // Moves the transfers on until none is running, for at most ms, and
+    // leaves their answers to the next poll().
+    void settle(int ms);
     int pending() const { return static_cast<int>(transfers_.size()); }
 
     struct transfer;  // one request in flight (libcurl's callbacks see it)

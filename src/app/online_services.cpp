@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -113,6 +114,66 @@ http_request online_link::request(std::string method, std::string path, bool wit
     return r;
 }
 
+void online_link::send(http_request r, http_client::done_fn done) {
+    http.send(std::move(r), [this, done = std::move(done)](http_response a) {
+        unreachable = a.status == 0;
+        if (done) done(std::move(a));
+    });
+}
+
+void online_link::save_account() {
+    if (data_dir.empty()) return;
+    json j = {{"server", server}, {"player_id", player_id}, {"token", token}};
+    if (!write_file(data_dir + account_file, j.dump() + "\n", 0600) && log)
+        log->write("game services: could not keep the sign-in; the next start signs in again");
+}
+
+void online_link::sign_in(std::function<void(std::string_view)> done) {
+    signing_in_.push_back(std::move(done));
+    if (signing_in_.size() > 1) return;  // the one in flight answers this too
+    send(request("POST", "/v1/players", false), [this](http_response a) {
+        json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
+        std::string error;
+        if (j.is_object() && j.value("player_id", json()).is_string() && j.value("token", json()).is_string()) {
+            player_id = j["player_id"].get<std::string>();
+            token = j["token"].get<std::string>();
+            accounts += 1;
+            save_account();
+        } else {
+            error = a.status == 200 ? std::string("malformed sign-in answer") : why_not(a);
+        }
+        std::vector<std::function<void(std::string_view)>> waiting;
+        waiting.swap(signing_in_);
+        for (auto& d : waiting)
+            if (d) d(error);
+    });
+}
+
+void online_link::send_signed(std::function<http_request()> make, http_client::done_fn done) {
+    std::string used = token;
+    send(make(), [this, used, make, done = std::move(done)](http_response a) mutable {
+        if (a.status != 401) {
+            if (done) done(std::move(a));
+            return;
+        }
+        auto again = [this, make, done = std::move(done)](std::string_view error) mutable {
+            if (!error.empty()) {
+                http_response failed;
+                failed.error = "signing in afresh failed: " + std::string(error);
+                if (done) done(std::move(failed));
+                return;
+            }
+            send(make(), std::move(done));
+        };
+        if (token != used) {
+            again("");  // another call has signed in afresh meanwhile
+            return;
+        }
+        if (log) log->write("game services: the server does not know the kept sign-in; signing in afresh");
+        sign_in(std::move(again));
+    });
+}
+
 online_services::online_services(std::string server, std::string data_dir) {
     link.server = std::move(server);
     link.data_dir = std::move(data_dir);
@@ -156,13 +217,6 @@ void online_game_services::load_account() {
     if (link_.log) link_.log->write("game services: the kept sign-in is for another server or damaged; signing in afresh");
 }
 
-void online_game_services::save_account() {
-    if (link_.data_dir.empty()) return;
-    json j = {{"server", link_.server}, {"player_id", link_.player_id}, {"token", link_.token}};
-    if (!write_file(link_.data_dir + account_file, j.dump() + "\n", 0600) && link_.log)
-        link_.log->write("game services: could not keep the sign-in; the next start signs in again");
-}
-
 void online_game_services::initialize(done_fn done) { ready_.push_back(std::move(done)); }
 
 void online_game_services::sign_in_anonymously(done_fn done) {
@@ -171,18 +225,7 @@ void online_game_services::sign_in_anonymously(done_fn done) {
         ready_.push_back(std::move(done));
         return;
     }
-    http_request r = link_.request("POST", "/v1/players", false);
-    link_.http.send(std::move(r), [this, done = std::move(done)](http_response a) {
-        json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
-        if (!j.is_object() || !j.value("player_id", json()).is_string() || !j.value("token", json()).is_string()) {
-            if (done) done(a.status == 200 ? std::string("malformed sign-in answer") : why_not(a));
-            return;
-        }
-        link_.player_id = j["player_id"].get<std::string>();
-        link_.token = j["token"].get<std::string>();
-        save_account();
-        if (done) done("");
-    });
+    link_.sign_in(std::move(done));
 }
 
 void online_game_services::set_display_name(std::string_view name) { name_ = std::string(name); }
@@ -190,11 +233,15 @@ void online_game_services::set_display_name(std::string_view name) { name_ = std
 void online_game_services::send_name() {
     name_in_flight_ = true;
     std::string name = name_;
-    http_request r = link_.request("PUT", "/v1/players/me/name", true);
-    r.headers.push_back("Content-Type: application/json");
-    r.body = json{{"name", name}}.dump(-1, ' ', false, json::error_handler_t::replace);
-    link_.http.send(std::move(r), [this, name](http_response a) {
+    auto make = [this, name] {
+        http_request r = link_.request("PUT", "/v1/players/me/name", true);
+        r.headers.push_back("Content-Type: application/json");
+        r.body = json{{"name", name}}.dump(-1, ' ', false, json::error_handler_t::replace);
+        return r;
+    };
+    link_.send_signed(make, [this, name](http_response a) {
         name_in_flight_ = false;
+        name_account_ = link_.accounts;
         if (a.status == 200) {
             name_sent_ = name;
             return;
@@ -208,7 +255,8 @@ void online_game_services::send_name() {
 
 void online_game_services::tick(world& w, float) {
     if (name_.empty()) name_ = w.store.get(keys::nome);
-    if (is_signed_in() && !name_.empty() && name_ != name_sent_ && !name_in_flight_) send_name();
+    bool unsent = name_ != name_sent_ || name_account_ != link_.accounts;  // a new account has no name
+    if (is_signed_in() && !name_.empty() && unsent && !name_in_flight_) send_name();
     std::deque<done_fn> due;
     due.swap(ready_);
     for (done_fn& d : due)
@@ -245,12 +293,15 @@ void online_leaderboard::add_score(std::string_view leaderboard_id, double, entr
         get_player_score(leaderboard_id, std::move(done));
         return;
     }
-    http_request r = link_.request("POST", "/v1/leaderboards/" + std::string(leaderboard_id) + "/scores", true);
-    r.headers.push_back("Content-Type: application/octet-stream");
-    r.body = std::move(*queued);
-    r.timeout_ms = post_timeout_ms;
-    std::string board(leaderboard_id);
-    link_.http.send(std::move(r), [this, board, done = std::move(done)](http_response a) {
+    auto make = [this, path = "/v1/leaderboards/" + std::string(leaderboard_id) + "/scores",
+                 body = std::make_shared<std::string>(std::move(*queued))] {
+        http_request r = link_.request("POST", path, true);
+        r.headers.push_back("Content-Type: application/octet-stream");
+        r.body = *body;
+        r.timeout_ms = post_timeout_ms;
+        return r;
+    };
+    link_.send_signed(make, [this, done = std::move(done)](http_response a) {
         std::string queue = link_.data_dir + queue_file;
         if (a.status == 200) {
             ::unlink(queue.c_str());
@@ -285,8 +336,10 @@ void online_leaderboard::get_player_score(std::string_view leaderboard_id, entry
         refuse(std::move(done));
         return;
     }
-    http_request r = link_.request("GET", "/v1/leaderboards/" + std::string(leaderboard_id) + "/me", true);
-    link_.http.send(std::move(r), [done = std::move(done)](http_response a) {
+    auto make = [this, path = "/v1/leaderboards/" + std::string(leaderboard_id) + "/me"] {
+        return link_.request("GET", path, true);
+    };
+    link_.send_signed(make, [done = std::move(done)](http_response a) {
         std::optional<leaderboard_entry> e = a.status == 200 ? entry_from(json::parse(a.body, nullptr, false)) : std::nullopt;
         if (!done) return;
         if (e) done(std::move(e), "");
@@ -297,7 +350,7 @@ void online_leaderboard::get_player_score(std::string_view leaderboard_id, entry
 void online_leaderboard::get_scores(std::string_view leaderboard_id, int limit, entries_fn done) {
     int n = limit < 1 ? 1 : limit > 100 ? 100 : limit;
     http_request r = link_.request("GET", "/v1/leaderboards/" + std::string(leaderboard_id) + "/top?limit=" + std::to_string(n), false);
-    link_.http.send(std::move(r), [done = std::move(done)](http_response a) {
+    link_.send(std::move(r), [done = std::move(done)](http_response a) {
         std::vector<leaderboard_entry> out;
         json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
         bool ok = j.is_object() && j.contains("entries") && j["entries"].is_array();

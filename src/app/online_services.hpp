@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/http_client.hpp"
 #include "platform/debug_log.hpp"
@@ -30,9 +31,27 @@ struct online_link {
     std::string data_dir;  // empty: the account lives in memory
     http_client http;
     std::string player_id, token;
+    int accounts = 0;      // sign-ins this run: a new account has no name yet
+    bool unreachable = false;  // the last request found no server
     debug_log* log = nullptr;
 
     http_request request(std::string method, std::string path, bool with_token) const;
+    // Every request goes out here: its answer tells whether the server is there.
+    void send(http_request r, http_client::done_fn done);
+
+    // Asks the server for a new player id and token and keeps them; every
+    // caller while one is in flight shares its answer (error text, empty on
+    // success).
+    void sign_in(std::function<void(std::string_view error)> done);
+    // Sends a request with the token that make() puts in. A 401 means the
+    // server no longer knows the token (its database was reset, say): the
+    // link signs in afresh and sends the request once more, and whatever
+    // that answers is the answer.
+    void send_signed(std::function<http_request()> make, http_client::done_fn done);
+
+private:
+    void save_account();
+    std::vector<std::function<void(std::string_view)>> signing_in_;
 };
 
 class online_game_services final : public game_services {
@@ -48,13 +67,13 @@ public:
 
 private:
     void load_account();
-    void save_account();
     void send_name();
 
     online_link& link_;
     std::deque<done_fn> ready_;  // answered on the next tick
     bool account_loaded_ = false;
     std::string name_, name_sent_;
+    int name_account_ = 0;  // the sign-in name_sent_ went to
     bool name_in_flight_ = false;
 };
 
@@ -64,6 +83,7 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    bool offline() const override { return link_.unreachable; }
     void tick(world& w, float dt) override;
 
     // A finished run: kept as the best run (and queued for posting) when it

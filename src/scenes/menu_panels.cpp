@@ -286,6 +286,13 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     eng::ui_text& wait = label(w, *box, "loading", -140, half - 21, 120, {.text = "LOADING...", .tint = ink_dim});
     rk.loading = wait.object().handle();
     wait.object().set_active(false);
+    // Between the title and the close button: signal bars struck through
+    // and the word, while the server cannot be reached.
+    scene_object& off = element(w, *box, "offline", {.at = {112, half - 21}, .size = {112, 24}});
+    image(w, off, "offline_icone", {.at = {-44, 0}, .size = {24, 24}}, {.image = w.res.sprite_at("menu_offline")});
+    label(w, off, "offline_txt", -28, 0, 84, {.text = "OFFLINE", .tint = ink_warning, .align = left});
+    rk.offline = off.handle();
+    off.set_active(false);
 }
 
 void fill_pop_nick(eng::world& w, eng::scene_object& panel, eng::scene_object& pop_ranking) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The desktop clients against the real leaderboard server over loopback:
 # two players sign in, play (autopilot), post at the next menu start and
-# read the board; an edited replay is refused and the client says so; with
-# the server stopped a post stays queued and lands once it is back.
+# read the board, and each one's leaderboard pop-up shows both; an edited
+# replay is refused and the client says so; a token the server no longer
+# knows gets a new sign-in; with the server stopped a post stays queued,
+# the pop-up says offline, and the post lands once the server is back.
 # Usage: online_clients.sh GAME SERVER
 set -euo pipefail
 game="$1"
@@ -44,6 +46,27 @@ play() {  # NAME SEED
 menu() {  # NAME [--server URL]: later starts use the server kept in the settings
   "$game" --headless --scene splash --seconds 10 --data-dir "$work/$1" --log "$work/$1.menu.log" "${@:2}" > /dev/null
 }
+# The menu with its leaderboard pop-up opened, and what the pop-up shows
+# then, one line a field: "rank R", "me NAME SCORE", "row N NAME SCORE",
+# "offline 0|1", and "stored HIGHSCORE" from the settings.
+popup() {  # NAME [--server URL]
+  # The start-up's house ad closes once it lets itself be closed.
+  printf '8 press ad_close\n9 press bt_ranking\n' > "$work/$1.input"
+  "$game" --headless --scene splash --seconds 12 --data-dir "$work/$1" --log "$work/$1.popup.log" \
+    --input "$work/$1.input" --dump-at 11.5 --dump "$work/$1.dump" --report "$work/$1.report" "${@:2}" > /dev/null
+  python3 - "$work/$1.dump" "$work/$1.report" <<'PY'
+import json, sys
+frame = json.loads(open(sys.argv[1]).readline())
+print("stored", json.load(open(sys.argv[2]))["settings"].get("highscore", 0))
+by = {o["name"]: o for o in frame["objects"]}
+text = lambda n: by[n].get("text", "")
+print("rank", text("posicaoatual"))
+print("me", text("nomeatual"), text("melhor_ponto"))
+for i in range(1, 11):
+    print("row", i, text("nome%d" % i) or "-", text("pontos%d" % i))
+print("offline", int(by["offline"]["active"]))
+PY
+}
 board() { curl -sS --max-time 10 "http://127.0.0.1:$port/v1/leaderboards/ranking/top?limit=10"; }
 entry_of() {  # NAME: "rank score" of the player's entry on the board
   board | python3 -c '
@@ -78,6 +101,18 @@ read -r b_rank b_score <<< "$(entry_of Bravo)"
 if [[ "$a_score" -ge "$b_score" ]]; then want_a=0 want_b=1; else want_a=1 want_b=0; fi
 [[ "$a_rank" == "$want_a" && "$b_rank" == "$want_b" ]] || fail "ranks do not follow the scores: $(board)"
 
+# Each one's pop-up shows both players, best first, and their own rank.
+if [[ "$a_score" -ge "$b_score" ]]; then first=Alpha second=Bravo; else first=Bravo second=Alpha; fi
+hi=$(( a_score > b_score ? a_score : b_score )); lo=$(( a_score > b_score ? b_score : a_score ))
+for who in Alpha Bravo; do
+  shown="$(popup "$who")"
+  want_rank=$(( $([[ "$who" == Alpha ]] && echo "$want_a" || echo "$want_b") + 1 ))
+  grep -qx "row 1 $first $(printf %05d "$hi")" <<< "$shown" || fail "$who's pop-up: first row is not $first: $shown"
+  grep -qx "row 2 $second $(printf %05d "$lo")" <<< "$shown" || fail "$who's pop-up: second row is not $second: $shown"
+  grep -qx "rank $want_rank" <<< "$shown" || fail "$who's pop-up shows the wrong rank: $shown"
+  grep -qx "offline 0" <<< "$shown" || fail "$who's pop-up says offline: $shown"
+done
+
 # An edited replay: the server refuses it and the client logs it, and the
 # run leaves the queue.
 play Charlie 3
@@ -93,6 +128,30 @@ grep -q "leaderboard: the server refused the posted run" "$work/Charlie.menu.log
 [[ ! -f "$work/Charlie/online_post.ppr" ]] || fail "a refused run stayed queued"
 [[ -z "$(entry_of Charlie)" ]] || fail "an edited replay reached the board"
 
+# The server forgot the player (its database was reset, say): the first
+# call's 401 brings one new sign-in, kept the same way, and the call is
+# made again, so the queued post lands for the new player.
+play Echo 9
+old_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Echo/online_account.json")"
+python3 - "$work/Echo/online_account.json" <<'PY'
+import json, sys
+p = sys.argv[1]
+a = json.load(open(p))
+a["token"] = "f" * len(a["token"])
+open(p, "w").write(json.dumps(a))
+PY
+sign_ins_before="$(grep -c 'POST /v1/players ' "$work/server.log")"
+menu Echo
+grep -q "does not know the kept sign-in; signing in afresh" "$work/Echo.menu.log" || fail "no fresh sign-in after a 401: $(cat "$work/Echo.menu.log")"
+[[ "$(grep -c 'POST /v1/players ' "$work/server.log")" == $(( sign_ins_before + 1 )) ]] || fail "not exactly one fresh sign-in"
+new_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Echo/online_account.json")"
+[[ "$new_id" != "$old_id" ]] || fail "the new sign-in was not kept"
+[[ "$(stat -c %a "$work/Echo/online_account.json")" == 600 ]] || fail "the new sign-in is readable by others"
+if grep -q "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["token"])' "$work/Echo/online_account.json")" \
+    "$work/Echo.menu.log" "$work/server.log"; then fail "the new token was logged"; fi
+[[ ! -f "$work/Echo/online_post.ppr" ]] || fail "the post was not made again after the new sign-in: $(cat "$work/Echo.menu.log")"
+[[ -n "$(entry_of Echo)" ]] || fail "the post after the new sign-in did not land, or the name did not follow: $(board)"
+
 # The server goes away mid-way: the game plays on, the post stays queued,
 # and lands at the first menu start once the server is back.
 menu Delta --server "http://127.0.0.1:$port"  # signs in
@@ -102,6 +161,12 @@ play Delta 5
 menu Delta
 grep -q "stays queued for the next menu start" "$work/Delta.menu.log" || fail "no queued-post line: $(cat "$work/Delta.menu.log")"
 [[ -f "$work/Delta/online_post.ppr" ]] || fail "the failed post was not kept"
+shown="$(popup Delta)"
+grep -qx "offline 1" <<< "$shown" || fail "no offline mark while the server is away: $shown"
+stored="$(sed -n 's/^stored //p' <<< "$shown")"
+[[ "${stored:-0}" -gt 0 ]] || fail "Delta has no high score: $shown"
+grep -qx "me Delta $(printf %05d "$stored")" <<< "$shown" \
+  || fail "the offline pop-up does not show the stored nickname and high score: $shown"
 start_server
 menu Delta
 [[ ! -f "$work/Delta/online_post.ppr" ]] || fail "the queued post was not sent again"

@@ -75,6 +75,14 @@ eng::routine postar_recorde(eng::world& w, int score) {
     w.log.write(entry_json(*slot->value));
 }
 
+void raking_nuvem::update() {
+    eng::scene_object* mark = offline.get();
+    if (!mark) return;
+    eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
+    bool off = board && board->offline();
+    if (mark->active_self() != off) mark->set_active(off);
+}
+
 void raking_nuvem::atualizar_perfil() {
     escrever(nomeatual, w().store.get(keys::nome));
     escrever(melhor_ponto, score_text(w().store.get(keys::highscore)));

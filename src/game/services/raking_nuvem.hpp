@@ -6,6 +6,10 @@
 // the answer does not reach keep what they showed. A name shows up to its
 // first '#', the tag the service adds.
 //
+// While the service cannot be reached, a small "offline" mark shows in the
+// title band (`offline`, an object of the pop-up's own beyond the fields
+// below); the stored nickname and high score show as always.
+//
 // postar_recorde() is the post of the high score at each menu start
 // (controlemenu.AddScore); its answer is logged as one JSON line.
 #include <string>
@@ -25,12 +29,14 @@ public:
     eng::ref<eng::animator> pop_up;
     std::string leaderboardId = "ranking";  // not read by code
     int ranking_i = 0;                      // code: the row filled next
+    eng::object_ref offline;                // shown while the service cannot be reached
 
     void visit_refs(eng::ref_visitor& v) override {
-        v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up);
+        v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up, offline);
         v(nomes, pontos);
     }
 
+    void update() override;   // the offline mark follows the service
     void atualizar_perfil();  // fills the pop-up; called when it opens
     eng::routine GetPlayerScore();
     eng::routine GetScores(std::string ranking_id);

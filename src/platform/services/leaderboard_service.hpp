@@ -51,6 +51,10 @@ public:
     // The best `limit` entries, best first (no metadata).
     virtual void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) = 0;
 
+    // True while the service cannot be reached: its last request found no
+    // server (refused, timed out). A board kept on the device never is.
+    virtual bool offline() const { return false; }
+
     // Called once a frame with unscaled seconds; due answers are delivered here.
     virtual void tick(world& w, float dt) = 0;
 };

@@ -28,6 +28,7 @@ public:
     std::string player_id = "scripted-player";
     std::string player_name = "scripted-player";
     bool hold = false;
+    bool unreachable = false;  // what offline() says
 
     void fail_next_add_score(std::string message);
     void fail_next_player_score(std::string message);
@@ -37,6 +38,7 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    bool offline() const override { return unreachable; }
     void tick(world& w, float dt) override;
 
 private:
