@@ -52,6 +52,21 @@ std::string utc_now() {
     return text;
 }
 
+// A preflight is answered here, before any route: an allowed origin gets
+// 204 and the CORS headers, any other a refusal without them.
+api_response preflight_answer(bool allowed) {
+    api_response r;
+    r.which = route::preflight;
+    if (allowed) {
+        r.status = 204;
+        r.content_type.clear();
+        return r;
+    }
+    r.status = 403;
+    r.body = nlohmann::json{{"error", "this origin may not call the server"}}.dump();
+    return r;
+}
+
 api_response transport_error(int status, std::string_view message) {
     api_response r;
     r.status = status;
@@ -164,6 +179,8 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
         api_response res;
         bool keep_alive = false;
         bool body_read = false;  // when not, the client may still be sending
+        std::string origin;      // a browser page's, when it sent one
+        bool preflight = false;  // a browser asking whether it may call
         body_reservation reservation(body_bytes_, options_.max_body_memory);
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
@@ -178,6 +195,9 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
             req.target = std::string(head.get().target());
             req.authorization = std::string(head.get()[http::field::authorization]);
             req.remote = c->remote;
+            origin = std::string(head.get()[http::field::origin]);
+            preflight = req.method == "OPTIONS" && !origin.empty() &&
+                        head.get().find(http::field::access_control_request_method) != head.get().end();
             const bool continue_asked = beast::iequals(head.get()[http::field::expect], "100-continue");
             const std::size_t limit = api_.body_limit(req.method, req.target);
             const auto declared = head.content_length();
@@ -208,7 +228,8 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
                 keep_alive = full.get().keep_alive();
                 body_read = true;
                 req.body = std::move(full.get().body());
-                res = co_await api_.handle(std::move(req));
+                if (preflight) res = preflight_answer(options_.cors.allows(origin));
+                else res = co_await api_.handle(std::move(req));
                 req.method = std::string(full.get().method_string());
                 req.target = std::string(full.get().target());
             }
@@ -217,11 +238,15 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
 
         http::response<http::string_body> out{static_cast<http::status>(res.status), 11};
         out.set(http::field::server, "parsec-patrol-server");
-        out.set(http::field::content_type, res.content_type);
+        if (!res.content_type.empty()) out.set(http::field::content_type, res.content_type);
         out.set(http::field::cache_control, "no-store");
         if (res.retry_after > 0) out.set(http::field::retry_after, std::to_string(res.retry_after));
         if (res.ask_for_token) out.set(http::field::www_authenticate, "Bearer");
         if (!res.allow.empty()) out.set(http::field::allow, res.allow);
+        if (options_.cors.allows(origin)) {
+            for (const auto& [name, value] : options_.cors.headers(origin, preflight)) out.set(name, value);
+        }
+        if (!origin.empty()) out.set(http::field::vary, "Origin");
         out.body() = std::move(res.body);
         out.keep_alive(keep_alive);
         out.prepare_payload();

@@ -5,6 +5,7 @@
 // and the bytes of bodies held in memory at once.
 // stop() closes the listener and idle connections at once and lets requests
 // in flight finish and be answered.
+#include "server/cors.hpp"
 #include "server/leaderboard_api.hpp"
 
 #include <boost/asio/io_context.hpp>
@@ -27,6 +28,7 @@ struct http_options {
     std::size_t max_connections = 4096;
     std::size_t max_header_bytes = 8192;
     std::size_t max_body_memory = 256u << 20;  // request bodies held at once, all connections together
+    cors_policy cors;  // the browser pages' origins that may call
 };
 
 class http_server {

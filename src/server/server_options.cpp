@@ -46,6 +46,8 @@ const char* server_usage() {
            "  --board-cache-ms MS     how long the best hundred are kept in memory (default 1000;\n"
            "                          changes through this server show at once, through others\n"
            "                          on the same database within this time)\n"
+           "  --allow-origin URL      a browser page's origin (http[s]://host[:port]) that may call\n"
+           "                          the server; repeatable; no others get CORS headers\n"
            "  --help                  this text\n";
 }
 
@@ -89,6 +91,12 @@ options_result parse_server_options(const std::vector<std::string>& args) {
          }},
         {"--sign-in-rate", [&](const std::string& v) { return to_number(v, o.limits.sign_in_rate); }},
         {"--player-rate", [&](const std::string& v) { return to_number(v, o.limits.player_rate); }},
+        {"--allow-origin", [&](const std::string& v) {
+             std::string origin = normalized_origin(v);
+             if (origin.empty()) return false;
+             o.http.cors.origins.push_back(std::move(origin));
+             return true;
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -163,6 +163,95 @@ TEST_F(api_test, health_and_metrics) {
         EXPECT_NE(m.body.find(line), std::string::npos) << line;
 }
 
+// Browser pages of the origins the server was given may call it; others
+// get no CORS header at all, so their browser keeps the answers from them.
+class cors_test : public ::testing::Test {
+protected:
+    static server_options with_origins() {
+        server_options o = test::loopback_options("");
+        o.http.cors.origins = {"http://127.0.0.1:8000", "https://play.example.org"};
+        return o;
+    }
+    test::running_server server{with_origins()};
+    http_client client = server.client();
+
+    test::http_reply preflight(const std::string& origin, const std::string& target, const std::string& method) {
+        return client.send("OPTIONS", target, {}, {}, {},
+                           {{"Origin", origin},
+                            {"Access-Control-Request-Method", method},
+                            {"Access-Control-Request-Headers", "authorization, content-type"}});
+    }
+    test::http_reply from(const std::string& origin, const std::string& method, const std::string& target,
+                          const std::string& body = {}, const std::string& token = {}) {
+        return client.send(method, target, body, token, "application/json", {{"Origin", origin}});
+    }
+};
+
+TEST_F(cors_test, an_allowed_origin_gets_its_preflight_answered_and_its_answers_marked) {
+    const struct {
+        const char* target;
+        const char* method;
+    } calls[] = {
+        {"/v1/players", "POST"},
+        {"/v1/players/me/name", "PUT"},
+        {"/v1/leaderboards/ranking/scores", "POST"},
+        {"/v1/leaderboards/ranking/me", "GET"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.target);
+        const auto pre = preflight("https://play.example.org", c.target, c.method);
+        EXPECT_EQ(pre.status, 204);
+        EXPECT_EQ(pre.body, "");
+        EXPECT_EQ(pre.field("access-control-allow-origin"), "https://play.example.org");
+        EXPECT_NE(pre.field("access-control-allow-methods").find(c.method), std::string::npos);
+        EXPECT_NE(pre.field("access-control-allow-headers").find("Authorization"), std::string::npos);
+        EXPECT_NE(pre.field("access-control-allow-headers").find("Content-Type"), std::string::npos);
+        EXPECT_EQ(pre.fields.count("access-control-allow-credentials"), 0u);
+        EXPECT_EQ(pre.field("vary"), "Origin");
+    }
+    const auto signed_in = from("http://127.0.0.1:8000", "POST", "/v1/players");
+    ASSERT_EQ(signed_in.status, 200);
+    EXPECT_EQ(signed_in.field("access-control-allow-origin"), "http://127.0.0.1:8000");
+    EXPECT_EQ(signed_in.field("access-control-expose-headers"), "Retry-After");
+    const std::string token = signed_in.json()["token"];
+    // Errors too, so that the page can tell a refusal from a lost network.
+    const auto bad = from("http://127.0.0.1:8000", "PUT", "/v1/players/me/name", R"({"name":""})", token);
+    EXPECT_EQ(bad.status, 400);
+    EXPECT_EQ(bad.field("access-control-allow-origin"), "http://127.0.0.1:8000");
+    const auto unknown = from("http://127.0.0.1:8000", "GET", "/v1/nothing");
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.field("access-control-allow-origin"), "http://127.0.0.1:8000");
+}
+
+TEST_F(cors_test, other_origins_get_no_cors_header_and_their_preflight_is_refused) {
+    const char* others[] = {"http://127.0.0.1:8001", "http://evil.example", "null", "https://play.example.org.evil",
+                            "HTTPS://PLAY.EXAMPLE.ORG"};
+    for (const char* origin : others) {
+        SCOPED_TRACE(origin);
+        const auto pre = preflight(origin, "/v1/players", "POST");
+        EXPECT_EQ(pre.status, 403);
+        EXPECT_TRUE(pre.json().contains("error"));
+        const auto read = from(origin, "GET", "/v1/leaderboards/ranking/top?limit=10");
+        EXPECT_EQ(read.status, 200);  // answered as to any client; the browser hides it from the page
+        for (const auto* h : {&pre, &read})
+            for (const auto& [name, value] : h->fields) EXPECT_FALSE(name.starts_with("access-control-")) << name;
+    }
+}
+
+TEST(cors_off, without_origins_no_request_gets_cors_headers) {
+    test::running_server server{test::loopback_options("")};
+    http_client client = server.client();
+    const auto pre = client.send("OPTIONS", "/v1/players", {}, {}, {},
+                                 {{"Origin", "http://127.0.0.1:8000"}, {"Access-Control-Request-Method", "POST"}});
+    EXPECT_EQ(pre.status, 403);
+    const auto read = client.send("GET", "/healthz", {}, {}, {}, {{"Origin", "http://127.0.0.1:8000"}});
+    EXPECT_EQ(read.status, 200);
+    for (const auto* h : {&pre, &read})
+        for (const auto& [name, value] : h->fields) EXPECT_FALSE(name.starts_with("access-control-")) << name;
+    // A plain OPTIONS without Origin is not a preflight: the routes answer it as before.
+    EXPECT_EQ(client.send("OPTIONS", "/v1/players").status, 405);
+}
+
 TEST(api_limits, floods_from_one_address_and_one_player_get_429_with_retry_after) {
     auto options = test::loopback_options("");
     options.limits.sign_in_rate = 0.001;

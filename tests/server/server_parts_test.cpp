@@ -5,6 +5,7 @@
 #include "server/player_names.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/secrets.hpp"
+#include "server/cors.hpp"
 #include "server/server_options.hpp"
 #include "server/verification_pool.hpp"
 #include "test_verifier.hpp"
@@ -191,6 +192,41 @@ TEST(metrics, prometheus_text_has_counters_gauge_and_histograms) {
     EXPECT_NE(text.find("pp_verifications_total{result=\"accepted\"} 1\n"), std::string::npos);
     EXPECT_NE(text.find("pp_verifications_total{result=\"rejected\"} 1\n"), std::string::npos);
     EXPECT_NE(text.find("# TYPE pp_http_request_duration_seconds histogram\n"), std::string::npos);
+}
+
+TEST(cors, origins_are_kept_as_browsers_send_them_and_the_rest_refused) {
+    const struct {
+        const char* given;
+        const char* kept;  // "" refused
+    } rows[] = {
+        {"http://127.0.0.1:8000", "http://127.0.0.1:8000"},
+        {"HTTPS://Play.Example.ORG/", "https://play.example.org"},
+        {"https://play.example.org:443", "https://play.example.org"},
+        {"http://localhost:80", "http://localhost"},
+        {"http://[::1]:8080", "http://[::1]:8080"},
+        {"http://127.0.0.1:8000/index.html", ""},  // an origin has no path
+        {"http://127.0.0.1:8000?x", ""},
+        {"http://user@127.0.0.1", ""},
+        {"http://127.0.0.1:", ""},
+        {"http://127.0.0.1:123456", ""},
+        {"ftp://127.0.0.1", ""},
+        {"null", ""},
+        {"*", ""},
+        {"http://", ""},
+        {"http://a b", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(normalized_origin(r.given), r.kept) << r.given;
+}
+
+TEST(server_options, allow_origin_is_repeatable_and_refuses_what_is_not_an_origin) {
+    const auto two = parse_server_options({"--data-dir", "d", "--allow-origin", "http://127.0.0.1:8000/",
+                                           "--allow-origin", "https://play.example.org"});
+    ASSERT_EQ(two.error, "");
+    EXPECT_EQ(two.options.http.cors.origins,
+              (std::vector<std::string>{"http://127.0.0.1:8000", "https://play.example.org"}));
+    EXPECT_TRUE(parse_server_options({"--data-dir", "d"}).options.http.cors.origins.empty());
+    EXPECT_NE(parse_server_options({"--data-dir", "d", "--allow-origin", "*"}).error, "");
+    EXPECT_NE(parse_server_options({"--data-dir", "d", "--allow-origin"}).error, "");
 }
 
 TEST(server_options, the_documented_command_and_bad_values) {

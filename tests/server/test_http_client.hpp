@@ -8,8 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace srv::test {
 
@@ -19,6 +23,11 @@ struct http_reply {
     std::string retry_after;
     std::string www_authenticate;
     std::string content_type;
+    std::map<std::string, std::string> fields;  // every header, by its lower-case name
+    std::string field(const std::string& lower_name) const {
+        const auto it = fields.find(lower_name);
+        return it == fields.end() ? std::string() : it->second;
+    }
     nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
 };
 
@@ -28,7 +37,8 @@ public:
 
     http_reply send(const std::string& method, const std::string& target, const std::string& body = {},
                     const std::string& token = {},
-                    const std::string& content_type = "application/json") {
+                    const std::string& content_type = "application/json",
+                    const std::vector<std::pair<std::string, std::string>>& extra = {}) {
         namespace http = boost::beast::http;
         for (int attempt = 0; attempt < 2; ++attempt) {
             boost::beast::error_code ec;
@@ -45,6 +55,7 @@ public:
             req.set(http::field::host, "127.0.0.1");
             if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
             if (!body.empty()) req.set(http::field::content_type, content_type);
+            for (const auto& [name, value] : extra) req.set(name, value);
             req.body() = body;
             req.keep_alive(true);
             req.prepare_payload();
@@ -62,6 +73,11 @@ public:
             http_reply reply{static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::retry_after]),
                              std::string(res[http::field::www_authenticate]),
                              std::string(res[http::field::content_type])};
+            for (const auto& f : res) {
+                std::string name(f.name_string());
+                for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                reply.fields[name] = std::string(f.value());
+            }
             if (!res.keep_alive()) stream_.reset();
             return reply;
         }
