@@ -31,9 +31,14 @@
 #include "scenes/level_controls.hpp"
 #include "scenes/level_scene.hpp"
 #include "scenes/particle_presets.hpp"
+#include "scenes/scene_blocks.hpp"
 #include "scenes/ship_templates.hpp"
 
 namespace {
+
+using blocks::element;
+using blocks::image;
+using blocks::text;
 
 // ============================================================================
 // [SECTION] world layout
@@ -156,47 +161,24 @@ void sons(eng::world& w, level_scene& s) {
 // classic-mode switch top right (left of where the pause button goes), the
 // special button bottom right under the right thumb.
 
-eng::scene_object& elemento(eng::world& w, eng::scene_object& parent, std::string name, eng::vec2 anchor,
-                            eng::vec2 at, eng::vec2 size) {
-    eng::scene_object& o = w.create(std::move(name), &parent);
-    auto& r = o.add<eng::ui_rect>();
-    r.anchor = anchor;
-    r.size = size;
-    o.local_position = {at.x, at.y, 0};
-    return o;
-}
-
-eng::ui_image& imagem(eng::scene_object& o, const eng::sprite* s, bool toques = false) {
-    auto& i = o.add<eng::ui_image>();
-    i.image = s;
-    i.pointer_target = toques;
-    return i;
-}
-
-eng::ui_text& texto(eng::world& w, eng::scene_object& parent, const char* name, std::string t, eng::vec2 at,
-                    eng::vec2 size, int scale, eng::color tint = eng::colors::white) {
-    eng::scene_object& o = elemento(w, parent, name, {0.5f, 0.5f}, at, size);
-    auto& l = o.add<eng::ui_text>();
-    l.text = std::move(t);
-    l.scale = scale;
-    l.tint = tint;
-    return l;
-}
+// The ship's parts of the HUD keep the colours they are made with: the
+// HUD's builder gives the special button its classic look, painel_classico
+// the extra-life panel's.
+constexpr blocks::classic_look own = blocks::classic_look::unchanged;
 
 void coracoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
     eng::object_ref* hearts[] = {&s.coracao1, &s.coracao2, &s.coracao3};
-    for (int i = 0; i < 3; ++i) {
-        eng::scene_object& h =
-            elemento(w, canvas, "coracao" + std::to_string(i + 1), {0, 1}, {22.0f + 30.0f * i, -20}, {24, 22});
-        imagem(h, w.res.sprite_at("coracao"));
-        *hearts[i] = h.handle();
-    }
+    for (int i = 0; i < 3; ++i)
+        *hearts[i] = image(w, canvas, "coracao" + std::to_string(i + 1),
+                           {.anchor = blocks::top_left, .at = {22.0f + 30.0f * i, -20}, .size = {24, 22}},
+                           {.image = w.res.sprite_at("coracao"), .classic = own})
+                         .object()
+                         .handle();
 }
 
 // The control group "botoes": its behaviour, sounds and the special button.
 void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
-    eng::scene_object& g = w.create(names::botoes, &canvas);
-    g.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& g = element(w, canvas, names::botoes, {.stretch = true});
     g.add<eng::audio_source>();  // the pickup sound plays here
     auto& b = g.add<botoes>();
     b.tiro = w.res.template_at("tiro_manual");
@@ -210,63 +192,73 @@ void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
     se.add<eng::audio_source>().clip = w.res.clip_at(paths::especial);
     b.somespecial = se.get_ref<eng::audio_source>();
 
-    eng::scene_object& bt = elemento(w, g, "bt_especial", {1, 0}, {-52, 52}, {72, 72});
-    imagem(bt, w.res.sprite_at(paths::fundobt), true);
+    const blocks::image_def face{.image = w.res.sprite_at(paths::fundobt), .touches = true, .classic = own};
+    eng::scene_object& bt =
+        element(w, g, "bt_especial", {.anchor = blocks::bottom_right, .at = {-52, 52}, .size = {72, 72}});
+    image(bt, face);
     bt.add<eng::button>().on_click.push_back(eng::make_action(b, [ref = bt.handle()](botoes& self) {
         if (eng::scene_object* o = ref.get()) self.especiall(*o);
     }));
     bt.add<eng::animator>().controller = eng::ui_controller();
-    eng::scene_object& icone = elemento(w, bt, "icone", {0.5f, 0.5f}, {0, 0}, {44, 36});
-    imagem(icone, w.res.sprite_at("especial_missel"));  // kind 1 comes first
+    image(w, bt, "icone", {.size = {44, 36}},
+          {.image = w.res.sprite_at("especial_missel"), .classic = own});  // kind 1 comes first
     b.bt_especial = bt.handle();
     s.bt_especial = bt.handle();
 
     // The manual fire button of an older control scheme; kept, not shown.
-    eng::scene_object& tiro = elemento(w, g, "bt_tiro", {1, 0}, {-136, 40}, {56, 56});
-    imagem(tiro, w.res.sprite_at(paths::fundobt), true);
+    eng::scene_object& tiro =
+        element(w, g, "bt_tiro", {.anchor = blocks::bottom_right, .at = {-136, 40}, .size = {56, 56}});
+    image(tiro, face);
     tiro.add<eng::button>().on_click.push_back(eng::make_action(b, [](botoes& self) { self.atirou(); }));
     tiro.set_active(false);
     s.botoes = g.handle();
 }
 
 eng::scene_object& retro(eng::world& w, eng::scene_object& canvas, level_scene& s) {
-    eng::scene_object& t = elemento(w, canvas, "retro_togle", {1, 1}, {-84, -26}, {40, 40});
-    imagem(t, nullptr, true).tint = eng::colors::clear;
+    eng::scene_object& t =
+        element(w, canvas, "retro_togle", {.anchor = blocks::top_right, .at = {-84, -26}, .size = {40, 40}});
+    image(t, {.tint = eng::colors::clear, .touches = true, .classic = own});
     t.add<eng::toggle>();
-    imagem(elemento(w, t, "fundo", {0.5f, 0.5f}, {0, 0}, {40, 40}), w.res.sprite_at(paths::fundobt));
-    imagem(elemento(w, t, "icone", {0.5f, 0.5f}, {0, 0}, {24, 24}), w.res.sprite_at("ship_icone_retro"));
+    image(w, t, "fundo", {.size = {40, 40}}, {.image = w.res.sprite_at(paths::fundobt), .classic = own});
+    image(w, t, "icone", {.size = {24, 24}}, {.image = w.res.sprite_at("ship_icone_retro"), .classic = own});
     s.retro_togle = t.handle();
     return t;
+}
+
+// A button of the extra-life panel: a flat face with its outline, its icon
+// and its caption.
+eng::scene_object& panel_button(eng::world& w, eng::scene_object& panel, const char* name, float x, eng::color face,
+                                eng::color edge, const char* icon, eng::vec2 icon_size, const char* caption) {
+    eng::scene_object& b = element(w, panel, name, {.at = {x, -92}, .size = {150, 40}});
+    image(b, {.tint = face, .touches = true, .classic = own});
+    b.add<eng::outline>().tint = edge;
+    b.add<eng::button>();
+    image(w, b, "icone", {.anchor = blocks::left, .at = {20, 0}, .size = icon_size},
+          {.image = w.res.sprite_at(icon), .classic = own});
+    text(w, b, "texto", {.at = {16, 0}, .size = {110, 20}}, {.text = caption, .classic = own});
+    return b;
 }
 
 // The panel shown when the lives are gone. Child 1 is the extra-life
 // button, child 2 gives up; both are bound to the ship once it exists.
 eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, level_scene& s) {
-    eng::scene_object& p = elemento(w, canvas, "vidaextrabt", {0.5f, 0.5f}, {0, 0}, {0, 0});
-    p.get<eng::ui_rect>()->stretch = true;
-    imagem(p, nullptr, true).tint = {0, 0, 0, 0.55f};  // dims the field and takes its touches
+    eng::scene_object& p = element(w, canvas, "vidaextrabt", {.size = {0, 0}, .stretch = true});
+    image(p, {.tint = {0, 0, 0, 0.55f}, .touches = true, .classic = own});  // dims the field and takes its touches
 
-    eng::scene_object& caixa = elemento(w, p, "caixa", {0.5f, 0.5f}, {0, 20}, {300, 150});
-    imagem(caixa, nullptr).tint = {0.09f, 0.1f, 0.16f, 1};
+    eng::scene_object& caixa = element(w, p, "caixa", {.at = {0, 20}, .size = {300, 150}});
+    image(caixa, {.tint = {0.09f, 0.1f, 0.16f, 1}, .classic = own});
     caixa.add<eng::outline>().tint = {0.31f, 0.56f, 1, 1};
-    imagem(elemento(w, caixa, "coracao", {0.5f, 1}, {0, -34}, {45, 33}), w.res.sprite_at("ship_coracao_partido"));
-    texto(w, caixa, "titulo", "OUT OF LIVES", {0, 2}, {280, 20}, 2);
-    texto(w, caixa, "pergunta", "Watch a video to fly on\nwith two lives?", {0, -40}, {280, 42}, 2,
-          {0.72f, 0.78f, 0.9f, 1});
+    image(w, caixa, "coracao", {.anchor = blocks::top, .at = {0, -34}, .size = {45, 33}},
+          {.image = w.res.sprite_at("ship_coracao_partido"), .classic = own});
+    text(w, caixa, "titulo", {.at = {0, 2}, .size = {280, 20}}, {.text = "OUT OF LIVES", .classic = own});
+    text(w, caixa, "pergunta", {.at = {0, -40}, .size = {280, 42}},
+         {.text = "Watch a video to fly on\nwith two lives?", .tint = blocks::small_print, .classic = own});
 
-    eng::scene_object& extra = elemento(w, p, "bt_vidaextra", {0.5f, 0.5f}, {-80, -92}, {150, 40});
-    imagem(extra, nullptr, true).tint = {0.14f, 0.32f, 0.77f, 1};
-    extra.add<eng::outline>().tint = {0.61f, 0.82f, 1, 1};
-    extra.add<eng::button>();  // interactable: a press before a video has loaded only logs the failure
-    imagem(elemento(w, extra, "icone", {0, 0.5f}, {20, 0}, {24, 22}), w.res.sprite_at("ship_icone_video"));
-    texto(w, extra, "texto", "+2 LIVES", {16, 0}, {110, 20}, 2);
-
-    eng::scene_object& desistir = elemento(w, p, "bt_desistir", {0.5f, 0.5f}, {80, -92}, {150, 40});
-    imagem(desistir, nullptr, true).tint = {0.27f, 0.3f, 0.4f, 1};
-    desistir.add<eng::outline>().tint = {0.72f, 0.76f, 0.85f, 1};
-    desistir.add<eng::button>();
-    imagem(elemento(w, desistir, "icone", {0, 0.5f}, {20, 0}, {18, 20}), w.res.sprite_at("ship_icone_desistir"));
-    texto(w, desistir, "texto", "GIVE UP", {16, 0}, {110, 20}, 2);
+    // Interactable: a press before a video has loaded only logs the failure.
+    panel_button(w, p, "bt_vidaextra", -80, {0.14f, 0.32f, 0.77f, 1}, {0.61f, 0.82f, 1, 1}, "ship_icone_video",
+                 {24, 22}, "+2 LIVES");
+    panel_button(w, p, "bt_desistir", 80, {0.27f, 0.3f, 0.4f, 1}, {0.72f, 0.76f, 0.85f, 1}, "ship_icone_desistir",
+                 {18, 20}, "GIVE UP");
 
     p.add<painel_classico>();
     p.set_active(false);
@@ -307,17 +299,15 @@ personagem& nave(eng::world& w, level_scene& s) {
     p.somtiro = tiro.self_ref<eng::audio_source>();
 
     eng::scene_object& figura = w.create("nave", &o);
-    auto& r = figura.add<eng::sprite_renderer>();
-    r.sorting_order = ordem_nave;
+    auto& r = figura.add<eng::sprite_renderer>(eng::sprite_def{.sorting_order = ordem_nave});
     p.sprite = r.self_ref<eng::sprite_renderer>();
     const eng::sprite_set* naves = w.res.sprite_set_at(paths::naves);
     std::size_t skins = naves ? naves->sprites.size() : 1;
     for (std::size_t i = 0; i < skins; ++i) {
         eng::scene_object& t = w.create("rastro" + std::to_string(i), &figura);
         t.local_position = {-0.62f, -0.04f, 0};
-        auto& tr = t.add<eng::sprite_renderer>();
-        tr.image = w.res.sprite_at("rastro" + std::to_string(i));
-        tr.sorting_order = ordem_rastro;
+        t.add<eng::sprite_renderer>(
+            eng::sprite_def{.image = w.res.sprite_at("rastro" + std::to_string(i)), .sorting_order = ordem_rastro});
         p.rastros.push_back(t.handle());
         p.cores.push_back(eng::colors::white);  // the art carries each skin's colours
     }

@@ -22,23 +22,20 @@ constexpr int ordem_comandos = 40;
 constexpr float passo_setas = 1.25f;   // centre of the cluster to each pad
 constexpr float lado_seta = 1.15f;     // a pad's touch box
 
-eng::sprite_renderer& figura(eng::world& w, eng::scene_object& o, const char* art) {
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at(art);
-    r.sorting_order = ordem_comandos;
-    return r;
+eng::sprite_def control_art(eng::world& w, const char* name, int order = ordem_comandos) {
+    return {.image = w.res.sprite_at(name), .sorting_order = order};
 }
 
 eng::scene_object& manche_na_tela(eng::world& w) {
     eng::scene_object& m = w.create("joystick");
     m.layer = layers::efeito;  // touched by the finger only, never by the game
     m.local_position = centro_comandos;
-    figura(w, m, "controle_manche_base");
+    m.add<eng::sprite_renderer>(control_art(w, "controle_manche_base"));
     // The touch area reaches past the rim, so a thumb that slips still steers.
-    m.add<eng::circle_collider>().radius = 1.6f;
+    m.add<eng::circle_collider>(eng::collider_def{.radius = 1.6f});
     auto& mc = m.add<manche>();
     eng::scene_object& knob = w.create("botao", &m);
-    figura(w, knob, "controle_manche_botao").sorting_order = ordem_comandos + 1;
+    knob.add<eng::sprite_renderer>(control_art(w, "controle_manche_botao", ordem_comandos + 1));
     mc.botao = knob.handle();
     return m;
 }
@@ -61,8 +58,8 @@ eng::scene_object& setas_na_tela(eng::world& w) {
         o.layer = layers::efeito;
         o.local_position = {p.em.x, p.em.y, 0};
         o.local_rotation = {0, 0, p.giro};
-        figura(w, o, "controle_seta");
-        o.add<eng::box_collider>().size = {lado_seta, lado_seta};
+        o.add<eng::sprite_renderer>(control_art(w, "controle_seta"));
+        o.add<eng::box_collider>(eng::collider_def{.size = {lado_seta, lado_seta}});
         o.add<setas>();
     }
     return g;
