@@ -15,6 +15,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "scenes/level_scene.hpp"
+#include "scenes/scene_blocks.hpp"
 #include "scenes/scenery.hpp"
 
 namespace {
@@ -43,11 +44,8 @@ eng::ref<eng::animator> make_fade(eng::world& w) {
     auto& a = o.add<eng::animator>();
     a.controller = eng::ui_controller("fade_out");
 
-    eng::scene_object& cover = w.create("cortina", &o);
-    cover.add<eng::ui_rect>().stretch = true;
-    auto& img = cover.add<eng::ui_image>();
-    img.tint = eng::colors::black;
-    img.pointer_target = false;
+    blocks::image(w, o, "cortina", {.stretch = true},
+                  {.tint = eng::colors::black, .classic = blocks::classic_look::unchanged});
     return a.self_ref<eng::animator>();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "scenes/frontend_scenes.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -59,10 +60,9 @@ eng::anim_event call(float t) {
 void add_title(eng::world& w, bool classic) {
     eng::scene_object& o = w.create("logo");
     o.local_position = {-0.5f, titulo_y, 0};
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at(classic ? "menu_logob" : "menu_logo");
-    r.sorting_order = 10;
-    r.tint.a = 0;
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at(classic ? "menu_logob" : "menu_logo"),
+                                                .tint = {1, 1, 1, 0},  // unseen until the ship has passed
+                                                .sorting_order = 10});
 
     eng::anim_clip c = clip("intro", t_fim,
                             {{anim_property::alpha,
@@ -85,10 +85,9 @@ void add_title(eng::world& w, bool classic) {
     // The sparkle on the title's top right corner.
     eng::scene_object& b = w.create("brilho", &o);
     b.local_position = {5.6f, 0.55f, 0};
-    auto& br = b.add<eng::sprite_renderer>();
-    br.image = w.res.sprite_at("menu_brilho");
-    br.sorting_order = 11;
-    if (classic) br.tint = eng::colors::black;
+    b.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("menu_brilho"),
+                                                .tint = classic ? eng::colors::black : eng::colors::white,
+                                                .sorting_order = 11});
     b.add<eng::animator>().controller = one_clip(
         clip("brilho", t_fim,
              {{anim_property::scale,
@@ -101,15 +100,11 @@ void add_ship(eng::world& w) {
     eng::scene_object& o = w.create("nave");
     o.local_position = {0, titulo_y, 0};
     o.local_scale = {2, 2, 1};
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at("v2/naves_0");
-    r.sorting_order = 20;
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("v2/naves_0"), .sorting_order = 20});
     o.add<particula_visual>();
     eng::scene_object& rastro = w.create("rastro", &o);
     rastro.local_position = {-0.55f, 0, 0};
-    auto& rr = rastro.add<eng::sprite_renderer>();
-    rr.image = w.res.sprite_at("rastro0");
-    rr.sorting_order = 19;
+    rastro.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("rastro0"), .sorting_order = 19});
     rastro.add<particula_visual>();
     // In fast and easing off, a breath over the title, then gone to the right.
     o.add<eng::animator>().controller = one_clip(
@@ -127,16 +122,12 @@ void add_tagline(eng::world& w, bool classic) {
         float at;
     } parts[] = {{"setores", "EIGHT SECTORS.", -84, t_setores}, {"chefes", "EIGHT BOSSES.", 84, t_chefes}};
     for (const auto& p : parts) {
-        eng::scene_object& o = w.create(p.name, &ui);
-        auto& r = o.add<eng::ui_rect>();
-        r.size = {168, 16};
-        o.local_position = {p.x, -44, 0};
-        auto& t = o.add<eng::ui_text>();
-        t.text = p.text;
-        t.scale = 2;
-        t.tint = classic ? eng::colors::black : eng::color{0.61f, 0.82f, 1, 0};
-        t.tint.a = 0;
-        o.add<eng::animator>().controller = one_clip(
+        // Unseen until its moment; the splash picks its colours by the mode itself.
+        eng::color ink = classic ? eng::colors::black : eng::color{0.61f, 0.82f, 1, 1};
+        ink.a = 0;
+        eng::ui_text& t = blocks::text(w, ui, p.name, {.at = {p.x, -44}, .size = {168, 16}},
+                                       {.text = p.text, .tint = ink, .classic = blocks::classic_look::unchanged});
+        t.object().add<eng::animator>().controller = one_clip(
             clip("entra", t_fim,
                  {{anim_property::alpha, {{0, 0}, {p.at, 0}, {p.at + 0.12f, 1}}},
                   {anim_property::offset_y, {{0, -8}, {p.at, -8}, {p.at + 0.12f, 2}, {p.at + 0.2f, 0}}}}));

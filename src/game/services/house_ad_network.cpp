@@ -17,6 +17,7 @@
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "scenes/scene_blocks.hpp"
 
 // ============================================================================
 // [SECTION] units and look
@@ -43,21 +44,8 @@ constexpr eng::color gold{1, 0.85f, 0.3f, 1};
 constexpr eng::color close_red{0.78f, 0.18f, 0.24f, 1};
 constexpr eng::color dim{0.6f, 0.65f, 0.75f, 1};
 
-eng::scene_object& element(eng::world& w, std::string name, eng::scene_object& parent, eng::vec2 size,
-                           eng::vec2 at = {}) {
-    eng::scene_object& o = w.create(std::move(name), &parent);
-    o.local_position = {at.x, at.y, 0};
-    o.add<eng::ui_rect>().size = size;
-    return o;
-}
-
-eng::ui_text& label(eng::scene_object& o, std::string text, int scale, eng::color tint) {
-    auto& t = o.add<eng::ui_text>();
-    t.text = std::move(text);
-    t.scale = scale;
-    t.tint = tint;
-    return t;
-}
+// The ad draws in its own colours in either colour mode.
+constexpr blocks::classic_look own = blocks::classic_look::unchanged;
 
 // The player's own ship, when the ship pictures are loaded.
 const eng::sprite* ship_picture(eng::world& w) {
@@ -259,44 +247,35 @@ void house_ad_network::build_overlay(eng::world& w) {
     show_.overlay = root.handle();
 
     // Takes every touch that misses the ad's own buttons.
-    eng::scene_object& blocker = w.create("ad_blocker", &root);
-    blocker.add<eng::ui_rect>().stretch = true;
-    blocker.add<eng::ui_image>().tint = backdrop;
+    blocks::image(w, root, "ad_blocker", {.stretch = true}, {.tint = backdrop, .touches = true, .classic = own});
 
-    eng::scene_object& body = element(w, std::string(body_name), root, {440, 250});
-    body.add<eng::ui_image>().tint = card;
-    body.add<eng::button>().on_click.push_back(eng::make_action(panel, [](house_ad_panel& p) { p.clicar(); }));
-    label(element(w, "ad_title", body, {420, 30}, {0, 92}), "PARSEC PATROL", 3, gold);
-    if (const eng::sprite* ship = ship_picture(w)) {
-        eng::scene_object& pic = element(w, "ad_ship", body, {ship->width * 4.0f, ship->height * 4.0f}, {0, 22});
-        auto& img = pic.add<eng::ui_image>();
-        img.image = ship;
-        img.pointer_target = false;  // a press on the picture is a click on the ad
-    }
-    label(element(w, "ad_tagline", body, {420, 40}, {0, -44}), "EIGHT LEVELS. EIGHT BOSSES.\nONE SHIP.", 2,
-          eng::colors::white);
-    label(element(w, "ad_thanks", body, {420, 20}, {0, -80}), "THANKS FOR PLAYING!", 2, dim);
-    if (show_.kind == ad_kind::rewarded) {
-        eng::scene_object& c = element(w, "ad_countdown", body, {420, 20}, {0, -104});
-        label(c, countdown_text(timing_.reward_seconds), 2, gold);
-        show_.countdown = c.handle();
-    }
+    eng::scene_object& body = blocks::element(w, root, std::string(body_name), {.size = {440, 250}});
+    blocks::image(body, {.tint = card, .touches = true, .classic = own});
+    blocks::clickable(body, eng::make_action(panel, [](house_ad_panel& p) { p.clicar(); }));
+    blocks::text(w, body, "ad_title", {.at = {0, 92}, .size = {420, 30}},
+                 {.text = "PARSEC PATROL", .scale = 3, .tint = gold, .classic = own});
+    if (const eng::sprite* ship = ship_picture(w))  // a press on the picture is a click on the ad
+        blocks::image(w, body, "ad_ship", {.at = {0, 22}, .size = {ship->width * 4.0f, ship->height * 4.0f}},
+                      {.image = ship, .classic = own});
+    blocks::text(w, body, "ad_tagline", {.at = {0, -44}, .size = {420, 40}},
+                 {.text = "EIGHT LEVELS. EIGHT BOSSES.\nONE SHIP.", .classic = own});
+    blocks::text(w, body, "ad_thanks", {.at = {0, -80}, .size = {420, 20}},
+                 {.text = "THANKS FOR PLAYING!", .tint = dim, .classic = own});
+    if (show_.kind == ad_kind::rewarded)
+        show_.countdown = blocks::text(w, body, "ad_countdown", {.at = {0, -104}, .size = {420, 20}},
+                                       {.text = countdown_text(timing_.reward_seconds), .tint = gold, .classic = own})
+                              .object()
+                              .handle();
 
-    if (test_mode_) {
-        eng::scene_object& t = element(w, "ad_test", root, {120, 20}, {8, -8});
-        auto& r = *t.get<eng::ui_rect>();
-        r.anchor = r.pivot = {0, 1};
-        label(t, "TEST AD", 2, dim).align = eng::text_align::left;
-    }
+    if (test_mode_)
+        blocks::text(w, root, "ad_test", {.anchor = {0, 1}, .pivot = {0, 1}, .at = {8, -8}, .size = {120, 20}},
+                     {.text = "TEST AD", .tint = dim, .align = eng::text_align::left, .classic = own});
 
-    eng::scene_object& close = element(w, std::string(close_name), root, {90, 28}, {-8, -8});
-    auto& cr = *close.get<eng::ui_rect>();
-    cr.anchor = cr.pivot = {1, 1};
-    close.add<eng::ui_image>().tint = close_red;
-    close.add<eng::button>().on_click.push_back(eng::make_action(panel, [](house_ad_panel& p) { p.fechar(); }));
-    eng::scene_object& caption = w.create("ad_close_label", &close);
-    caption.add<eng::ui_rect>().stretch = true;
-    label(caption, "CLOSE", 2, eng::colors::white);
+    eng::scene_object& close = blocks::element(w, root, std::string(close_name),
+                                               {.anchor = {1, 1}, .pivot = {1, 1}, .at = {-8, -8}, .size = {90, 28}});
+    blocks::image(close, {.tint = close_red, .touches = true, .classic = own});
+    blocks::clickable(close, eng::make_action(panel, [](house_ad_panel& p) { p.fechar(); }));
+    blocks::text(w, close, "ad_close_label", {.stretch = true}, {.text = "CLOSE", .classic = own});
     show_.close = close.handle();
     if (show_.kind == ad_kind::interstitial) close.set_active(false);  // appears after close_after
 }
