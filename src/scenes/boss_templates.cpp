@@ -78,11 +78,9 @@ eng::object_ref make_shot(eng::world& w, const std::string& name, const eng::spr
     eng::scene_object& t = w.create_template(name);
     t.tag = tags::tiroinimigo;
     t.layer = layers::tiro_inimigo;
-    auto& sr = t.add<eng::sprite_renderer>();
-    sr.image = art;
-    sr.sorting_order = order_shot;
+    t.add<eng::sprite_renderer>(eng::sprite_def{.image = art, .sorting_order = order_shot});
     vec2 size = art ? art->world_size() : vec2{1.2f, 0.5f};
-    t.add<eng::box_collider>().size = {size.x * 0.8f, size.y * 0.6f};
+    t.add<eng::box_collider>(eng::collider_def{.size = {size.x * 0.8f, size.y * 0.6f}});
     t.add<tiroinimigo>().speed = speed;
     t.add<visual_inimigo>();
     return t.handle();
@@ -114,9 +112,8 @@ eng::anim_clip blast_clip(const eng::sprite_set* frames, float fps, float delay)
 }
 
 void add_blast(eng::scene_object& o, const eng::sprite_set* frames, float fps, float delay) {
-    auto& sr = o.add<eng::sprite_renderer>();
-    sr.sorting_order = order_explosion;
-    if (frames && !frames->sprites.empty()) sr.image = frames->sprites.front();
+    const eng::sprite* first = frames && !frames->sprites.empty() ? frames->sprites.front() : nullptr;
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion});
     auto c = std::make_shared<eng::animator_controller>();
     c->states.push_back(blast_clip(frames, fps, delay));
     c->default_state = "explosao";
@@ -190,19 +187,16 @@ eng::object_ref make_boss(eng::world& w, const boss_template_row& row, eng::obje
     art.chamas = w.res.sprite_set_at(art_path(k, "_chamas"));
     vec2 size = art.corpo ? art.corpo->world_size() : vec2{1.6f, 1.6f};
 
-    auto& body = t.add<eng::sprite_renderer>();
-    body.image = art.corpo;
-    body.sorting_order = order_boss;
+    auto& body = t.add<eng::sprite_renderer>(eng::sprite_def{.image = art.corpo, .sorting_order = order_boss});
     t.add<eng::animator>().controller = hit_blink;
-    t.add<eng::box_collider>().size = {size.x * row.body_width, size.y * body_height};
+    t.add<eng::box_collider>(eng::collider_def{.size = {size.x * row.body_width, size.y * body_height}});
     t.add<eng::rigid_body>();
 
     // First child: hidden with the body at death. The flames' pivot puts
     // them on the tail when they sit on the boss's centre.
     eng::scene_object& chamas = blocks::template_child(w, t, "chamas", {}, layers::efeito);
-    auto& fr = chamas.add<eng::sprite_renderer>();
-    if (art.chamas && !art.chamas->sprites.empty()) fr.image = art.chamas->sprites.front();
-    fr.sorting_order = order_flames;
+    const eng::sprite* flames = art.chamas && !art.chamas->sprites.empty() ? art.chamas->sprites.front() : nullptr;
+    chamas.add<eng::sprite_renderer>(eng::sprite_def{.image = flames, .sorting_order = order_flames});
     auto& look = chamas.add<eng::animator>();
     look.controller = boss_look_controller(k.name, art, k.explosion_trigger);
 

@@ -94,15 +94,13 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     // Two objects an enemy: the body with its picture, animator, hit sparks
     // and collider, and the nose that shots and the muzzle flash leave from.
     // The pool keeps 20 of every kind, so every object counts.
-    auto& sr = t.add<eng::sprite_renderer>();
-    sr.image = art;
-    sr.sorting_order = order_enemy;
+    auto& sr = t.add<eng::sprite_renderer>(eng::sprite_def{.image = art, .sorting_order = order_enemy});
     auto& anim = t.add<eng::animator>();
     anim.controller = sprite_anims;
     auto& sparks = t.add<eng::particle_system>();
     sparks.def = particle_presets::enemy_hit_sparks;
-    auto& body = t.add<eng::circle_collider>();
-    body.radius = 0.42f * std::min(size.x, size.y) + 0.08f * std::max(size.x, size.y);
+    t.add<eng::circle_collider>(
+        eng::collider_def{.radius = 0.42f * std::min(size.x, size.y) + 0.08f * std::max(size.x, size.y)});
 
     eng::scene_object& nave = blocks::template_child(w, t, "nave", {-size.x * 0.4f, 0, 0}, layers::efeito);
     nave.add<eng::particle_system>().def = particle_presets::enemy_muzzle;
@@ -130,10 +128,9 @@ eng::object_ref make_shot(eng::world& w, const char* name, float speed) {
     eng::scene_object& t = w.create_template(name);
     t.tag = tags::tiroinimigo;
     t.layer = layers::tiro_inimigo;
-    auto& sr = t.add<eng::sprite_renderer>();
-    sr.image = w.res.sprite_at("inimigo/" + std::string(name));
-    sr.sorting_order = order_shot;
-    t.add<eng::circle_collider>().radius = 0.22f;
+    t.add<eng::sprite_renderer>(
+        eng::sprite_def{.image = w.res.sprite_at("inimigo/" + std::string(name)), .sorting_order = order_shot});
+    t.add<eng::circle_collider>(eng::collider_def{.radius = 0.22f});
     t.add<tiroinimigo>().speed = speed;
     t.add<visual_inimigo>();
     return t.handle();
@@ -142,10 +139,9 @@ eng::object_ref make_shot(eng::world& w, const char* name, float speed) {
 eng::object_ref make_explosion(eng::world& w, const char* name, bool pooled) {
     eng::scene_object& t = w.create_template(name);
     t.layer = layers::efeito;
-    auto& sr = t.add<eng::sprite_renderer>();
-    sr.sorting_order = order_explosion;
     const eng::sprite_set* frames = w.res.sprite_set_at("explosao");
-    if (frames && !frames->sprites.empty()) sr.image = frames->sprites.front();
+    const eng::sprite* first = frames && !frames->sprites.empty() ? frames->sprites.front() : nullptr;
+    t.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion});
     auto controller = std::make_shared<eng::animator_controller>();
     controller->states.push_back(eng::explosao_clip(frames));
     controller->default_state = "explosao";
@@ -162,12 +158,9 @@ eng::object_ref make_explosion(eng::world& w, const char* name, bool pooled) {
 eng::object_ref make_popup(eng::world& w, const char* name, bool pooled) {
     eng::scene_object& t = w.create_template(name);
     t.layer = layers::efeito;
-    auto& r = t.add<eng::ui_rect>();
-    r.anchor = {0, 0};
-    r.size = {64, 20};
-    auto& txt = t.add<eng::ui_text>();
-    txt.align = eng::text_align::center;
-    txt.scale = 2;  // as large as the HUD's score
+    t.add<eng::ui_rect>(eng::ui_element_def{.anchor = {0, 0}, .size = {64, 20}});
+    // As large as the HUD's score; pontos_inimigo sets its text and colours.
+    blocks::text(t, {.scale = 2, .classic = blocks::classic_look::unchanged});
     auto& p = t.add<pontos_inimigo>();
     p.devolver = pooled;
     return t.handle();

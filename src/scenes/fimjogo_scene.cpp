@@ -17,9 +17,8 @@ namespace {
 void vitoria(eng::world& w) {
     eng::scene_object& o = w.create(names::ganhou);
     o.local_position = {-0.5f, 6.5f, 0};
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at("ganhou");  // fundomenu1 picks it by the colour mode
-    r.sorting_order = 10;
+    // fundomenu1 picks the picture by the colour mode.
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("ganhou"), .sorting_order = 10});
     auto& f = o.add<fundomenu1>();
     f.speedX = 0.1f;
     f.speedY = -4;

@@ -15,9 +15,7 @@ namespace {
 void logo(eng::world& w) {
     eng::scene_object& o = w.create("gameover");
     o.local_position = {0, 6.5f, 0};  // above the screen
-    auto& r = o.add<eng::sprite_renderer>();
-    r.image = w.res.sprite_at("results_gameover");
-    r.sorting_order = 10;
+    auto& r = o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at("results_gameover"), .sorting_order = 10});
     auto& g = o.add<gameover>();
     g.speedY = -4;
     g.logo = r.self_ref<eng::sprite_renderer>();

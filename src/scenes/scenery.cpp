@@ -64,9 +64,7 @@ eng::object_ref make_backdrop(eng::world& w, const char* name, const char* art, 
     o.layer = layers::efeito;
     o.local_position = at;
     o.local_scale = {scale, scale, 1};
-    auto& sr = o.add<eng::sprite_renderer>();
-    sr.image = w.res.sprite_at(art);
-    sr.sorting_order = order_backdrop;
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at(art), .sorting_order = order_backdrop});
     o.set_active(false);
     return o.handle();
 }
