@@ -6,6 +6,10 @@
 // [SECTION] pictures and texts   and how each looks in the classic colour mode
 // [SECTION] buttons and panels   the menu's button and panel faces, the round control
 //
+// The blocks are for scene builds: the colour-mode switch they put on a
+// picture or text reads its settings when it wakes, which a build holds
+// back until every field is set.
+//
 // Where a block has many options it takes a def struct, filled with
 // designated initialisers so a call names only what differs:
 //   blocks::text(w, box, "titulo", {.anchor = blocks::top, .at = {0, -20}, .size = {240, 18}},
