@@ -4,9 +4,20 @@
 # once without for older browsers. build-web/test/ gets the same page with
 # the test build of the core, which the browser tests drive. Each file gets
 # gzip and brotli copies (.gz, .br) that serve_web.sh sends when accepted.
-# PP_WEB_BUILD_DIR chooses another directory.
+# PP_WEB_BUILD_DIR chooses another directory. PP_SERVER_URL sets where the
+# page's leaderboard server is: empty (the default) for the page's own
+# origin, "local" for the leaderboard kept in the browser, or an http(s)
+# address (the server must then allow the page's origin, --allow-origin).
+# The test page keeps the local board unless its address says ?server=.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+server_url=${PP_SERVER_URL-}
+server_url=${server_url%/}
+if [[ -n "$server_url" && "$server_url" != local && ! "$server_url" =~ ^https?://[A-Za-z0-9.:\[\]-]+(/[A-Za-z0-9._~/-]*)?$ ]]; then
+  echo "build_web: PP_SERVER_URL must be empty, \"local\" or an http(s) address (no user, query or fragment)" >&2
+  exit 2
+fi
 
 out=${PP_WEB_BUILD_DIR:-build-web}
 tree="$out/cmake"
@@ -31,6 +42,11 @@ place() {
 place "$out" "$tree/parsec_patrol_web.wasm"
 cp "$plain_tree/parsec_patrol_web.wasm" "$out/parsec_patrol_nosimd.wasm"
 place "$out/test" "$tree/parsec_patrol_web_test.wasm"
+set_server() {
+  sed -i "s|<meta name=\"parsec-patrol-server\" content=\"[^\"]*\">|<meta name=\"parsec-patrol-server\" content=\"$2\">|" "$1/index.html"
+}
+set_server "$out" "$server_url"
+set_server "$out/test" local
 # gzip and brotli copies beside each file, for servers that send them.
 node --no-warnings scripts/compress_web.mjs "$out" "$out/test"
 

@@ -59,12 +59,14 @@ begin "native/wasm replays"
 PP_BUILD_DIR="$build" PP_WASM_BUILD_DIR="$wasm_build" bash scripts/cross_check_replays.sh 150 1 2
 
 begin "web build ($web_build)"
-PP_WEB_BUILD_DIR="$web_build" bash scripts/build_web.sh
+# The player page keeps its board in the browser here: the tests' page
+# server has no leaderboard behind it (the online test brings its own).
+PP_SERVER_URL=local PP_WEB_BUILD_DIR="$web_build" bash scripts/build_web.sh
 
 begin "browser tests (headless Chromium)"
 # Bounded: every step inside has its own time-out, and this stops the lot.
-PP_WEB_BUILD_DIR="$web_build" PP_NATIVE_EXE="$build/parsec-patrol" \
-  timeout --kill-after=15 900 node --test tests/web/frame_pacer.test.mjs tests/web/browser.test.mjs
+PP_WEB_BUILD_DIR="$web_build" PP_NATIVE_EXE="$build/parsec-patrol" PP_SERVER_EXE="$build/parsec-patrol-server" \
+  timeout --kill-after=15 900 node --test tests/web/frame_pacer.test.mjs tests/web/browser.test.mjs tests/web/online.test.mjs
 
 trap - ERR
 echo

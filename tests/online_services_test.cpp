@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.hpp"
-#include "app/online_services.hpp"
+#include "game/services/online_services.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(ServerUrl, KeepsHttpAndHttpsAddressesAndRefusesTheRest) {
         {"http://127.0.0.1\n", ""},
         {"file:///etc/passwd", ""},
     };
-    for (const row& r : rows) EXPECT_EQ(eng::normalized_server_url(r.given), r.kept) << r.given;
+    for (const row& r : rows) EXPECT_EQ(normalized_server_url(r.given), r.kept) << r.given;
 }
 
 TEST(ServerUrl, CommandLineTakesAnAddressAndRefusesOtherText) {

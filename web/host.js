@@ -1,11 +1,13 @@
 // The browser host of the game's wasm32-wasi core: no runtime but this file.
 // It starts the core, shows its framebuffer on a letterboxed canvas, turns
 // touches, the mouse and keys into the core's input events, plays the
-// mixer's output through Web Audio, keeps the settings in local storage and
+// mixer's output through Web Audio, keeps the settings in local storage,
+// carries the core's requests to the leaderboard server with fetch() and
 // paces frames with requestAnimationFrame.
 //
 // [SECTION] core and WASI      loading, the WASI calls libc++ makes, memory
 // [SECTION] core imports       log, storage, vibration, links
+// [SECTION] leaderboard server where it is, requests with fetch()
 // [SECTION] canvas             letterbox, presenting, the portrait picture
 // [SECTION] input              touch, mouse, keys, the on-screen keyboard
 // [SECTION] sound              AudioWorklet, ScriptProcessor fallback
@@ -208,9 +210,11 @@ function open_local_storage() {
 
 const storage = open_local_storage();
 let storage_read_cache = null;
-// The core's storage slots: its settings, the local leaderboard's table, and
-// the last and the best run as replays (base64 text).
-const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard', 'parsec-patrol.last_run', 'parsec-patrol.best_run'];
+// The core's storage slots: its settings, the local leaderboard's table,
+// the last and the best run as replays (base64 text), the leaderboard
+// server's sign-in and the run waiting to be posted there (base64).
+const STORAGE_KEYS = [STORAGE_KEY, 'parsec-patrol.leaderboard', 'parsec-patrol.last_run', 'parsec-patrol.best_run',
+  'parsec-patrol.online_account', 'parsec-patrol.online_post'];
 const storage_key_of = (slot) => STORAGE_KEYS[slot] ?? null;
 
 // Damaged stored text is kept beside its item as KEY.damaged-<UTC time>
@@ -239,6 +243,15 @@ function prune_damaged_copies(key) {
 }
 
 const host_imports = {
+  net_send: (...args) => net_send(...args),
+  storage_remove(slot) {
+    const key = storage_key_of(slot);
+    try {
+      if (storage && key) storage.removeItem(key);
+    } catch (e) {
+      // nothing kept, nothing to remove
+    }
+  },
   log(ptr, len) {
     log(decoder.decode(bytes_at(ptr, len)));
   },
@@ -784,6 +797,81 @@ function on_animation_frame(now) {
 }
 
 // ============================================================================
+// [SECTION] leaderboard server
+// ============================================================================
+
+// Where the leaderboard server is: the page's build-time setting, the meta
+// tag "parsec-patrol-server" that build_web.sh fills in (PP_SERVER_URL).
+// Empty means the page's own origin, "local" the leaderboard kept in this
+// browser, anything else an http or https address. Only the test build
+// also takes ?server=ADDRESS. Null: the local leaderboard.
+function server_address(params, test) {
+  let setting = document.querySelector('meta[name="parsec-patrol-server"]')?.content ?? '';
+  if (test && params.has('server')) setting = params.get('server');
+  setting = setting.trim();
+  if (setting === 'local') return null;
+  if (setting === '') return location.origin === 'null' ? null : location.origin;
+  try {
+    const u = new URL(setting);
+    const web = u.protocol === 'http:' || u.protocol === 'https:';
+    if (web && !u.username && !u.password && !u.search && !u.hash) return (u.origin + u.pathname).replace(/\/+$/, '');
+  } catch (e) {
+    // not an address: said below
+  }
+  log(`web: the leaderboard server "${setting}" is not an http or https address; using the local leaderboard`);
+  return null;
+}
+
+let server_origin = null;  // requests go here and nowhere else
+const MAX_ANSWER_BYTES = 4 << 20;  // board pages and replays are far smaller
+
+// A request of the core's online clients. Its answer goes back by id
+// whenever it comes; the core hands it to the game on its next frame. The
+// token in the headers reaches the configured server only: any other
+// address is refused here, redirects are not followed, and no cookie or
+// referrer goes along. Headers and bodies are never logged.
+function net_send(id, m_ptr, m_len, u_ptr, u_len, h_ptr, h_len, b_ptr, b_len, timeout_ms) {
+  const method = decoder.decode(bytes_at(m_ptr, m_len));
+  const url = decoder.decode(bytes_at(u_ptr, u_len));
+  const headers = new Headers();
+  for (const line of decoder.decode(bytes_at(h_ptr, h_len)).split('\n')) {
+    const colon = line.indexOf(':');
+    if (colon > 0) headers.set(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+  }
+  const body = b_len > 0 ? bytes_at(b_ptr, b_len).slice() : undefined;  // a copy: memory may grow
+  let target = null;
+  try {
+    target = new URL(url);
+  } catch (e) {
+    target = null;
+  }
+  if (!server_origin || !target || target.origin !== server_origin) {
+    queueMicrotask(() => net_answer(id, 0, encoder.encode('not the configured server')));
+    return;
+  }
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), Math.max(1, timeout_ms));
+  fetch(target, {
+    method, headers, body, signal: abort.signal,
+    mode: 'cors', redirect: 'error', credentials: 'omit', cache: 'no-store', referrerPolicy: 'no-referrer',
+  })
+    .then(async (r) => {
+      const answer = new Uint8Array(await r.arrayBuffer());
+      if (answer.length > MAX_ANSWER_BYTES) net_answer(id, 0, encoder.encode('answer too large'));
+      else net_answer(id, r.status, answer);
+    })
+    .catch(() => net_answer(id, 0, encoder.encode(abort.signal.aborted ? 'timed out' : 'server unreachable')))
+    .finally(() => clearTimeout(timer));
+}
+
+// Status 0: no answer came, and the bytes say why.
+function net_answer(id, status, bytes) {
+  const ptr = core.pp_net_inbox(bytes.length);
+  if (ptr) bytes_at(ptr, bytes.length).set(bytes);
+  core.pp_net_answer(id, status);
+}
+
+// ============================================================================
 // [SECTION] test hooks
 // ============================================================================
 
@@ -842,6 +930,20 @@ function install_test_hooks(params) {
       to_inbox(key);
       return c_string(core.pp_test_get_string());
     },
+    set_string(key, value) {
+      to_inbox(`${key}=${value}`);
+      core.pp_test_set_string();
+    },
+    // The text of the active text label named so, null without one.
+    text(name) {
+      to_inbox(name);
+      return core.pp_test_has_text() ? c_string(core.pp_test_text()) : null;
+    },
+    active_named(name) {
+      to_inbox(name);
+      return core.pp_test_active_named() === 1;
+    },
+    online_key: STORAGE_KEYS[5],
     typing_focused: () => document.activeElement === typing,
     audio: () => sound.describe(),
     open_url(address) {
@@ -875,6 +977,13 @@ async function start() {
   const params = new URLSearchParams(location.search);
   const test = !!core.pp_test_scene;
   let seed = crypto.getRandomValues(new Uint32Array(1))[0];
+  const server = server_address(params, test);
+  if (server) {
+    server_origin = new URL(server).origin;
+    to_inbox(server);
+    core.pp_use_server();
+    to_inbox('');
+  }
   if (test) {
     seed = Number(params.get('seed') ?? 1) >>> 0;
     if (params.get('scene')) to_inbox(params.get('scene'));

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/data_dir.hpp"
-#include "app/online_services.hpp"
+#include "game/services/online_services.hpp"
 #include "platform/log_text.hpp"
 #include "platform/replay/replay.hpp"
 

@@ -1,5 +1,7 @@
 #include "app/game_session.hpp"
 
+#include "app/online_files.hpp"
+
 #include <vector>
 
 #include "app/data_dir.hpp"
@@ -124,18 +126,22 @@ void game_session::connect_server(const std::string& url) {
             w.log.write("leaderboard: the kept server address is not an http or https address; using the local board");
         return;
     }
-    online = std::make_unique<online_services>(server, data_dir);
+    http = std::make_unique<http_client>();
+    if (data_dir.empty()) online_items = std::make_unique<memory_online_storage>();
+    else online_items = std::make_unique<online_files>(data_dir);
+    online = std::make_unique<online_services>(server, *http, *online_items);
     online->install(w, svc);
     online_leaderboard* board = &online->board;
-    host.on_run_done = [board](const replay& r) { board->run_done(r); };
+    host.on_run_done = [this, board](const replay& r) { board->run_done(r, w.store.get(keys::highscore)); };
 }
 
 void game_session::disconnect(int ms) {
-    if (online) online->finish(ms);
+    // Whole milliseconds of waiting, a slice at a time, until nothing is in flight.
+    for (int waited = 0; http && http->pending() > 0 && waited < ms; waited += 50) http->wait(50);
 }
 
 void game_session::settle_network(int ms) {
-    if (online) online->link.http.settle(ms);
+    if (http) http->settle(ms);
 }
 
 } // namespace eng

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/file_storage.hpp"
-#include "app/online_services.hpp"
+#include "app/http_client.hpp"
+#include "game/services/online_services.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/settings_store.hpp"
 
@@ -56,8 +57,11 @@ public:
     services& svc = host.svc;
     local_services& local = host.local;
     std::string data_dir;
-    // The online clients, when a server is configured; else the local
-    // leaderboard serves.
+    // The online clients, when a server is configured (their requests go
+    // through libcurl, their items are files in the data directory, or in
+    // memory without one); else the local leaderboard serves.
+    std::unique_ptr<http_client> http;
+    std::unique_ptr<online_storage> online_items;
     std::unique_ptr<online_services> online;
 
     // Uses the server at url (kept in the settings for later starts), or the

@@ -5,6 +5,7 @@
 //
 // [SECTION] host imports      the few calls into web/host.js
 // [SECTION] browser services  local storage, vibration, links
+// [SECTION] leaderboard server fetch() through the host, the online items
 // [SECTION] session           the page's shell over the game host
 // [SECTION] turn picture      the portrait "turn your phone" picture
 // [SECTION] exports           start, input, frame, picture, sound
@@ -25,7 +26,9 @@
 #include "game/game.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/run_keeper.hpp"
+#include "game/core/settings_keys.hpp"
 #include "game/services/local_services.hpp"
+#include "game/services/online_services.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/camera.hpp"
@@ -35,7 +38,9 @@
 #include "platform/raster/scene_renderer.hpp"
 #include "platform/services/services.hpp"
 #include "platform/settings_store.hpp"
+#include "platform/services/http_transport.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/ui_text.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/world.hpp"
 
@@ -57,6 +62,13 @@ PP_IMPORT(storage_write) int host_storage_write(int slot, const char* text, int 
 // Keeps the stored text as it is now in an item of its own beside it
 // (KEY.damaged-<UTC time>, the newest few only); 1 when kept or nothing is stored.
 PP_IMPORT(storage_keep_aside) int host_storage_keep_aside(int slot);
+// Forgets the stored text.
+PP_IMPORT(storage_remove) void host_storage_remove(int slot);
+// Sends a request with fetch(); its answer comes back through pp_net_answer
+// with the same id. Headers are "Name: value" lines.
+PP_IMPORT(net_send) void host_net_send(int id, const char* method, int method_length, const char* url, int url_length,
+                                       const char* headers, int headers_length, const char* body, int body_length,
+                                       int timeout_ms);
 PP_IMPORT(vibrate) void host_vibrate(int milliseconds);
 PP_IMPORT(open_url) void host_open_url(const char* address, int length);
 }
@@ -68,7 +80,7 @@ namespace {
 // ============================================================================
 
 // What the page keeps in local storage, one item each.
-enum class storage_slot : int { settings = 0, leaderboard = 1, last_run = 2, best_run = 3 };
+enum class storage_slot : int { settings = 0, leaderboard = 1, last_run = 2, best_run = 3, online_account = 4, online_post = 5 };
 
 // One text in the browser's local storage (an item replaced whole, so a
 // closed tab leaves the old or the new text). A text larger than max_bytes
@@ -151,6 +163,89 @@ private:
 };
 
 // ============================================================================
+// [SECTION] leaderboard server
+// ============================================================================
+
+// The largest answer the host hands back (it refuses larger ones itself).
+constexpr int max_answer_bytes = 4 << 20;
+
+// Requests go out to the host's fetch() with an id; the host hands each
+// answer back whenever it comes (pp_net_answer), and poll() gives the game
+// what came since the last frame.
+class web_http final : public eng::http_transport {
+public:
+    void send(eng::http_request r, done_fn done) override {
+        const int id = next_id_++;
+        waiting_.push_back({id, std::move(done)});
+        std::string headers;
+        for (const std::string& h : r.headers) headers += h + "\n";
+        host_net_send(id, r.method.data(), static_cast<int>(r.method.size()), r.url.data(), static_cast<int>(r.url.size()),
+                      headers.data(), static_cast<int>(headers.size()), r.body.data(), static_cast<int>(r.body.size()),
+                      static_cast<int>(std::clamp(r.timeout_ms, 1L, 600000L)));
+    }
+    void answered(int id, eng::http_response a) { arrived_.push_back({id, std::move(a)}); }
+    void poll() override {
+        std::vector<arrival> due;
+        due.swap(arrived_);
+        for (arrival& a : due) {
+            auto at = std::find_if(waiting_.begin(), waiting_.end(), [&](const request& q) { return q.id == a.id; });
+            if (at == waiting_.end()) continue;  // not ours: the host answered twice or made it up
+            done_fn done = std::move(at->done);
+            waiting_.erase(at);
+            if (done) done(std::move(a.answer));
+        }
+    }
+    int pending() const override { return static_cast<int>(waiting_.size()); }
+
+private:
+    struct request {
+        int id;
+        done_fn done;
+    };
+    struct arrival {
+        int id;
+        eng::http_response answer;
+    };
+    int next_id_ = 1;
+    std::vector<request> waiting_;
+    std::vector<arrival> arrived_;
+};
+
+// The online clients' items in local storage: the sign-in as it is, the
+// run waiting to be posted as base64 (local storage holds text).
+class web_online_items final : public online_storage {
+public:
+    explicit web_online_items(eng::debug_log& log)
+        : account_(storage_slot::online_account, "online sign-in", 4096, log),
+          post_(storage_slot::online_post, "online post", max_run_bytes, log) {}
+    std::optional<std::string> read(item which) override {
+        std::optional<std::string> text = slot(which).read();
+        if (!text || which == item::account) return text;
+        std::optional<std::vector<std::uint8_t>> bytes = from_base64(*text);
+        if (!bytes) return std::nullopt;  // damaged: the replay reader would refuse it anyway
+        return std::string(bytes->begin(), bytes->end());
+    }
+    bool write(item which, std::string_view bytes) override {
+        if (which == item::account) return slot(which).write(bytes);
+        return slot(which).write(to_base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    }
+    void remove(item which) override {
+        host_storage_remove(static_cast<int>(which == item::account ? storage_slot::online_account : storage_slot::online_post));
+    }
+
+private:
+    web_storage& slot(item which) { return which == item::account ? account_ : post_; }
+    web_storage account_, post_;
+};
+
+// The leaderboard server's address the host gave before the start (empty:
+// the local leaderboard).
+std::string& server_url() {
+    static std::string url;
+    return url;
+}
+
+// ============================================================================
 // [SECTION] session
 // ============================================================================
 
@@ -203,6 +298,10 @@ struct web_session {
     eng::services& svc = host.svc;
     local_services& local = host.local;
     run_keeper runs;
+    // The leaderboard server's clients, when the page has one.
+    web_http http;
+    std::unique_ptr<online_storage> online_items;
+    std::unique_ptr<online_services> online;
     web_vibration vib;
     web_url_opener urls{w.log};
     std::unique_ptr<eng::font> text_font;
@@ -222,6 +321,11 @@ std::string& inbox() {
     return text;
 }
 std::string_view inbox_text() { return std::string_view(inbox().c_str()); }
+// The body of the host's last answer from the server.
+std::string& net_inbox() {
+    static std::string bytes;
+    return bytes;
+}
 
 std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_available, std::string first_scene) {
     auto s = std::make_unique<web_session>(seed, storage_available);
@@ -239,6 +343,17 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->svc.urls = &s->urls;
     web_session* raw = s.get();
     s->host.on_run_done = [raw](const eng::replay& run) { raw->runs.keep(run); };
+    if (!server_url().empty()) {
+        if (storage_available) s->online_items = std::make_unique<web_online_items>(s->w.log);
+        else s->online_items = std::make_unique<memory_online_storage>();
+        s->online = std::make_unique<online_services>(server_url(), s->http, *s->online_items);
+        s->online->install(s->w, s->svc);
+        online_leaderboard* board = &s->online->board;
+        s->host.on_run_done = [raw, board](const eng::replay& run) {
+            board->run_done(run, raw->w.store.get(keys::highscore));
+            raw->runs.keep(run);
+        };
+    }
     s->text_font = eng::load_font(s->w.log);
     s->w.render_hook = [raw] { eng::render_scene(raw->w, raw->fb, *raw->text_font, classic_colours(raw->w)); };
     if (!s->host.start(first_scene))
@@ -339,6 +454,34 @@ PP_EXPORT(pp_start) int pp_start(std::uint32_t seed, int storage_available) {
 #endif
     session() = open_session(seed, storage_available != 0, std::move(first));
     return 1;
+}
+
+// The leaderboard server's address, from the inbox, before pp_start; an
+// address that is not http or https leaves the local leaderboard.
+PP_EXPORT(pp_use_server) void pp_use_server() {
+    server_url() = normalized_server_url(inbox_text());
+    if (!server_url().empty()) return;
+    const std::string why = "web: not a leaderboard server address; using the local leaderboard";
+    host_log(why.data(), static_cast<int>(why.size()));
+}
+
+// A room of `length` bytes for the body of an answer (or why none came).
+PP_EXPORT(pp_net_inbox) char* pp_net_inbox(int length) {
+    net_inbox().assign(static_cast<std::size_t>(std::clamp(length, 0, max_answer_bytes)), '\0');
+    return net_inbox().data();
+}
+
+// The answer to request `id`: its status and, in the net inbox, its body;
+// status 0 when no answer came, the inbox then saying why.
+PP_EXPORT(pp_net_answer) void pp_net_answer(int id, int status) {
+    web_session* s = live();
+    if (!s || !s->online) return;
+    eng::http_response a;
+    a.status = std::clamp(status, 0, 999);
+    if (a.status == 0) a.error = net_inbox();
+    else a.body = net_inbox();
+    net_inbox().clear();
+    s->http.answered(id, std::move(a));
 }
 
 // A room of `length` bytes (plus a terminating zero) for the host's text.
@@ -493,6 +636,30 @@ PP_EXPORT(pp_test_ship_x) float pp_test_ship_x() {
 PP_EXPORT(pp_test_ship_y) float pp_test_ship_y() {
     eng::scene_object* p = live() ? live()->w.find(names::player) : nullptr;
     return p ? p->position().y : NAN;
+}
+
+// "KEY=VALUE" in the inbox: a text setting.
+PP_EXPORT(pp_test_set_string) void pp_test_set_string() {
+    std::string_view kv = inbox_text();
+    std::size_t eq = kv.find('=');
+    if (live() && eq != std::string_view::npos) live()->w.store.set_string(kv.substr(0, eq), kv.substr(eq + 1));
+}
+
+// The text label on the active object named in the inbox.
+namespace {
+const eng::ui_text* named_text() {
+    eng::scene_object* o = live() ? live()->w.find(inbox_text()) : nullptr;
+    return o ? o->get<eng::ui_text>() : nullptr;
+}
+} // namespace
+PP_EXPORT(pp_test_has_text) int pp_test_has_text() { return named_text() ? 1 : 0; }
+PP_EXPORT(pp_test_text) const char* pp_test_text() {
+    const eng::ui_text* t = named_text();
+    return copy_out(t ? t->text : std::string());
+}
+PP_EXPORT(pp_test_active_named) int pp_test_active_named() {
+    eng::scene_object* o = live() ? live()->w.find(inbox_text()) : nullptr;
+    return o && o->active_in_hierarchy() ? 1 : 0;
 }
 
 PP_EXPORT(pp_test_get_string) const char* pp_test_get_string() {

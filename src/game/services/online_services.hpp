@@ -1,43 +1,46 @@
 #pragma once
 // The game-services client and the leaderboard "ranking" over the
-// leaderboard server's HTTP API, for the desktop front-ends. Calls return at
-// once; http_client moves the requests on from tick(), and answers arrive
-// there, as they do from the local stand-in.
+// leaderboard server's HTTP API, for every front-end: the desktop gives it
+// libcurl, the browser fetch(), each through an http_transport, and a place
+// to keep its items (online_storage). Calls return at once; answers arrive
+// from the services' tick on the frame loop, as they do from the local
+// stand-in.
 //
-// In the data directory:
-//   online_account.json  the player id and token from the first sign-in
-//                        (mode 0600: the token is the player's key)
-//   best_run.ppr         the replay of the best run played on this machine
-//   online_post.ppr      that replay while it waits to be posted; a post
-//                        that finds no server stays here and is sent again
-//                        at the next menu start
-// The token goes only to the configured server and is never logged.
+// The sign-in is kept (the account item) and reused by later starts; a 401
+// (the server no longer knows the token) signs in afresh once and makes the
+// call again. The replay of the run that made the high score is queued (the
+// queued-post item) and posted at the next menu start; a post that finds
+// no server stays queued for the one after. The token goes only to the
+// configured server and is never logged.
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/http_client.hpp"
-#include "platform/debug_log.hpp"
+#include "game/services/online_storage.hpp"
 #include "platform/replay/replay.hpp"
 #include "platform/services/game_services.hpp"
+#include "platform/services/http_transport.hpp"
 #include "platform/services/leaderboard_service.hpp"
-
-namespace eng {
+#include "platform/world.hpp"
 
 struct online_link {
-    std::string server;    // "http://127.0.0.1:8787", no trailing slash
-    std::string data_dir;  // empty: the account lives in memory
-    http_client http;
-    std::string player_id, token;
-    int accounts = 0;      // sign-ins this run: a new account has no name yet
-    bool unreachable = false;  // the last request found no server
-    debug_log* log = nullptr;
+    online_link(std::string server_url, eng::http_transport& transport, online_storage& storage)
+        : server(std::move(server_url)), http(transport), items(storage) {}
 
-    http_request request(std::string method, std::string path, bool with_token) const;
+    std::string server;  // "http://127.0.0.1:8787", no trailing slash
+    eng::http_transport& http;
+    online_storage& items;
+    std::string player_id, token;
+    int accounts = 0;          // sign-ins this run: a new account has no name yet
+    bool unreachable = false;  // the last request found no server
+    eng::debug_log* log = nullptr;
+
+    eng::http_request request(std::string method, std::string path, bool with_token) const;
     // Every request goes out here: its answer tells whether the server is there.
-    void send(http_request r, http_client::done_fn done);
+    void send(eng::http_request r, eng::http_transport::done_fn done);
 
     // Asks the server for a new player id and token and keeps them; every
     // caller while one is in flight shares its answer (error text, empty on
@@ -47,14 +50,14 @@ struct online_link {
     // server no longer knows the token (its database was reset, say): the
     // link signs in afresh and sends the request once more, and whatever
     // that answers is the answer.
-    void send_signed(std::function<http_request()> make, http_client::done_fn done);
+    void send_signed(std::function<eng::http_request()> make, eng::http_transport::done_fn done);
 
 private:
     void save_account();
     std::vector<std::function<void(std::string_view)>> signing_in_;
 };
 
-class online_game_services final : public game_services {
+class online_game_services final : public eng::game_services {
 public:
     explicit online_game_services(online_link& link) : link_(link) {}
     void initialize(done_fn done) override;
@@ -63,7 +66,7 @@ public:
     std::string player_id() const override { return is_signed_in() ? link_.player_id : std::string(); }
     std::string display_name() const override { return name_; }
     void set_display_name(std::string_view name) override;
-    void tick(world& w, float dt) override;
+    void tick(eng::world& w, float dt) override;
 
 private:
     void load_account();
@@ -77,18 +80,18 @@ private:
     bool name_in_flight_ = false;
 };
 
-class online_leaderboard final : public leaderboard_service {
+class online_leaderboard final : public eng::leaderboard_service {
 public:
     explicit online_leaderboard(online_link& link) : link_(link) {}
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
     bool offline() const override { return link_.unreachable; }
-    void tick(world& w, float dt) override;
+    void tick(eng::world& w, float dt) override;
 
-    // A finished run: kept as the best run (and queued for posting) when it
-    // beats the one kept.
-    void run_done(const replay& r);
+    // A finished run with the high score it leaves: the run that made the
+    // high score is queued for posting (over a queued run of a lower score).
+    void run_done(const eng::replay& r, int highscore);
     bool post_queued() const;
 
 private:
@@ -98,13 +101,13 @@ private:
     std::deque<std::function<void()>> ready_;  // refusals, answered on the next tick
 };
 
-// Both, over one link; install() points the world's services at them.
+// Both, over one link; install() points the world's services at them and
+// moves the transport on from the world's service tick.
 class online_services {
 public:
-    online_services(std::string server, std::string data_dir);
-    void install(world& w, services& svc);
-    // Lets the requests in flight finish, for at most ms (a closing front-end).
-    void finish(int ms);
+    online_services(std::string server, eng::http_transport& http, online_storage& items)
+        : link(std::move(server), http, items) {}
+    void install(eng::world& w, eng::services& svc);
 
     online_link link;
     online_game_services games{link};
@@ -114,5 +117,3 @@ public:
 // "http://host:port" or "https://...", without a path's trailing slash;
 // empty when the text is not such an address.
 std::string normalized_server_url(std::string_view text);
-
-} // namespace eng

@@ -1,73 +1,26 @@
-// The online clients: the link and its files, sign-in and name, then the
+// The online clients: the link and its items, sign-in and name, then the
 // leaderboard calls.
 //
-// [SECTION] link and files   [SECTION] game services   [SECTION] leaderboard
-#include "app/online_services.hpp"
+// [SECTION] link and items   [SECTION] game services   [SECTION] leaderboard
+#include "game/services/online_services.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "app/regular_file.hpp"
 #include "game/core/settings_keys.hpp"
-#include "platform/world.hpp"
-
-namespace eng {
 
 namespace {
 
 using json = nlohmann::json;
+using eng::http_request;
+using eng::http_response;
+using eng::leaderboard_entry;
 
-constexpr const char* account_file = "/online_account.json";
-constexpr const char* best_file = "/best_run.ppr";
-constexpr const char* queue_file = "/online_post.ppr";
 constexpr std::size_t max_replay_bytes = std::size_t{2} << 20;  // what the server takes
 constexpr long post_timeout_ms = 60000;  // the server plays the run again before it answers
-
-// Writes through a temporary with the given mode, then renames over.
-bool write_file(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    ::fchmod(fd, mode);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes) {
-    file_read r = read_regular_file(path, max_bytes);
-    if (r.status != read_status::ok) return std::nullopt;
-    return std::move(r.text);
-}
-
-std::optional<replay> replay_at(const std::string& path) {
-    std::optional<std::string> bytes = read_file(path, max_replay_bytes);
-    if (!bytes) return std::nullopt;
-    replay_read r = decode_replay(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!r.ok) return std::nullopt;
-    return std::move(r.value);
-}
 
 // The server's error text, or the status when it gave none.
 std::string why_not(const http_response& r) {
@@ -90,10 +43,22 @@ std::optional<leaderboard_entry> entry_from(const json& j) {
     return leaderboard_entry{id->get<std::string>(), name->get<std::string>(), rank->get<int>(), score->get<double>()};
 }
 
+bool has_string(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string();
+}
+
+std::optional<eng::replay> replay_in(const std::optional<std::string>& bytes) {
+    if (!bytes) return std::nullopt;
+    eng::replay_read r = eng::decode_replay(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    if (!r.ok) return std::nullopt;
+    return std::move(r.value);
+}
+
 } // namespace
 
 // ============================================================================
-// [SECTION] link and files
+// [SECTION] link and items
 // ============================================================================
 
 std::string normalized_server_url(std::string_view text) {
@@ -114,7 +79,7 @@ http_request online_link::request(std::string method, std::string path, bool wit
     return r;
 }
 
-void online_link::send(http_request r, http_client::done_fn done) {
+void online_link::send(http_request r, eng::http_transport::done_fn done) {
     http.send(std::move(r), [this, done = std::move(done)](http_response a) {
         unreachable = a.status == 0;
         if (done) done(std::move(a));
@@ -122,9 +87,8 @@ void online_link::send(http_request r, http_client::done_fn done) {
 }
 
 void online_link::save_account() {
-    if (data_dir.empty()) return;
     json j = {{"server", server}, {"player_id", player_id}, {"token", token}};
-    if (!write_file(data_dir + account_file, j.dump() + "\n", 0600) && log)
+    if (!items.write(online_storage::item::account, j.dump() + "\n") && log)
         log->write("game services: could not keep the sign-in; the next start signs in again");
 }
 
@@ -134,7 +98,7 @@ void online_link::sign_in(std::function<void(std::string_view)> done) {
     send(request("POST", "/v1/players", false), [this](http_response a) {
         json j = a.status == 200 ? json::parse(a.body, nullptr, false) : json();
         std::string error;
-        if (j.is_object() && j.value("player_id", json()).is_string() && j.value("token", json()).is_string()) {
+        if (j.is_object() && has_string(j, "player_id") && has_string(j, "token")) {
             player_id = j["player_id"].get<std::string>();
             token = j["token"].get<std::string>();
             accounts += 1;
@@ -149,7 +113,7 @@ void online_link::sign_in(std::function<void(std::string_view)> done) {
     });
 }
 
-void online_link::send_signed(std::function<http_request()> make, http_client::done_fn done) {
+void online_link::send_signed(std::function<http_request()> make, eng::http_transport::done_fn done) {
     std::string used = token;
     send(make(), [this, used, make, done = std::move(done)](http_response a) mutable {
         if (a.status != 401) {
@@ -174,12 +138,7 @@ void online_link::send_signed(std::function<http_request()> make, http_client::d
     });
 }
 
-online_services::online_services(std::string server, std::string data_dir) {
-    link.server = std::move(server);
-    link.data_dir = std::move(data_dir);
-}
-
-void online_services::install(world& w, services& svc) {
+void online_services::install(eng::world& w, eng::services& svc) {
     link.log = &w.log;
     svc.games = &games;
     svc.leaderboard = &board;
@@ -192,28 +151,22 @@ void online_services::install(world& w, services& svc) {
     };
 }
 
-void online_services::finish(int ms) {
-    // Whole milliseconds of waiting, a slice at a time, until nothing is in flight.
-    for (int waited = 0; link.http.pending() > 0 && waited < ms; waited += 50) link.http.wait(50);
-}
-
 // ============================================================================
 // [SECTION] game services
 // ============================================================================
 
 void online_game_services::load_account() {
     account_loaded_ = true;
-    if (link_.data_dir.empty()) return;
-    std::optional<std::string> text = read_file(link_.data_dir + account_file, 4096);
+    std::optional<std::string> text = link_.items.read(online_storage::item::account);
     if (!text) return;
     json j = json::parse(*text, nullptr, false);
-    if (j.is_object() && j.value("player_id", json()).is_string() && j.value("token", json()).is_string() &&
-        j.value("server", json()).is_string() && j["server"].get<std::string>() == link_.server) {
+    if (j.is_object() && has_string(j, "player_id") && has_string(j, "token") && has_string(j, "server") &&
+        j["server"].get<std::string>() == link_.server) {
         link_.player_id = j["player_id"].get<std::string>();
         link_.token = j["token"].get<std::string>();
         return;
     }
-    // Another server's account, or a damaged file: a new sign-in replaces it.
+    // Another server's account, or a damaged item: a new sign-in replaces it.
     if (link_.log) link_.log->write("game services: the kept sign-in is for another server or damaged; signing in afresh");
 }
 
@@ -242,18 +195,15 @@ void online_game_services::send_name() {
     link_.send_signed(make, [this, name](http_response a) {
         name_in_flight_ = false;
         name_account_ = link_.accounts;
-        if (a.status == 200) {
-            name_sent_ = name;
-            return;
-        }
+        name_sent_ = name;
+        if (a.status == 200) return;
         // The server's rules are stricter than the game's: the board shows
         // the player's "Pilot#" name then, and a change of nickname tries again.
-        name_sent_ = name;
         if (link_.log) link_.log->write("game services: the server did not take the nickname as display name: " + why_not(a));
     });
 }
 
-void online_game_services::tick(world& w, float) {
+void online_game_services::tick(eng::world& w, float) {
     if (name_.empty()) name_ = w.store.get(keys::nome);
     bool unsent = name_ != name_sent_ || name_account_ != link_.accounts;  // a new account has no name
     if (is_signed_in() && !name_.empty() && unsent && !name_in_flight_) send_name();
@@ -267,23 +217,21 @@ void online_game_services::tick(world& w, float) {
 // [SECTION] leaderboard
 // ============================================================================
 
-bool online_leaderboard::post_queued() const {
-    return !link_.data_dir.empty() && read_regular_file(link_.data_dir + queue_file, max_replay_bytes).status == read_status::ok;
-}
+bool online_leaderboard::post_queued() const { return link_.items.read(online_storage::item::queued_post).has_value(); }
 
-void online_leaderboard::run_done(const replay& r) {
-    if (link_.data_dir.empty() || r.claim.score <= 0) return;
-    std::optional<replay> best = replay_at(link_.data_dir + best_file);
-    if (best && best->claim.score >= r.claim.score) return;
-    std::vector<std::uint8_t> bytes = encode_replay(r);
+void online_leaderboard::run_done(const eng::replay& r, int highscore) {
+    if (r.claim.score <= 0 || r.claim.score < highscore) return;  // not the run that made the high score
+    std::optional<eng::replay> queued = replay_in(link_.items.read(online_storage::item::queued_post));
+    if (queued && queued->claim.score >= r.claim.score) return;
+    std::vector<std::uint8_t> bytes = eng::encode_replay(r);
     if (bytes.size() > max_replay_bytes) return;
     std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    bool kept = write_file(link_.data_dir + best_file, view, 0644) && write_file(link_.data_dir + queue_file, view, 0644);
-    if (!kept && link_.log) link_.log->write("leaderboard: could not keep the best run's replay for posting");
+    if (!link_.items.write(online_storage::item::queued_post, view) && link_.log)
+        link_.log->write("leaderboard: could not keep the best run's replay for posting");
 }
 
 void online_leaderboard::add_score(std::string_view leaderboard_id, double, entry_fn done) {
-    std::optional<std::string> queued = link_.data_dir.empty() ? std::nullopt : read_file(link_.data_dir + queue_file, max_replay_bytes);
+    std::optional<std::string> queued = link_.items.read(online_storage::item::queued_post);
     if (link_.token.empty()) {
         refuse(std::move(done));
         return;
@@ -302,9 +250,8 @@ void online_leaderboard::add_score(std::string_view leaderboard_id, double, entr
         return r;
     };
     link_.send_signed(make, [this, done = std::move(done)](http_response a) {
-        std::string queue = link_.data_dir + queue_file;
         if (a.status == 200) {
-            ::unlink(queue.c_str());
+            link_.items.remove(online_storage::item::queued_post);
             json j = json::parse(a.body, nullptr, false);
             if (j.is_object() && j.value("rank", json()).is_number_integer() && j.value("score", json()).is_number()) {
                 if (done) done(leaderboard_entry{link_.player_id, "", j["rank"].get<int>(), j["score"].get<double>()}, "");
@@ -315,7 +262,7 @@ void online_leaderboard::add_score(std::string_view leaderboard_id, double, entr
         }
         if (a.status == 409 || a.status == 422 || a.status == 413) {
             // The run will never count: it leaves the queue.
-            ::unlink(queue.c_str());
+            link_.items.remove(online_storage::item::queued_post);
             if (link_.log) link_.log->write("leaderboard: the server refused the posted run: " + why_not(a));
             if (done) done(std::nullopt, "the server refused the run: " + why_not(a));
             return;
@@ -363,10 +310,8 @@ void online_leaderboard::get_scores(std::string_view leaderboard_id, int limit, 
     });
 }
 
-void online_leaderboard::tick(world&, float) {
+void online_leaderboard::tick(eng::world&, float) {
     std::deque<std::function<void()>> due;
     due.swap(ready_);
     for (auto& d : due) d();
 }
-
-} // namespace eng

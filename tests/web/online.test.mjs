@@ -1,0 +1,148 @@
+// The browser build against the real leaderboard server over loopback: the
+// test starts the server (SQLite in a temporary directory, 127.0.0.1 only,
+// the page's origin allowed), a native player posts a run, then the page
+// signs in, posts the run it has queued and shows both on its leaderboard
+// pop-up; a page of an origin the server was not given gets nothing.
+//
+// Needs build-web/ (scripts/build_web.sh), the native game and the server
+// (PP_NATIVE_EXE, PP_SERVER_EXE; defaults under build/).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launch_browser, load_game, open_page, repo, run_native, start_server } from './harness.mjs';
+
+const server_exe = path.resolve(repo, process.env.PP_SERVER_EXE ?? 'build/parsec-patrol-server');
+
+let pages, other_pages, browser, scratch, board, board_url;
+
+// The leaderboard server on a free loopback port; resolves once it listens.
+function start_board(dir, origins) {
+  return new Promise((resolve, reject) => {
+    const args = ['--data-dir', dir, '--port', '0', ...origins.flatMap((o) => ['--allow-origin', o])];
+    const child = spawn(server_exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const timer = setTimeout(() => reject(new Error(`the server did not start: ${log}`)), 20_000);
+    child.stderr.on('data', (d) => {
+      log += d;
+      const m = log.match(/listening on 127\.0\.0\.1 port (\d+)/);
+      if (m && timer) {
+        clearTimeout(timer);
+        resolve({ url: `http://127.0.0.1:${m[1]}`, child, log: () => log });
+      }
+    });
+    child.on('error', reject);
+  });
+}
+
+async function top() {
+  const r = await fetch(`${board_url}/v1/leaderboards/ranking/top?limit=10`);
+  return (await r.json()).entries;
+}
+
+before(async () => {
+  scratch = await mkdtemp(path.join(tmpdir(), 'pp-web-online-'));
+  pages = await start_server();
+  other_pages = await start_server();
+  board = await start_board(path.join(scratch, 'board'), [pages.url]);
+  board_url = board.url;
+  browser = await launch_browser();
+});
+
+after(async () => {
+  await browser?.close();
+  await pages?.close();
+  await other_pages?.close();
+  if (board) {
+    board.child.kill('SIGTERM');
+    await new Promise((resolve) => board.child.once('close', resolve));
+  }
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+test('the page signs in, posts its queued run and shows the board with both players', { timeout: 240_000 }, async () => {
+  // A native player on the board first: a campaign, then a menu start that posts it.
+  const native_dir = path.join(scratch, 'native');
+  const played = ['--headless', '--scene', 'splash', '--data-dir', native_dir, '--server', board_url];
+  await run_native([...played, '--bot', '--seed', '1', '--set', 'nome=Alpha'], 180_000);
+  await run_native([...played, '--seconds', '10'], 120_000);
+  const first = await top();
+  assert.equal(first.length, 1, JSON.stringify(first));
+  // The page's own run: recorded natively, queued where the page keeps it.
+  const run_file = path.join(scratch, 'web_run.ppr');
+  await run_native(['--headless', '--scene', 'splash', '--bot', '--seed', '7', '--record', run_file], 180_000);
+  const run = readFileSync(run_file);
+  const claimed = await run_native(['--headless', '--replay', run_file, '--verify', '--report', path.join(scratch, 'r.json')]);
+  assert.equal(claimed, '');
+  const score = JSON.parse(readFileSync(path.join(scratch, 'r.json'), 'utf8')).score;
+  assert.ok(score > 0 && score !== first[0].score, `a score apart from the first player's: ${score}`);
+
+  const page = await open_page(browser);
+  try {
+    await page.goto(`${pages.url}/test/audio_ring.js`, { waitUntil: 'load' });
+    await page.evaluate((b64) => localStorage.setItem('parsec-patrol.online_post', b64), run.toString('base64'));
+    await load_game(page, pages.url, `server=${encodeURIComponent(board_url)}`);
+    await page.evaluate((s) => {
+      pp_test.set_int('highscore', s);
+      pp_test.set_string('nome', 'WebAce');
+    }, score);
+    // The menu's start posts the queued run; the server plays it again.
+    await page.waitForFunction(() => pp_test.scene() === 'menu', { timeout: 30_000 });
+    await page.waitForFunction(() => pp_test.logs.some((l) => l.startsWith('{"playerId"')), { timeout: 60_000 });
+    const entries = await top();
+    assert.equal(entries.length, 2, JSON.stringify(entries));
+    assert.ok(entries.some((e) => e.player_name.startsWith('WebAce#') && e.score === score), JSON.stringify(entries));
+    assert.equal(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_post')), null,
+      'the posted run leaves the queue');
+    const account = JSON.parse(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_account')));
+    assert.equal(account.server, board_url);
+    assert.match(account.token, /^[0-9a-f]{64}$/);
+
+    // The leaderboard pop-up shows both, best first, and the page's rank.
+    const at = await page.evaluate(() => pp_test.ui_client_of('bt_ranking'));
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction(() => pp_test.text('nome2') !== '-', { timeout: 20_000 });
+    const shown = await page.evaluate(() => ({
+      rows: [1, 2, 3].map((i) => [pp_test.text(`nome${i}`), pp_test.text(`pontos${i}`)]),
+      rank: pp_test.text('posicaoatual'), me: pp_test.text('nomeatual'), offline: pp_test.active_named('offline'),
+    }));
+    const best_first = [...entries].sort((a, b) => a.rank - b.rank);
+    const five = (n) => String(n).padStart(5, '0');
+    assert.deepEqual(shown.rows.slice(0, 2),
+      best_first.map((e) => [e.player_name.split('#')[0], five(e.score)]), JSON.stringify(shown));
+    assert.deepEqual(shown.rows[2], ['-', '-----']);
+    assert.equal(shown.rank, String(best_first.findIndex((e) => e.player_name.startsWith('WebAce#')) + 1));
+    assert.equal(shown.me, 'WebAce');
+    assert.equal(shown.offline, false);
+    // The token went nowhere near the log.
+    const logs = await page.evaluate(() => pp_test.logs.join('\n'));
+    assert.ok(!logs.includes(account.token), 'the token was logged');
+    assert.ok(!board.log().includes(account.token), 'the server logged the token');
+    assert.deepEqual(page.problems, [], 'the page reported problems');
+  } finally {
+    await page.context_close();
+  }
+});
+
+test('a page of an origin the server was not given cannot read its answers, and says offline', { timeout: 60_000 }, async () => {
+  const page = await open_page(browser);
+  try {
+    await load_game(page, other_pages.url, `server=${encodeURIComponent(board_url)}`);
+    await page.evaluate(() => pp_test.set_string('nome', 'Stranger'));
+    await page.waitForFunction(() => pp_test.scene() === 'menu', { timeout: 30_000 });
+    const at = await page.evaluate(() => pp_test.ui_client_of('bt_ranking'));
+    await page.mouse.click(at.x, at.y);
+    await page.waitForFunction(() => pp_test.active_named('offline'), { timeout: 20_000 });
+    assert.equal(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_account')), null,
+      'no sign-in reached the page');
+    assert.equal(await page.evaluate(() => pp_test.text('nomeatual')), 'Stranger');
+    // The browser itself refused the answers: the page saw only failures.
+    assert.ok(page.problems.every((p) => /CORS|request failed|net::ERR_FAILED/.test(p)), JSON.stringify(page.problems));
+  } finally {
+    await page.context_close();
+  }
+});
