@@ -7,6 +7,7 @@
 #include "app/data_dir.hpp"
 #include "app/file_storage.hpp"
 #include "game/core/settings_keys.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace eng {
 
@@ -15,6 +16,8 @@ namespace {
 // Far more than any settings file or table holds; a larger one is damage.
 constexpr std::size_t max_settings_bytes = std::size_t{4} << 20;
 constexpr std::size_t max_board_bytes = std::size_t{1} << 20;
+// A kept run is a replay file; the replay reader refuses larger ones.
+constexpr std::size_t max_run_bytes = replay_limits{}.max_bytes;
 
 // Keeps the player's file safe when it exists but could not be read: the
 // game plays on from memory and never overwrites it.
@@ -54,7 +57,7 @@ std::unique_ptr<file_storage> open_stored(const std::string& path, std::size_t m
 
 game_session::game_session(storages s, const session_options& opt)
     : storage_(std::move(s)),
-      host(host_storage{storage_.settings.get(), storage_.board.get()},
+      host(for_host(storage_),
            host_options{.load_assets = opt.load_assets, .max_step = opt.max_step}),
       data_dir(opt.data_dir) {}
 
@@ -81,7 +84,18 @@ std::optional<game_session::storages> game_session::open_storages(const std::str
     } else {
         s.board = std::make_unique<memory_storage>();
     }
+    // A kept run that cannot be read is only not offered; the next run
+    // replaces it.
+    s.last_run = std::make_unique<file_storage>(dir + "/last_run.ppr", max_run_bytes);
+    s.best_run = std::make_unique<file_storage>(dir + "/best_run.ppr", max_run_bytes);
     return s;
+}
+
+host_storage game_session::for_host(const storages& s) {
+    return {.settings = s.settings.get(),
+            .leaderboard = s.board.get(),
+            .last_run = s.last_run.get(),
+            .best_run = s.best_run.get()};
 }
 
 void game_session::keep_damage_aside() {
@@ -111,7 +125,7 @@ bool game_session::use_data_dir(const std::string& dir, std::string* error) {
     if (!s) return false;
     for (const std::string& line : log) w.log.write(line);
     // The host lets go of the old storages before they go.
-    host.use_storage(host_storage{s->settings.get(), s->board.get()});
+    host.use_storage(for_host(*s));
     storage_ = std::move(*s);
     data_dir = dir;
     keep_damage_aside();

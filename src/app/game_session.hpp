@@ -23,6 +23,8 @@ struct session_options {
 class game_session {
     struct storages {
         std::unique_ptr<settings_storage> settings, board;
+        // The last and the best run, as replay files beside them.
+        std::unique_ptr<settings_storage> last_run, best_run;
         // The same, when they are files in the data directory.
         file_storage* settings_file = nullptr;
         file_storage* board_file = nullptr;
@@ -48,6 +50,7 @@ private:
                                                  std::string* error);
     // Damage found while loading is kept aside before the first save over it.
     void keep_damage_aside();
+    static host_storage for_host(const storages& s);
 
     storages storage_;  // before the host, which writes to them until it goes
 

@@ -13,7 +13,7 @@
 #include "app/log_file.hpp"
 #include "app/regular_file.hpp"
 #include "app/replay_runner.hpp"
-#include "app/screenshot.hpp"
+#include "app/png_writer.hpp"
 #include "app/wav_writer.hpp"
 #include "game/bot/autopilot.hpp"
 #include "game/bot/run_counters.hpp"
@@ -200,7 +200,7 @@ int run_headless(const command_line& cl) {
     w.render_hook = [&] {
         auto r0 = clock_type::now();
         counters.observe(w);
-        if (shoot && !write_screenshot(w, cl.screenshot_file)) {
+        if (shoot && !write_png(cl.screenshot_file, session->host.draw())) {
             print_error("cannot write screenshot \"" + cl.screenshot_file + "\"");
             exit_code = 2;
         }
@@ -237,7 +237,7 @@ int run_headless(const command_line& cl) {
             w.audio().mix(audio.data() + at, n);
         }
         while (next_dump < dump_at.size() && dump_at[next_dump] <= t + 1e-9) {
-            dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';
+            dump << to_text(dump_scene(session->host.shown(), dump_at[next_dump])) << '\n';
             ++next_dump;
         }
         if (shoot) {
@@ -266,7 +266,7 @@ int run_headless(const command_line& cl) {
     }
     // Times past the end still get their line, so a reader never waits.
     while (next_dump < dump_at.size()) {
-        dump << to_text(dump_scene(w, dump_at[next_dump])) << '\n';
+        dump << to_text(dump_scene(session->host.shown(), dump_at[next_dump])) << '\n';
         ++next_dump;
     }
     double wall = std::chrono::duration<double>(clock_type::now() - wall_start).count();

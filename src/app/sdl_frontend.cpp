@@ -962,7 +962,10 @@ int run_window(world& w, const window_options& opt) {
 
     std::unique_ptr<font> text_font = load_font(w.log);
     std::function<void()> old_hook = std::move(w.render_hook);
-    w.render_hook = [&] { render_scene(w, fb, *text_font, opt.classic_mode && opt.classic_mode()); };
+    w.render_hook = [&] {
+        if (opt.render) opt.render(fb, *text_font);
+        else render_scene(w, fb, *text_font, opt.classic_mode && opt.classic_mode());
+    };
     if (!opt.scene.empty() && !w.load_scene_now(opt.scene))
         w.log.write("window: no scene \"" + opt.scene + "\"; keeping \"" + w.scene_name() + "\"");
 
@@ -970,7 +973,9 @@ int run_window(world& w, const window_options& opt) {
     // again when it is needed: the window keeps to the memory of one scene.
     w.res.set_unused_clip_budget(unused_song_bytes);
     SDL_StartTextInput();
-    w.time.max_step = playing_max_step;  // a stalled machine still plays fair
+    // A stalled machine still plays fair; a replay keeps the steps it was
+    // recorded with.
+    if (!opt.run_frame) w.time.max_step = playing_max_step;
     bool screen_kept_on = false;
     window_figures fig;
     fig.path = win.path_name();
@@ -990,7 +995,7 @@ int run_window(world& w, const window_options& opt) {
         if (opt.before_frame) opt.before_frame();
         if (opt.run_frame) opt.run_frame(dt);
         else w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
-        sound.feed(w.audio(), dt);
+        sound.feed((opt.shown_world ? opt.shown_world() : w).audio(), dt);
         if (win.present(fb)) {
             ++fig.presented;
             if (first) fig.first_present_unix = unix_now();

@@ -31,6 +31,7 @@ namespace eng {
 
 class world;
 class debug_log;
+class font;
 struct framebuffer;
 
 // How frames reach the screen: `automatic` takes the GPU's renderer when the
@@ -53,10 +54,15 @@ struct window_options {
     // Sees the player's input first (touches, mouse, keys, gamepad, text,
     // focus); an event it returns true for goes no further.
     std::function<bool(const input_event&)> take_input;
-    // Watching a replay: frames come from run_frame instead of the world's
-    // own, and the window closes when keep_running says no.
+    // Frames go to run_frame instead of the world (the game host, a replay
+    // being watched), and the window closes when keep_running says no.
     std::function<void(double real_seconds)> run_frame;
     std::function<bool()> keep_running;
+    // The world on screen and heard, when not always the one given (a kept
+    // run watched from the menu), and its picture, drawn by render instead
+    // of the plain scene in classic_mode's colours.
+    std::function<world&()> shown_world;
+    std::function<void(framebuffer&, const font&)> render;
 };
 
 // Runs frames until the window is closed. While it runs the world's

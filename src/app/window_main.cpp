@@ -4,14 +4,15 @@
 #include <random>
 
 #include "app/data_dir.hpp"
-#include "app/file_storage.hpp"
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
 #include "app/replay_runner.hpp"
 #include "game/bot/demo_mode.hpp"
 #include "game/game.hpp"
 #include "game/host/replay_player.hpp"
-#include "game/host/run_keeper.hpp"
+#include "game/host/run_watch.hpp"
+#include "platform/raster/framebuffer.hpp"
+#include "platform/raster/scene_renderer.hpp"
 
 #if PP_HAVE_SDL2
 #include "app/sdl_frontend.hpp"
@@ -28,15 +29,6 @@ std::uint64_t system_seed() {
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
-// Finished runs go to the keeper as well as wherever they went before (the
-// online board).
-void keep_runs(game_host& host, run_keeper& runs) {
-    host.on_run_done = [&runs, before = std::move(host.on_run_done)](const replay& run) {
-        if (before) before(run);
-        runs.keep(run);
-    };
-}
-
 // The debug log goes where --log says, and nowhere else: a player's
 // terminal stays quiet.
 void log_to(world& w, std::FILE* log_file) {
@@ -50,8 +42,7 @@ void log_to(world& w, std::FILE* log_file) {
 }
 
 // --replay FILE in the window: the run as it was, with the game's own HUD,
-// on a host that stores nothing. Space, Enter or a tap pauses, the right
-// arrow (or D) goes 2x, 4x and back to 1x, Escape leaves.
+// on a host that stores nothing, with the controls of watch_controls.
 int watch_replay(const command_line& cl, std::FILE* log_file) {
     std::string error;
     auto bytes = read_replay_file(cl.replay_file, &error);
@@ -68,15 +59,15 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
     wo.fullscreen = cl.fullscreen;
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
-    wo.classic_mode = [&w] { return classic_colours(w); };
+    wo.render = [&player](framebuffer& fb, const font& f) {
+        const bool classic = classic_colours(player.host().w);
+        render_scene(player.host().w, fb, f, classic);
+        draw_watch_marks(player, fb, f, classic);
+    };
     wo.run_frame = [&player](double real_seconds) { player.advance(real_seconds); };
     wo.keep_running = [&leave] { return !leave; };
     wo.take_input = [&](const input_event& e) {
-        using K = input_event::kind;
-        if (e.type == K::touch_down || (e.type == K::key_down && (e.k == key::space || e.k == key::enter)))
-            player.toggle_pause();
-        if (e.type == K::key_down && (e.k == key::right || e.k == key::d)) player.faster();
-        if (e.type == K::key_down && e.k == key::escape) leave = true;
+        if (watch_controls(player, e)) leave = true;
         return true;
     };
     int rc = run_window(w, wo);
@@ -101,6 +92,7 @@ int run_window_main(const command_line& cl) {
     // The demo plays on a store of its own in memory: the player's progress,
     // scores, leaderboard and settings are read only once it ends.
     so.data_dir = cl.demo ? std::string() : player_dir;
+    so.max_step = playing_max_step;  // a stalled machine still plays fair
     std::string error;
     auto session = game_session::open(so, &error);
     if (!session) {
@@ -121,29 +113,25 @@ int run_window_main(const command_line& cl) {
     session->local.games.use_id_seed(system_seed());
     // The demo plays on a throw-away store: it stays off the online board.
     if (!cl.demo) session->connect_server(cl.server);
-    // The last and the best run, beside the settings. The autopilot's runs
-    // are not the player's to keep: with the demo, runs are kept from the
-    // player's first menu on.
-    file_storage last_run(player_dir + "/last_run.ppr"), best_run(player_dir + "/best_run.ppr");
-    run_keeper runs(last_run, best_run, false, w.log);
-    if (!cl.demo) keep_runs(session->host, runs);
     window_options wo;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
-    wo.classic_mode = [&w] { return classic_colours(w); };
+    // Through the host, which shows a kept run the menu asks to watch.
+    game_host& host = session->host;
+    wo.run_frame = [&host](double real_seconds) { host.run_frame(static_cast<float>(real_seconds)); };
+    wo.shown_world = [&host]() -> world& { return host.shown(); };
+    wo.render = [&host](framebuffer& fb, const font& f) { host.render(fb, f); };
     demo_mode demo;
+    wo.take_input = [&](const input_event& e) { return host.watch_takes(e) || demo.take(e); };
     if (cl.demo) {
         demo.begin(w);
-        wo.take_input = [&demo](const input_event& e) { return demo.take(e); };
         wo.before_frame = [&] {
             if (demo.wants_to_end()) demo.end(w);
             if (demo.menu_reached(w)) {
                 std::string why;
-                if (session->use_data_dir(player_dir, &why))
-                    keep_runs(session->host, runs);
-                else
+                if (!session->use_data_dir(player_dir, &why))
                     w.log.write("demo: " + why + "; playing on without saving");
             }
             demo.play(w);

@@ -38,6 +38,7 @@
 #include "game/frontend/controlefases.hpp"
 #include "game/frontend/controlemenu.hpp"
 #include "game/frontend/estrela.hpp"
+#include "game/frontend/assistir_recorde.hpp"
 #include "game/frontend/fechar_popup.hpp"
 #include "game/frontend/logo.hpp"
 #include "game/frontend/sair_jogo.hpp"
@@ -186,6 +187,7 @@ struct menu_parts {
     controlemenu* controle = nullptr;
     AppRating* rating = nullptr;
     sair_jogo* sair = nullptr;
+    assistir_recorde* recorde = nullptr;
     ui_anim anim;
 };
 
@@ -203,6 +205,10 @@ void add_corner_icons(world& w, menu_parts& m) {
     m.carrega->desmute = w.res.sprite_at("menu_som");
     corner("bt_opcoes", blocks::top_right, -32, "menu_opcoes",
            eng::make_action(*m.carrega, [](carregafases& c) { c.options(); }));
+    // Beside the mute button: the best run again, when one is kept.
+    eng::ui_image& watch = corner("bt_assistir", blocks::top_left, 84, "menu_assistir",
+                                  eng::make_action(*m.recorde, [](assistir_recorde& a) { a.assistir(); }));
+    m.recorde->bt_assistir = watch.object().handle();
     if (!sair_jogo::pode_sair(w)) return;  // a browser tab or a phone app does not quit itself
     corner("bt_sair", blocks::top_right, -84, "menu_sair", eng::make_action(*m.sair, [](sair_jogo& s) { s.abrir(); }));
 }
@@ -479,6 +485,7 @@ void build_menu_scene(eng::world& w) {
     m.controle = &ctl.add<controlemenu>();
     m.rating = &ctl.add<AppRating>();
     m.sair = &ctl.add<sair_jogo>();
+    m.recorde = &ctl.add<assistir_recorde>();
     m.anim = eng::ui_controller();
 
     for (bool classic : {false, true}) {

@@ -105,3 +105,15 @@ void reset_game_statics() {
     reset_boss_statics();
     corrida::reset_statics();
 }
+
+lasting_statics keep_lasting_statics() {
+    return {.manager = ads::instance, .ads_tempo = ads::tempo, .music = MusicPlayer::_instance,
+            .pop_nick = tela_nick::pop_nick};
+}
+
+void restore_lasting_statics(const lasting_statics& s) {
+    ads::instance = s.manager;
+    ads::tempo = s.ads_tempo;
+    MusicPlayer::_instance = s.music;
+    tela_nick::pop_nick = s.pop_nick;
+}

@@ -25,6 +25,7 @@ bool is_level_scene(std::string_view scene) {
 
 game_host::game_host(host_storage storage, host_options opt) : record_(opt.record) {
     local.install(w, svc);
+    svc.viewer = &watch_;
     attach(storage);
     install_game(w, install_options{.load_assets = opt.load_assets});
     w.random.reseed(opt.seed);
@@ -65,6 +66,10 @@ void game_host::attach(host_storage storage) {
     board_clean_ = local.leaderboard.open(*storage.leaderboard, w.log);
     own_settings_ = std::move(settings_mem);
     own_board_ = std::move(board_mem);
+    runs_.reset();
+    if (storage.last_run && storage.best_run)
+        runs_ = std::make_unique<run_keeper>(*storage.last_run, *storage.best_run, storage.runs_as_text, w.log);
+    watch_.use_keeper(runs_.get());
 }
 
 void game_host::use_storage(host_storage storage) {
@@ -74,13 +79,26 @@ void game_host::use_storage(host_storage storage) {
 
 bool game_host::start(std::string_view scene) { return w.load_scene_now(scene); }
 
-void game_host::push(eng::input_event e) { w.push_event(std::move(e)); }
+void game_host::push(eng::input_event e) {
+    if (watch_.take(e)) return;
+    w.push_event(std::move(e));
+}
 
 void game_host::record_event(const eng::input_event& e) {
     if (run_) run_->events.push_back({static_cast<std::uint32_t>(run_->frames.size()), e});
 }
 
-void game_host::run_frame(float seconds) { w.run_frame(seconds); }
+void game_host::run_frame(float seconds) {
+    if (watch_.active()) {
+        watch_.advance(seconds);
+        // The watched run's world draws nothing of itself: the front-end's
+        // picture shows it (or the menu again, once it is over).
+        if (w.render_hook) w.render_hook();
+        return;
+    }
+    w.run_frame(seconds);
+    watch_.frame_done();
+}
 
 void game_host::record_frame(float seconds) {
     if (run_) run_->frames.push_back(seconds);
@@ -101,13 +119,20 @@ void game_host::follow_trail() {
     trail_ = fold_trail(trail_, w, ship);
 }
 
+void game_host::render(eng::framebuffer& fb, const eng::font& f) {
+    eng::world& on_screen = shown();
+    const bool classic = classic_colours(on_screen);
+    eng::render_scene(on_screen, fb, f, classic);
+    if (watch_.active()) draw_watch_marks(watch_.player(), fb, f, classic);
+}
+
 const eng::framebuffer& game_host::draw() {
     if (!font_) font_ = eng::load_font(w.log);
-    eng::render_scene(w, fb_, *font_, classic_colours(w));
+    render(fb_, *font_);
     return fb_;
 }
 
-void game_host::mix(float* stereo_out, int frames) { w.audio().mix(stereo_out, frames); }
+void game_host::mix(float* stereo_out, int frames) { shown().audio().mix(stereo_out, frames); }
 
 eng::replay_claim game_host::claim_now() const {
     eng::replay_claim c;
@@ -130,7 +155,7 @@ void game_host::scene_leaving(std::string_view next) {
     run_.reset();
     left_->frames = static_cast<std::uint32_t>(done.frames.size());
     done.claim = *left_;
-    if (on_run_done) on_run_done(done);
+    run_done(done);
 }
 
 void game_host::scene_entering(std::string_view next) {
@@ -151,7 +176,14 @@ void game_host::finish_run() {
     run_.reset();
     done.claim = claim_now();
     done.claim.frames = static_cast<std::uint32_t>(done.frames.size());
+    run_done(done);
+}
+
+void game_host::run_done(const eng::replay& done) {
+    // The online board first: it queues the run for posting when it beats
+    // the best kept so far, which the keeper is about to replace.
     if (on_run_done) on_run_done(done);
+    if (runs_) runs_->keep(done);
 }
 
 bool game_host::enter_replay(const eng::replay& r, std::string* error) {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "game/host/run_keeper.hpp"
+#include "game/host/run_watch.hpp"
 #include "game/services/local_services.hpp"
 #include "platform/raster/framebuffer.hpp"
 #include "platform/replay/replay.hpp"
@@ -27,6 +29,11 @@ struct host_storage {
     // Owned by the front-end; null keeps that text in memory for the run.
     eng::settings_storage* settings = nullptr;
     eng::settings_storage* leaderboard = nullptr;
+    // The player's last and best-scoring runs, as replays; without both no
+    // runs are kept and the menu offers none to watch.
+    eng::settings_storage* last_run = nullptr;
+    eng::settings_storage* best_run = nullptr;
+    bool runs_as_text = false;  // the slots hold text only (local storage)
 };
 
 struct host_options {
@@ -60,13 +67,28 @@ public:
 
     // Loads the first scene; false (and logged) for an unknown name.
     bool start(std::string_view scene);
+    // While the player watches a kept run, input goes to its controls and
+    // frames to it (see run_watch.hpp); w waits at the menu meanwhile and
+    // w.render_hook, the front-end's picture, is called for each of its
+    // frames: it draws shown().
     void push(eng::input_event e);
     void run_frame(float seconds);
+    // The player's input, taken by a watched run's controls (true) or not.
+    bool watch_takes(const eng::input_event& e) { return watch_.take(e); }
+    bool watching() const { return watch_.active(); }
+    // The run being watched; null when none is.
+    const replay_player* watched() const { return watch_.active() ? &watch_.player() : nullptr; }
+    // The world on screen: the watched run's, else w.
+    eng::world& shown() { return watch_.active() ? watch_.shown() : w; }
+    // The front-end's picture of shown(): the scene in the palette the game
+    // has chosen, and the marks of a watched run over it.
+    void render(eng::framebuffer& fb, const eng::font& f);
     // Draws the frame as it stands, in the palette the game has chosen.
     const eng::framebuffer& draw();
     void mix(float* stereo_out, int frames);
 
     // ---- replays ----
+    // Then the run is kept in the storage's run slots, when it has them.
     std::function<void(const eng::replay&)> on_run_done;
     bool recording() const { return run_.has_value(); }
     // Ends the run being recorded here (the front-end is closing).
@@ -89,6 +111,7 @@ private:
     void follow_trail();
     void record_frame(float seconds);
     void frame_done();
+    void run_done(const eng::replay& done);
 
     bool record_;
     bool settings_clean_ = true;
@@ -102,6 +125,8 @@ private:
     std::uint64_t trail_ = 0;
     eng::object_id ship_;
     std::unique_ptr<eng::settings_storage> own_settings_, own_board_;
+    std::unique_ptr<run_keeper> runs_;
+    run_watch watch_{w};
     std::unique_ptr<eng::font> font_;
     eng::framebuffer fb_;
 };

@@ -76,9 +76,7 @@ bool run_keeper::store(eng::settings_storage& slot, const std::vector<std::uint8
 std::optional<std::vector<std::uint8_t>> run_keeper::best() const { return load(best_); }
 std::optional<std::vector<std::uint8_t>> run_keeper::last() const { return load(last_); }
 
-void run_keeper::keep(const eng::replay& run) {
-    const std::vector<std::uint8_t> bytes = eng::encode_replay(run);
-    if (!store(last_, bytes)) log_.write("replays: could not keep the last run");
+std::int64_t run_keeper::best_score() {
     if (!best_score_) {
         best_score_ = -1;
         if (auto kept = best()) {
@@ -87,7 +85,15 @@ void run_keeper::keep(const eng::replay& run) {
             else log_.write("replays: the kept best run is unreadable (" + r.error + "); the next run replaces it");
         }
     }
-    if (run.claim.score > *best_score_) {
+    return *best_score_;
+}
+
+bool run_keeper::has_best() { return best_score() >= 0; }
+
+void run_keeper::keep(const eng::replay& run) {
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(run);
+    if (!store(last_, bytes)) log_.write("replays: could not keep the last run");
+    if (run.claim.score > best_score()) {
         if (store(best_, bytes)) best_score_ = run.claim.score;
         else log_.write("replays: could not keep the best run");
     }

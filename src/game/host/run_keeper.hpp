@@ -18,6 +18,8 @@ public:
     run_keeper(eng::settings_storage& last, eng::settings_storage& best, bool as_text, eng::debug_log& log);
 
     void keep(const eng::replay& run);
+    // A best run is kept and reads as a sound replay.
+    bool has_best();
     // The kept run's file bytes, if one was kept (damaged ones too: the
     // replay reader refuses those with its own clear error).
     std::optional<std::vector<std::uint8_t>> best() const;
@@ -26,6 +28,8 @@ public:
 private:
     std::optional<std::vector<std::uint8_t>> load(eng::settings_storage& slot) const;
     bool store(eng::settings_storage& slot, const std::vector<std::uint8_t>& bytes);
+    // The kept best run's score, -1 for none (or none readable).
+    std::int64_t best_score();
 
     eng::settings_storage& last_;
     eng::settings_storage& best_;

@@ -37,6 +37,18 @@ public:
     virtual void quit() = 0;
 };
 
+// The player's best run, kept by the front-end (the window, the page), to
+// watch again. It plays on a world of its own that stores nothing; the menu
+// comes back when it ends or the player leaves it.
+class run_viewer {
+public:
+    virtual ~run_viewer() = default;
+    // A best run is kept and can be played.
+    virtual bool has_best_run() = 0;
+    // Plays it from the end of this frame on.
+    virtual void watch_best_run() = 0;
+};
+
 enum class platform_kind { desktop, android, ios, web };
 
 struct services {
@@ -47,6 +59,7 @@ struct services {
     vibration* vibrate = nullptr;
     url_opener* urls = nullptr;
     app_exit* quit = nullptr;
+    run_viewer* viewer = nullptr;
     platform_kind platform = platform_kind::desktop;
 };
 

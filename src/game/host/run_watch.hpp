@@ -1,0 +1,66 @@
+#pragma once
+// Watching the player's kept best run from the menu. The run plays on a
+// world of its own that stores nothing (no progress, high score or
+// leaderboard), with the level's own HUD; the player's world waits at the
+// menu meanwhile, and comes back as it was when the run ends or the back key
+// leaves it. Its controls are watch_controls below.
+#include <cstdint>
+#include <memory>
+
+#include "game/core/game_statics.hpp"
+#include "game/host/run_keeper.hpp"
+#include "platform/input_state.hpp"
+#include "platform/services/services.hpp"
+#include "platform/world.hpp"
+
+namespace eng { class font; struct framebuffer; }
+class replay_player;
+
+class run_watch final : public eng::run_viewer {
+public:
+    // The player's world, for its log.
+    explicit run_watch(eng::world& player);
+    ~run_watch() override;
+
+    // Where the runs are kept; null: none are (the button stays hidden).
+    void use_keeper(run_keeper* keeper) { keeper_ = keeper; }
+
+    bool has_best_run() override;
+    void watch_best_run() override { asked_ = true; }
+
+    // After each frame of the player's world: starts a watch asked for in it.
+    void frame_done();
+    bool active() const { return player_run_ != nullptr; }
+    // Plays the watched run on for real_seconds of the front-end's time;
+    // back to the menu when it is over.
+    void advance(double real_seconds);
+    // The player's input while watching: the controls above, and nothing
+    // of it reaches either world. False when not watching.
+    bool take(const eng::input_event& e);
+    // The watched run's world; only while active().
+    eng::world& shown();
+    const replay_player& player() const { return *player_run_; }
+
+private:
+    void begin();
+    void end();
+
+    eng::world& player_;
+    run_keeper* keeper_ = nullptr;
+    std::unique_ptr<replay_player> player_run_;
+    bool asked_ = false;
+    bool leave_ = false;
+    lasting_statics kept_{};  // the player's, while the watched run has them
+};
+
+// The controls of a run being watched, shared by the menu's watch and the
+// window's --replay: a tap on the bar along the foot ("MENU", "PAUSE" or
+// "PLAY", the speed) does what it says, a tap elsewhere, space or Enter
+// pauses, the right arrow (or D) plays 2x, 4x and 1x again, the back key
+// leaves; a hidden page or a window left pauses. True when the player
+// leaves.
+bool watch_controls(replay_player& p, const eng::input_event& e);
+
+// The marks over a watched run: "REPLAY" (and "PAUSED") under the HUD's
+// score, and the bar of controls along the foot.
+void draw_watch_marks(const replay_player& p, eng::framebuffer& fb, const eng::font& f, bool classic);

@@ -1,0 +1,147 @@
+// Watching a kept run from the menu on the host: it plays on a world of its
+// own, the bar along the foot and the keys control it, and the player's
+// world comes back at the menu with what outlives a scene as it was.
+#include <gtest/gtest.h>
+
+#include "game/bot/autopilot.hpp"
+#include "game/core/game_statics.hpp"
+#include "game/host/game_host.hpp"
+#include "game/host/replay_player.hpp"
+#include "game/services/ads.hpp"
+#include "game/services/tela_nick.hpp"
+#include "platform/input_events.hpp"
+
+namespace {
+
+struct kept_runs {
+    eng::memory_storage settings, board, last, best;
+    host_storage storage() { return {&settings, &board, &last, &best}; }
+};
+
+// 20 s of level 1 by the autopilot, then the back key: kept as the best.
+void play_a_run(kept_runs& runs) {
+    reset_game_statics();
+    game_host host(runs.storage(), host_options{.seed = 5});
+    host.w.log.set_sink([](std::string_view) {});
+    host.start("fase1");
+    autopilot bot;
+    for (int f = 0; f < 60 * 20; ++f) {
+        bot.play(host.w);
+        host.run_frame(1.0f / 60);
+    }
+    host.finish_run();
+}
+
+TEST(run_watch, plays_apart_from_the_menu_and_gives_it_back_as_it_was) {
+    kept_runs runs;
+    play_a_run(runs);
+    ASSERT_TRUE(runs.best.read().has_value());
+    reset_game_statics();
+    game_host host(runs.storage(), host_options{.seed = 9});
+    std::vector<std::string> log;
+    host.w.log.set_sink([&](std::string_view line) { log.emplace_back(line); });
+    host.start("menu");
+    for (int f = 0; f < 90; ++f) host.run_frame(1.0f / 60);
+    const std::string settings = *runs.settings.read();
+    const lasting_statics before = keep_lasting_statics();
+    const std::uint64_t menu_frame = host.w.time.frame;
+
+    host.push(eng::events::press("bt_assistir"));
+    host.run_frame(1.0f / 60);
+    ASSERT_TRUE(host.watching());
+    EXPECT_EQ(host.shown().scene_name(), "fase1");
+    EXPECT_EQ(host.w.scene_name(), "menu");
+    for (int f = 0; f < 120; ++f) host.run_frame(1.0f / 60);
+    EXPECT_EQ(host.watched()->frames_played(), 120u);
+    EXPECT_EQ(host.w.time.frame, menu_frame + 1) << "the menu waits";
+    EXPECT_EQ(ads::instance, nullptr) << "the watched run has statics of its own";
+
+    host.push(eng::events::key_down(eng::key::escape));
+    host.push(eng::events::key_up(eng::key::escape));
+    host.run_frame(1.0f / 60);
+    EXPECT_FALSE(host.watching());
+    EXPECT_EQ(&host.shown(), &host.w);
+    EXPECT_EQ(host.w.scene_name(), "menu");
+    const lasting_statics after = keep_lasting_statics();
+    ASSERT_NE(before.manager, nullptr);
+    EXPECT_EQ(after.manager, before.manager);
+    EXPECT_EQ(after.music, before.music);
+    // The ad timer ran on in the press's frame, and not while watching.
+    EXPECT_NEAR(after.ads_tempo, before.ads_tempo + 1.0f / 60, 1e-4);
+    EXPECT_GT(before.ads_tempo, 1.0f);
+    EXPECT_EQ(after.pop_nick, before.pop_nick);
+    // The back key went to the watch, not to the menu behind it.
+    for (int f = 0; f < 30; ++f) host.run_frame(1.0f / 60);
+    EXPECT_EQ(host.w.scene_name(), "menu");
+    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_EQ(*runs.settings.read(), settings);
+    EXPECT_NE(std::find(log.begin(), log.end(), "replays: back to the menu"), log.end());
+}
+
+TEST(run_watch, the_bar_and_the_keys_control_it) {
+    kept_runs runs;
+    play_a_run(runs);
+    const std::optional<std::string> text = runs.best.read();
+    ASSERT_TRUE(text.has_value());
+    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
+    using K = eng::input_event::kind;
+    auto tap = [](float x, float y) { return eng::events::touch(K::touch_down, {x, y}); };
+    struct row {
+        const char* what;
+        eng::input_event e;
+        bool paused;
+        int speed;
+        bool leaves;
+    } rows[] = {
+        {"MENU on the bar", tap(200, 336), false, 1, true},
+        {"PAUSE on the bar", tap(320, 336), true, 1, false},
+        {"the speed on the bar", tap(440, 336), false, 2, false},
+        {"a tap on the picture", tap(320, 120), true, 1, false},
+        {"a tap just off the bar", tap(320, 318), true, 1, false},
+        {"space", eng::events::key_down(eng::key::space), true, 1, false},
+        {"enter", eng::events::key_down(eng::key::enter), true, 1, false},
+        {"the right arrow", eng::events::key_down(eng::key::right), false, 2, false},
+        {"D", eng::events::key_down(eng::key::d), false, 2, false},
+        {"the back key", eng::events::key_down(eng::key::escape), false, 1, true},
+        {"a key let go", eng::events::key_up(eng::key::space), false, 1, false},
+        {"a finger lifted", eng::events::touch(K::touch_up, {320, 336}), false, 1, false},
+        {"the page hidden", eng::events::pause(true), true, 1, false},
+        {"the window left", eng::events::focus(false), true, 1, false},
+        {"the window back", eng::events::focus(true), false, 1, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        replay_player p;
+        std::string error;
+        ASSERT_TRUE(p.open(bytes, &error)) << error;
+        p.host().w.log.set_sink([](std::string_view) {});
+        EXPECT_EQ(watch_controls(p, r.e), r.leaves);
+        EXPECT_EQ(p.paused(), r.paused);
+        EXPECT_EQ(p.speed(), r.speed);
+    }
+    // Hiding a paused run keeps it paused.
+    replay_player p;
+    ASSERT_TRUE(p.open(bytes, nullptr));
+    p.host().w.log.set_sink([](std::string_view) {});
+    p.toggle_pause();
+    watch_controls(p, eng::events::pause(true));
+    EXPECT_TRUE(p.paused());
+}
+
+TEST(run_watch, nothing_kept_nothing_offered_and_a_press_changes_nothing) {
+    reset_game_statics();
+    game_host host;  // no run slots: the headless runner without a data directory
+    host.w.log.set_sink([](std::string_view) {});
+    ASSERT_NE(host.svc.viewer, nullptr);
+    EXPECT_FALSE(host.svc.viewer->has_best_run());
+    host.start("menu");
+    host.run_frame(1.0f / 60);
+    eng::scene_object* bt = host.w.find("bt_assistir");
+    EXPECT_TRUE(bt == nullptr || !bt->active_in_hierarchy());
+    host.svc.viewer->watch_best_run();  // asked for all the same
+    host.run_frame(1.0f / 60);
+    EXPECT_FALSE(host.watching());
+    EXPECT_EQ(host.w.scene_name(), "menu");
+}
+
+} // namespace
