@@ -907,6 +907,21 @@ function install_test_hooks(params) {
       const r = canvas.getBoundingClientRect();
       return { x: r.left + (fx * r.width) / fb_width, y: r.top + (fy * r.height) / fb_height };
     },
+    // Page coordinates of a framebuffer pixel.
+    client_of_pixel(fx, fy) {
+      const r = canvas.getBoundingClientRect();
+      return { x: r.left + (fx * r.width) / fb_width, y: r.top + (fy * r.height) / fb_height };
+    },
+    ui_shown(name) {
+      to_inbox(name);
+      return core.pp_test_ui_shown() === 1;
+    },
+    // The kept run being watched: { paused, speed, frames }, or null.
+    watch() {
+      const parts = c_string(core.pp_test_watch()).split(' ').map(Number);
+      return parts.length === 3 ? { paused: parts[0] === 1, speed: parts[1], frames: parts[2] } : null;
+    },
+    run_keys: { last: STORAGE_KEYS[2], best: STORAGE_KEYS[3] },
     game_time: () => core.pp_test_game_time(),
     frames: () => frames_run,
     // Back to (or away from) frames paced by the page itself.

@@ -25,8 +25,8 @@
 #include "game/core/object_names.hpp"
 #include "game/game.hpp"
 #include "game/host/game_host.hpp"
-#include "game/host/run_keeper.hpp"
 #include "game/core/settings_keys.hpp"
+#include "game/host/replay_player.hpp"
 #include "game/services/local_services.hpp"
 #include "game/services/online_services.hpp"
 #include "platform/assets_loader.hpp"
@@ -288,16 +288,18 @@ struct web_storages {
 struct web_session {
     web_session(std::uint32_t seed, bool storage_available)
         : storage(storage_available),
-          host(host_storage{storage.settings.get(), storage.board.get()},
-               host_options{.seed = seed, .max_step = eng::playing_max_step}),  // a slow phone still plays fair
-          runs(*storage.last_run, *storage.best_run, true, host.w.log) {}
+          host(host_storage{.settings = storage.settings.get(),
+                            .leaderboard = storage.board.get(),
+                            .last_run = storage.last_run.get(),
+                            .best_run = storage.best_run.get(),
+                            .runs_as_text = true},
+               host_options{.seed = seed, .max_step = eng::playing_max_step}) {}  // a slow phone still plays fair
 
     web_storages storage;
     game_host host;
     eng::world& w = host.w;
     eng::services& svc = host.svc;
     local_services& local = host.local;
-    run_keeper runs;
     // The leaderboard server's clients, when the page has one.
     web_http http;
     std::unique_ptr<online_storage> online_items;
@@ -342,20 +344,20 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->svc.vibrate = &s->vib;
     s->svc.urls = &s->urls;
     web_session* raw = s.get();
-    s->host.on_run_done = [raw](const eng::replay& run) { raw->runs.keep(run); };
     if (!server_url().empty()) {
         if (storage_available) s->online_items = std::make_unique<web_online_items>(s->w.log);
         else s->online_items = std::make_unique<memory_online_storage>();
         s->online = std::make_unique<online_services>(server_url(), s->http, *s->online_items);
         s->online->install(s->w, s->svc);
         online_leaderboard* board = &s->online->board;
+        // The host keeps the run in its slots after the board has seen it.
         s->host.on_run_done = [raw, board](const eng::replay& run) {
             board->run_done(run, raw->w.store.get(keys::highscore));
-            raw->runs.keep(run);
         };
     }
     s->text_font = eng::load_font(s->w.log);
-    s->w.render_hook = [raw] { eng::render_scene(raw->w, raw->fb, *raw->text_font, classic_colours(raw->w)); };
+    // The host draws what is on screen: the game, or a kept run watched.
+    s->w.render_hook = [raw] { raw->host.render(raw->fb, *raw->text_font); };
     if (!s->host.start(first_scene))
         s->w.log.write("web: there is no scene \"" + first_scene + "\" to start on");
     return s;
@@ -499,7 +501,7 @@ PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
     constexpr k kinds[] = {k::touch_down, k::touch_move, k::touch_up, k::touch_cancel};
     const eng::vec2 at{std::clamp(x, 0.0f, static_cast<float>(s->fb.width) - 0.0625f),
                        std::clamp(y, 0.0f, static_cast<float>(s->fb.height) - 0.0625f)};
-    s->w.push_event(eng::events::touch(kinds[kind], eng::events::snap_pointer(at), std::clamp(finger, 0, 31)));
+    s->host.push(eng::events::touch(kinds[kind], eng::events::snap_pointer(at), std::clamp(finger, 0, 31)));
 }
 
 // A key by its KeyboardEvent.key name, put in the inbox; 1 when the game
@@ -509,7 +511,7 @@ PP_EXPORT(pp_key) int pp_key(int down) {
     if (!s) return 0;
     std::optional<eng::key> k = key_for(inbox_text());
     if (!k) return 0;
-    s->w.push_event(eng::events::key_event(*k, down != 0));
+    s->host.push(eng::events::key_event(*k, down != 0));
     return 1;
 }
 
@@ -517,15 +519,15 @@ PP_EXPORT(pp_key) int pp_key(int down) {
 PP_EXPORT(pp_text) void pp_text() {
     web_session* s = live();
     if (!s || inbox_text().empty()) return;
-    s->w.push_event(eng::events::text(std::string(inbox_text())));
+    s->host.push(eng::events::text(std::string(inbox_text())));
 }
 
 // The page was shown (1) or hidden (0): the game's focus and pause events.
 PP_EXPORT(pp_visible) void pp_visible(int on) {
     web_session* s = live();
     if (!s) return;
-    s->w.push_event(eng::events::focus(on != 0));
-    s->w.push_event(eng::events::pause(on == 0));
+    s->host.push(eng::events::focus(on != 0));
+    s->host.push(eng::events::pause(on == 0));
 }
 
 // One frame of dt real seconds (the world caps long ones). The settings are
@@ -559,7 +561,7 @@ PP_EXPORT(pp_audio) const float* pp_audio(int frames) {
     web_session* s = live();
     if (!s) return nullptr;
     frames = std::clamp(frames, 0, max_audio_frames);
-    if (frames > 0) s->w.audio().mix(s->audio.data(), frames);
+    if (frames > 0) s->host.mix(s->audio.data(), frames);
     return s->audio.data();
 }
 
@@ -592,7 +594,8 @@ const char* copy_out(std::string text) {
 }
 } // namespace
 
-PP_EXPORT(pp_test_scene) const char* pp_test_scene() { return live() ? live()->w.scene_name().c_str() : ""; }
+// The scene on screen (a watched run's while one plays).
+PP_EXPORT(pp_test_scene) const char* pp_test_scene() { return live() ? live()->host.shown().scene_name().c_str() : ""; }
 PP_EXPORT(pp_test_start_scene) const char* pp_test_start_scene() { return start_scene_name(); }
 
 // The registered scenes, one a line.
@@ -677,6 +680,18 @@ eng::vec2 ui_centre() {
     return {(b.min.x + b.max.x) / 2, static_cast<float>(live()->fb.height) - (b.min.y + b.max.y) / 2};
 }
 } // namespace
+// 1 when the interface element named in the inbox is on screen.
+PP_EXPORT(pp_test_ui_shown) int pp_test_ui_shown() {
+    eng::scene_object* o = live() ? live()->w.find(inbox_text()) : nullptr;
+    return o && o->active_in_hierarchy() ? 1 : 0;
+}
+// A kept run being watched: "paused speed frames", or empty.
+PP_EXPORT(pp_test_watch) const char* pp_test_watch() {
+    const replay_player* p = live() ? live()->host.watched() : nullptr;
+    if (!p) return copy_out("");
+    return copy_out(std::to_string(p->paused() ? 1 : 0) + " " + std::to_string(p->speed()) + " " +
+                    std::to_string(p->frames_played()));
+}
 PP_EXPORT(pp_test_ui_x) float pp_test_ui_x() { return ui_centre().x; }
 PP_EXPORT(pp_test_ui_y) float pp_test_ui_y() { return ui_centre().y; }
 

@@ -471,6 +471,68 @@ describe('menu', () => {
     });
   });
 
+  test('a run kept from a level is offered on the menu, watched with its controls, and changes nothing', async (t) => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'manual&scene=fase1');
+      if (await page.evaluate(() => pp_test.scene()) !== 'fase1') {
+        t.skip('the game has no "fase1" scene yet');
+        return;
+      }
+      const scene = () => page.evaluate(() => pp_test.scene());
+      const item = (k) => page.evaluate((key) => localStorage.getItem(key), k);
+      const watch = () => page.evaluate(() => pp_test.watch());
+      const keys = await page.evaluate(() => pp_test.run_keys);
+      assert.equal(await item(keys.best), null, 'a fresh page keeps no run');
+      await step(page, 60 * 6);
+      await page.keyboard.press('Escape');  // the back key leaves the level, which ends the run
+      for (let i = 0; i < 20 && (await scene()) !== 'menu'; ++i) await step(page, 30);
+      assert.equal(await scene(), 'menu');
+      await step(page, 90);
+      const best = await item(keys.best);
+      assert.match(best ?? '', /^[A-Za-z0-9+/]{100,}=*$/, 'the run is kept as the best, in base64');
+      assert.ok(await page.evaluate(() => pp_test.ui_shown('bt_assistir')), 'the menu offers it');
+      const settings = await item(await page.evaluate(() => pp_test.storage_key));
+      const last = await item(keys.last);
+
+      await tap(page, 'bt_assistir');
+      assert.equal(await scene(), 'fase1', 'the run plays');
+      assert.deepEqual({ ...(await watch()), frames: 0 }, { paused: false, speed: 1, frames: 0 });
+      // The bar's speed button, then the keyboard's right arrow.
+      const tap_pixel = async (x, y) => {
+        const at = await page.evaluate((fx, fy) => pp_test.client_of_pixel(fx, fy), x, y);
+        await touch(page, 'touchStart', [{ id: 6, ...at }]);
+        await step(page, 1);
+        await touch(page, 'touchEnd', []);
+        await step(page, 1);
+      };
+      await tap_pixel(440, 336);
+      assert.equal((await watch()).speed, 2);
+      await page.keyboard.press('ArrowRight');
+      await step(page, 1);
+      assert.equal((await watch()).speed, 4);
+      // Space pauses: the run holds still; a tap on the picture plays on.
+      await page.keyboard.press(' ');
+      await step(page, 1);
+      const held = await watch();
+      assert.equal(held.paused, true);
+      await step(page, 30);
+      assert.equal((await watch()).frames, held.frames);
+      await tap_pixel(320, 180);
+      await step(page, 30);
+      assert.ok((await watch()).frames >= held.frames + 30 * 4 - 8, 'it plays on at 4x');
+      // The back key returns to the menu as it was.
+      await page.keyboard.press('Escape');
+      await step(page, 2);
+      assert.equal(await watch(), null);
+      assert.equal(await scene(), 'menu');
+      await step(page, 30);
+      assert.ok(await page.evaluate(() => pp_test.ui_shown('bt_assistir')));
+      assert.equal(await item(await page.evaluate(() => pp_test.storage_key)), settings, 'no progress or score written');
+      assert.equal(await item(keys.best), best);
+      assert.equal(await item(keys.last), last, 'watching is not a run of the player');
+    });
+  });
+
   test('the nickname field takes the keyboard: keys, backspace, text from an input method', async (t) => {
     await with_page({}, async (page) => {
       if (!(await open_menu(page, t))) return;
