@@ -180,8 +180,8 @@ void game_host::finish_run() {
 }
 
 void game_host::run_done(const eng::replay& done) {
-    // The online board first: it queues the run for posting when it beats
-    // the best kept so far, which the keeper is about to replace.
+    // The front-end's hook (the online board queues the run that made the
+    // high score) and then the player's kept runs.
     if (on_run_done) on_run_done(done);
     if (runs_) runs_->keep(done);
 }
