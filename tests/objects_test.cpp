@@ -195,6 +195,100 @@ TEST_F(objects, a_parent_loop_is_refused_with_a_log_line) {
     EXPECT_EQ(b.child_count(), 0);
 }
 
+// Whether an object is active in its tree is kept as flags and parents
+// change: every way of changing them keeps it true to the flags.
+bool tree_says(const eng::scene_object& o) {
+    for (const eng::scene_object* p = &o; p; p = p->parent())
+        if (!p->active_self()) return false;
+    return true;
+}
+
+TEST_F(objects, activity_in_the_tree_follows_every_change_of_flags_and_parents) {
+    eng::scene_object& a = w.create("a");
+    eng::scene_object& b = w.create("b", &a);
+    eng::scene_object& c = w.create("c", &b);
+    eng::scene_object& d = w.create("d");
+    std::vector<eng::scene_object*> all{&a, &b, &c, &d};
+    auto agree = [&](const char* step) {
+        for (const eng::scene_object* o : all)
+            EXPECT_EQ(o->active_in_hierarchy(), tree_says(*o)) << step << ": " << o->name;
+    };
+    agree("made");
+    a.set_active(false);
+    agree("root off");
+    b.set_active(false);
+    a.set_active(true);
+    agree("middle off, root on");
+    c.set_parent(&d);
+    agree("moved out from under the inactive one");
+    d.set_active(false);
+    c.set_parent(&b);
+    agree("moved from one inactive parent to another");
+    b.set_active(true);
+    agree("middle on");
+    EXPECT_TRUE(c.active_in_hierarchy());
+    eng::scene_object& e = w.create("e", &d);  // made under an inactive parent
+    all.push_back(&e);
+    agree("made under an inactive parent");
+    d.set_active(true);
+    agree("all on");
+}
+
+TEST_F(objects, a_copy_is_active_in_its_tree_as_its_own_flags_say) {
+    eng::scene_object& t = w.create_template("t");
+    eng::scene_object& part = w.create("part", &t);
+    w.create("tip", &part);
+    part.set_active(false);
+    eng::scene_object* copy = w.spawn(t);
+    ASSERT_NE(copy, nullptr);
+    eng::scene_object* part_copy = copy->find_child("part");
+    ASSERT_NE(part_copy, nullptr);
+    eng::scene_object* tip_copy = part_copy->find_child("tip");
+    EXPECT_TRUE(copy->active_in_hierarchy());
+    EXPECT_FALSE(part_copy->active_in_hierarchy());
+    EXPECT_FALSE(tip_copy->active_in_hierarchy());
+    part_copy->set_active(true);
+    EXPECT_TRUE(tip_copy->active_in_hierarchy());
+}
+
+// Makes a child under its own object as it goes, which then outlives it.
+struct leaves_an_heir final : eng::behaviour_of<leaves_an_heir> {
+    void on_destroy() override { w().create("heir", &object()); }
+};
+
+TEST_F(objects, a_child_made_as_its_parent_goes_lives_on_as_a_root) {
+    eng::scene_object& p = w.create("p");
+    p.add<leaves_an_heir>();
+    frames(1);
+    p.set_active(false);
+    w.destroy(p);
+    frames(1);
+    eng::scene_object* heir = w.find_even_inactive("heir");
+    ASSERT_NE(heir, nullptr);
+    EXPECT_EQ(heir->parent(), nullptr);
+    EXPECT_TRUE(heir->active_in_hierarchy()) << "its parent, inactive, is gone";
+    EXPECT_EQ(w.find("heir"), heir);
+}
+
+TEST_F(objects, finding_by_many_tags_is_one_pass_in_creation_order) {
+    eng::scene_object& a = w.create("a");
+    a.tag = "shot";
+    eng::scene_object& b = w.create("b");
+    b.tag = "enemy";
+    eng::scene_object& c = w.create("c");
+    c.tag = "enemz";  // same length, one letter off
+    eng::scene_object& d = w.create("d", &a);
+    d.tag = "enemy";
+    eng::scene_object& e = w.create("e");
+    e.tag = "item";
+    e.set_active(false);
+    constexpr std::string_view tags[] = {"enemy", "shot", "item"};
+    EXPECT_EQ(w.find_all_with_tags(tags), (std::vector<eng::scene_object*>{&a, &b, &d}));
+    a.set_active(false);
+    EXPECT_EQ(w.find_all_with_tags(tags), (std::vector<eng::scene_object*>{&b}));
+    EXPECT_TRUE(w.find_all_with_tags({}).empty());
+}
+
 // ---- templates and spawn ---------------------------------------------------------
 
 // A ship template: root with a holder, a gun child with a tracer, and a

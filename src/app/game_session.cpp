@@ -58,7 +58,7 @@ std::unique_ptr<file_storage> open_stored(const std::string& path, std::size_t m
 game_session::game_session(storages s, const session_options& opt)
     : storage_(std::move(s)),
       host(for_host(storage_),
-           host_options{.load_assets = opt.load_assets, .max_step = opt.max_step}),
+           host_options{.load_assets = opt.load_assets, .max_step = opt.max_step, .sound = opt.sound}),
       data_dir(opt.data_dir) {}
 
 std::optional<game_session::storages> game_session::open_storages(const std::string& dir,

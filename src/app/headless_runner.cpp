@@ -135,6 +135,7 @@ int run_headless(const command_line& cl) {
     std::string error;
     session_options so;
     so.data_dir = cl.data_dir;
+    so.sound = !cl.audio_out.empty();  // only a run that writes its sound needs it made
     auto session = game_session::open(so, &error);
     if (!session) {
         print_error(error);

@@ -41,7 +41,7 @@ void resources::finish(clip_entry& e) {
 void resources::start_making(clip_entry& e) {
     const bool limited = unused_clip_budget_ != static_cast<std::size_t>(-1);
     if (limited && e.asset->format == sound_format::song && before_making_song_) before_making_song_();
-    e.maker = std::make_unique<sound_maker>(*e.asset, *log_or_quiet());
+    e.maker = std::make_unique<sound_maker>(*e.asset, *log_or_quiet(), detail_);
 }
 
 void resources::make_now(clip_entry& e) {

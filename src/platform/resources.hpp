@@ -66,6 +66,9 @@ public:
     // frees what nothing holds then (a level's tune changed within its
     // scene), so the new song's making does not stack on the old one.
     void set_before_making_song(std::function<void()> hook) { before_making_song_ = std::move(hook); }
+    // Sounds made from now on have all their samples (the default) or, for
+    // a host that plays no sound, as little as tells their length.
+    void set_sound_detail(sound_detail detail) { detail_ = detail; }
     bool clip_made(std::string_view path) const;
     object_ref template_at(std::string_view path) const;
     material material_at(std::string_view path) const;
@@ -97,6 +100,7 @@ private:
     std::uint64_t needs_ = 0;
     std::size_t unused_clip_budget_ = static_cast<std::size_t>(-1);
     std::function<void()> before_making_song_;
+    sound_detail detail_ = sound_detail::samples;
     std::map<std::string, object_ref, std::less<>> templates_;
     std::map<std::string, material, std::less<>> materials_;
     debug_log* log_ = nullptr;

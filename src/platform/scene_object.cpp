@@ -14,12 +14,6 @@ object_ref scene_object::handle() const {
     return r;
 }
 
-bool scene_object::parents_active() const {
-    for (const scene_object* o = parent(); o; o = o->parent())
-        if (!o->active_) return false;
-    return true;
-}
-
 void scene_object::set_active(bool on) { world_->set_active(*this, on); }
 
 scene_object* scene_object::parent() const { return parent_ ? world_->get(parent_) : nullptr; }

@@ -34,7 +34,9 @@ public:
     object_ref handle() const;
 
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const { return active_ && (!parent_ || parents_active()); }
+    // Its own flag and every parent's; kept by the world as flags and
+    // parents change, since the frame loop asks it of every object.
+    bool active_in_hierarchy() const { return active_in_tree_; }
     void set_active(bool on);
     bool is_template() const { return template_; }
 
@@ -68,7 +70,6 @@ private:
     friend class world;
     friend struct ref_base;
     component& attach(std::unique_ptr<component> c);
-    bool parents_active() const;
 
     world* world_ = nullptr;
     object_id id_;
@@ -77,6 +78,7 @@ private:
     std::vector<std::unique_ptr<component>> components_;
     std::uint64_t serial_ = 0;   // creation order, for drawing order
     bool active_ = true;
+    bool active_in_tree_ = true;  // active_ and each parent's active_
     bool template_ = false;
     bool keep_across_scenes_ = false;
     bool destroy_queued_ = false;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ public:
     scene_object* find(std::string_view name) const;
     scene_object* find_with_tag(std::string_view tag) const;
     std::vector<scene_object*> find_all_with_tag(std::string_view tag) const;
+    // Those wearing any of the tags, in creation order: one pass for many.
+    std::vector<scene_object*> find_all_with_tags(std::span<const std::string_view> tags) const;
     // The first live object of that name, active or not: for a lookup made
     // once and kept, where the object comes and goes.
     scene_object* find_even_inactive(std::string_view name) const;
@@ -183,6 +186,8 @@ private:
     bool wake_new_behaviours(scene_object& obj);  // false when a call deactivated it
     void renew_contact_keys(scene_object& obj);
     static bool touches_physics(const scene_object& obj);
+    // Sets active_in_tree_ of obj and below from their flags and parents.
+    void refresh_activity(scene_object& obj);
     void activation_changed(scene_object& obj, bool now_active);
     void enable_behaviour(behaviour& b);
     void disable_behaviour(behaviour& b);
@@ -266,6 +271,14 @@ private:
     friend class scene_object;
     friend class ui_system;
 };
+
+// Called for every object in every pass of the frame loop: kept inline.
+inline scene_object* world::get(object_id id) const {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    const slot& s = slots_[id.index];
+    if (s.generation != id.generation || !s.obj) return nullptr;
+    return s.obj.get();
+}
 
 template <class T>
 T* world::find_component() const {

@@ -14,6 +14,16 @@
 
 namespace eng {
 
+namespace {
+
+// Many tags share a length ("Untagged", "inimigo7"): the first letter
+// settles most comparisons without a call to compare the rest.
+bool has_tag(const scene_object& o, std::string_view tag) {
+    return o.tag.size() == tag.size() && (tag.empty() || (o.tag[0] == tag[0] && o.tag == tag));
+}
+
+} // namespace
+
 // ============================================================================
 // [SECTION] objects and templates
 // ============================================================================
@@ -68,13 +78,6 @@ scene_object& world::create_template(std::string name) {
     return o;
 }
 
-scene_object* world::get(object_id id) const {
-    if (!id || id.index >= slots_.size()) return nullptr;
-    const slot& s = slots_[id.index];
-    if (s.generation != id.generation || !s.obj) return nullptr;
-    return s.obj.get();
-}
-
 scene_object* world::clone_tree(const scene_object& src, scene_object* parent, clone_map& remap) {
     scene_object& o = new_object(src.name, false);
     remap.emplace_back(src.id_.index, o.id_);
@@ -90,6 +93,7 @@ scene_object* world::clone_tree(const scene_object& src, scene_object* parent, c
         o.parent_ = parent->id_;
         parent->children_.push_back(o.id_);
     }
+    o.active_in_tree_ = o.active_ && (!parent || parent->active_in_tree_);
     for (const auto& c : src.components_) {
         std::unique_ptr<component> copy = c->clone();
         if (auto* b = copy->as_behaviour()) {
@@ -194,7 +198,7 @@ scene_object* world::find_even_inactive(std::string_view name) const {
 scene_object* world::find_with_tag(std::string_view tag) const {
     for (object_id id : order_) {
         scene_object* o = get(id);
-        if (o && !o->destroy_queued_ && o->tag == tag && o->active_in_hierarchy()) return o;
+        if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) return o;
     }
     return nullptr;
 }
@@ -203,7 +207,18 @@ std::vector<scene_object*> world::find_all_with_tag(std::string_view tag) const 
     std::vector<scene_object*> out;
     for (object_id id : order_) {
         scene_object* o = get(id);
-        if (o && !o->destroy_queued_ && o->tag == tag && o->active_in_hierarchy()) out.push_back(o);
+        if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<scene_object*> world::find_all_with_tags(std::span<const std::string_view> tags) const {
+    std::vector<scene_object*> out;
+    for (object_id id : order_) {
+        scene_object* o = get(id);
+        if (!o || o->destroy_queued_) continue;
+        const bool wanted = std::any_of(tags.begin(), tags.end(), [o](std::string_view t) { return has_tag(*o, t); });
+        if (wanted && o->active_in_hierarchy()) out.push_back(o);
     }
     return out;
 }
@@ -295,8 +310,18 @@ void world::set_active(scene_object& obj, bool on) {
     if (obj.active_ == on) return;
     bool was = obj.active_in_hierarchy();
     obj.active_ = on;
+    refresh_activity(obj);
     bool now = obj.active_in_hierarchy();
     if (was != now && !obj.template_) activation_changed(obj, now);
+}
+
+void world::refresh_activity(scene_object& obj) {
+    const scene_object* p = obj.parent();
+    const bool now = obj.active_ && (!p || p->active_in_tree_);
+    if (now == obj.active_in_tree_) return;  // nothing below changes either
+    obj.active_in_tree_ = now;
+    for (object_id k : obj.children_)
+        if (scene_object* c = get(k)) refresh_activity(*c);
 }
 
 void world::activation_changed(scene_object& obj, bool now_active) {
@@ -357,6 +382,7 @@ void world::set_parent(scene_object& child, scene_object* parent, bool keep_worl
     }
     child.parent_ = parent ? parent->id_ : object_id{};
     if (parent) parent->children_.push_back(child.id_);
+    refresh_activity(child);
     if (keep_world_position) child.set_position(world_pos);
     bool now = child.active_in_hierarchy();
     if (was != now && !child.template_) activation_changed(child, now);
@@ -400,7 +426,11 @@ void world::free_object(scene_object& obj, bool parent_going) {
     if (s.generation == 0) s.generation = 1;
     free_slots_.push_back(obj.id_.index);
     colliders_dirty_ = true;
+    // A child made by an on_destroy above outlives it, a root from now on.
+    std::vector<object_id> left = std::move(obj.children_);
     s.obj.reset();
+    for (object_id k : left)
+        if (scene_object* c = get(k)) refresh_activity(*c);
 }
 
 } // namespace eng

@@ -24,6 +24,7 @@ bool is_level_scene(std::string_view scene) {
 }
 
 game_host::game_host(host_storage storage, host_options opt) : record_(opt.record) {
+    if (!opt.sound) w.res.set_sound_detail(eng::sound_detail::length_only);
     local.install(w, svc);
     svc.viewer = &watch_;
     attach(storage);

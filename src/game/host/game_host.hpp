@@ -41,6 +41,11 @@ struct host_options {
     bool load_assets = true;
     float max_step = 0;  // eng::playing_max_step for the window and the page
     bool record = true;  // keep replays of level runs
+    // Off for a host nobody listens to (a replay check, a headless run
+    // writing no sound): looping songs are not synthesized, only their
+    // lengths are known, which is all play asks of them. mix() gives
+    // silence for what was not made.
+    bool sound = true;
 };
 
 class game_host {

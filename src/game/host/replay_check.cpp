@@ -10,7 +10,8 @@ replay_result play_replay(const eng::replay& r) {
     // and what its entry carries, whatever ran here before.
     reset_game_statics();
     // With the art: sizes of pictures shape the scenes, as they did in the run.
-    game_host host({}, host_options{.record = false});
+    // Nobody hears a check: sound is left out, which play never looks at.
+    game_host host({}, host_options{.record = false, .sound = false});
     if (!host.enter_replay(r, &out.error)) return out;
     out.read = true;
     std::size_t next = 0;

@@ -1,6 +1,7 @@
 #include "game/hud/hud_vazado.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/camera.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr const char* por_baixo[] = {"inimigo", "tiroinimigo", "boss", "inimigo7", "inimigo8", "item"};
+constexpr std::string_view por_baixo[] = {"inimigo", "tiroinimigo", "boss", "inimigo7", "inimigo8", "item"};
 constexpr float margem = 0.3f;  // world units around a control
 
 } // namespace
@@ -17,11 +18,10 @@ void hud_vazado::update() {
     const eng::camera* cam = w().main_camera();
     if (!cam) return;
     std::vector<eng::vec2> coisas;
-    for (const char* tag : por_baixo)
-        for (const eng::scene_object* o : w().find_all_with_tag(tag)) {
-            const eng::vec3 p = o->position();
-            coisas.push_back({p.x, p.y});
-        }
+    for (const eng::scene_object* o : w().find_all_with_tags(por_baixo)) {
+        const eng::vec3 p = o->position();
+        coisas.push_back({p.x, p.y});
+    }
     const float passo = rapidez * w().time.unscaled_delta;
     for (eng::object_ref& r : paineis) {
         eng::scene_object* o = r.get();

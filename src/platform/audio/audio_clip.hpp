@@ -23,14 +23,20 @@ struct audio_clip {
     // Where a looping voice jumps back to on reaching the end, so a song can
     // play its intro once and then loop the rest.
     std::size_t loop_start = 0;
+    // How long a clip made without its samples lasts: a host that plays no
+    // sound (a replay check) needs only that. It counts as that long for
+    // whoever asks, and mixes as silence.
+    std::size_t unrendered_size = 0;
 
-    std::size_t size() const { return pcm.size(); }
-    bool empty() const { return pcm.empty(); }
+    std::size_t size() const { return pcm.empty() ? unrendered_size : pcm.size(); }
+    bool empty() const { return size() == 0; }
+    bool has_samples() const { return !pcm.empty(); }
     float sample(std::size_t i) const { return static_cast<float>(pcm[i]) * (1.0f / full_scale); }
-    float length() const { return static_cast<float>(pcm.size()) / audio_sample_rate; }
+    float length() const { return static_cast<float>(size()) / audio_sample_rate; }
 
     // Stores float samples, clipped to -1..1 (anything not a number is silence).
     void set_samples(std::span<const float> samples) {
+        unrendered_size = 0;
         pcm.resize(samples.size());
         for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = to_pcm(samples[i]);
     }

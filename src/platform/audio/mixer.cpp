@@ -138,7 +138,7 @@ void mixer::mix(float* out, int frames) {
 
 void mixer::mix_voice(voice& v, float* out, int frames) {
     const audio_clip& s = *v.clip;
-    if (s.empty()) {  // its samples were freed: nothing left to play
+    if (!s.has_samples()) {  // freed, or never made: nothing to play
         v.active = false;
         return;
     }

@@ -467,10 +467,17 @@ void apply_echo(std::vector<float>& buf, std::size_t delay, float feedback) {
     for (std::size_t i = delay; i < buf.size(); ++i) buf[i] += feedback * buf[i - delay];
 }
 
+std::size_t row_start(const song& s, int row) {
+    return static_cast<std::size_t>(std::llround(row * s.row_seconds() * sample_rate));
+}
+
 } // namespace
 
-std::size_t song_renderer::row_sample(int row) const {
-    return static_cast<std::size_t>(std::llround(row * song_.row_seconds() * sample_rate));
+std::size_t song_renderer::row_sample(int row) const { return row_start(song_, row); }
+
+song_extent looping_song_extent(const song& s) {
+    const std::size_t body = row_start(s, s.rows);
+    return {body, std::min(row_start(s, s.loop_row), body - 1)};
 }
 
 song_renderer::song_renderer(song s) : song_(std::move(s)) {

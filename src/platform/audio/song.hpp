@@ -97,6 +97,15 @@ struct rendered_song {
 
 rendered_song render_song(const song& s);
 
+// Where the rendered clip of a looping song ends and loops back to, known
+// without rendering it (its last row cuts it; a one-shot's end is where its
+// last note dies away, found only by rendering).
+struct song_extent {
+    std::size_t samples = 0;
+    std::size_t loop_start = 0;
+};
+song_extent looping_song_extent(const song& s);
+
 // render_song a few notes at a time, so a long song can be spread over many
 // frames: each step renders notes worth about `budget` samples. The result
 // is the same, sample for sample, however the steps are cut.

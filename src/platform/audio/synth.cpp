@@ -111,6 +111,11 @@ bool sound_maker::step(std::size_t budget) {
         } else if (!parse_song(text, tune, report)) {
             log_failure(*log_, asset_->path, report);
             clip_ = silent_clip(asset_->name);
+        } else if (detail_ == sound_detail::length_only && tune.loop) {
+            const song_extent extent = looping_song_extent(tune);
+            clip_.name = std::string(asset_->name);
+            clip_.unrendered_size = extent.samples;
+            clip_.loop_start = extent.loop_start;
         } else {
             song_.emplace(std::move(tune));
             return false;  // the notes start with the next step

@@ -35,18 +35,26 @@ audio_clip synthesize_effect(std::string_view name, std::string_view source, std
 audio_clip synthesize_song(std::string_view name, std::string_view source, std::string_view text, debug_log& log);
 audio_clip synthesize(const sound_asset& asset, debug_log& log);
 
+// How much of a sound is made: all its samples, or (for a host that plays
+// no sound) only its length where that is known without rendering, which
+// is so for a looping song; effects and one-shot songs are made whole.
+enum class sound_detail { samples, length_only };
+
 // Makes one catalog sound in steps: an effect in one, a song a few notes at
 // a time (budget as in song_renderer::step). The clip is the same as
-// synthesize gives, however the steps are cut.
+// synthesize gives, however the steps are cut; made length_only, it has
+// the same size and loop start and no samples.
 class sound_maker {
 public:
-    sound_maker(const sound_asset& asset, debug_log& log) : asset_(&asset), log_(&log) {}
+    sound_maker(const sound_asset& asset, debug_log& log, sound_detail detail = sound_detail::samples)
+        : asset_(&asset), log_(&log), detail_(detail) {}
     bool step(std::size_t budget);  // true once the clip is whole
     audio_clip take();              // finishes what is left
 
 private:
     const sound_asset* asset_;
     debug_log* log_;
+    sound_detail detail_;
     std::optional<song_renderer> song_;
     audio_clip clip_;
     bool done_ = false;
