@@ -65,7 +65,7 @@ struct sandbox_turret final : eng::behaviour_of<sandbox_turret> {
 eng::object_ref make_template(eng::world& w, const char* name, std::string_view tag, float radius) {
     eng::scene_object& t = w.create_template(name);
     t.tag = tag;
-    t.add<eng::circle_collider>().radius = radius;
+    t.add<eng::circle_collider>(eng::collider_def{.radius = radius});
     return t.handle();
 }
 
@@ -83,7 +83,7 @@ void build_sandbox_scene(eng::world& w) {
     pool.tiros_player = shots.handle();
     eng::scene_object& shot_t = w.create_template("tiro_player");
     shot_t.tag = tags::tiro;
-    shot_t.add<eng::circle_collider>().radius = 0.1f;
+    shot_t.add<eng::circle_collider>(eng::collider_def{.radius = 0.1f});
     shot_t.add<sandbox_shot>();
     pool.tiro_player = shot_t.handle();
     pool.inimigo1 = make_template(w, "inimigo1", tags::inimigo, 0.4f);
@@ -99,7 +99,7 @@ void build_sandbox_scene(eng::world& w) {
         eng::scene_object& m = w.create("target" + std::to_string(i));
         m.tag = tags::inimigo;
         m.local_position = {2.0f + i * 1.5f, -3.0f + i * 2.0f, 0};
-        m.add<eng::circle_collider>().radius = 0.5f;
+        m.add<eng::circle_collider>(eng::collider_def{.radius = 0.5f});
         auto& mv = m.add<sandbox_mover>();
         mv.velocity = {0.7f + 0.3f * i, (i % 2 ? -1.0f : 1.0f) * (0.4f + 0.2f * i)};
     }

@@ -89,7 +89,7 @@ eng::object_ref missel_t(eng::world& w) {
     eng::scene_object& t = template_root(w, "missel", tags::especial, layers::especial);
     picture_child(w, t, "figura", {.image = w.res.sprite_at("missel"), .sorting_order = ordem_especial},
                   {1.5f, 1.5f, 1});
-    t.add<eng::circle_collider>().radius = 0.3f;
+    t.add<eng::circle_collider>(eng::collider_def{.radius = 0.3f});
     auto& m = t.add<missel>();
     m.velocidade_x = 9;
     m.velocidade_y = 5;
@@ -149,7 +149,7 @@ eng::object_ref item_t(eng::world& w) {
     eng::scene_object& t = template_root(w, "item", tags::item, layers::item);
     picture_child(w, t, "figura", {.image = w.res.sprite_at("item"), .sorting_order = ordem_item},
                   {1.5f, 1.5f, 1});
-    t.add<eng::circle_collider>().radius = 0.4f;
+    t.add<eng::circle_collider>(eng::collider_def{.radius = 0.4f});
     t.add<item>().velocidade = 2.5f;
     t.add<eng::particle_system>().def = particle_presets::pickup_glitter;
     return t.handle();

@@ -14,7 +14,7 @@ void build_splash_simple_scene(eng::world& w) {
 
     eng::scene_object& titulo = w.create("logo");
     titulo.local_position = {-0.5f, 0.3f, 0};
-    titulo.add<eng::sprite_renderer>().image = w.res.sprite_at(classic ? "menu_logob" : "menu_logo");
+    titulo.add<eng::sprite_renderer>(eng::sprite_def{.image = w.res.sprite_at(classic ? "menu_logob" : "menu_logo")});
 
     w.create("splash").add<splash>();
 }
