@@ -78,7 +78,7 @@ void barra_do_boss(world& w, scene_object& ui) {
 scene_object& grupo_ui(world& w, scene_object& canvas, botoes& b) {
     scene_object& ui = element(w, canvas, "ui", {.stretch = true});
     eng::ui_text& score = text(w, ui, "score", {.anchor = blocks::top, .at = {0, -20}, .size = {160, 20}},
-                               {.text = "00000", .tint = blocks::score_gold});
+                               {.text = "00000", .tint = blocks::ink_score});
     b.score = score.self_ref<eng::ui_text>();
     barra_do_boss(w, ui);
     return ui;
@@ -174,9 +174,9 @@ scene_object& painel_ganhou(world& w, scene_object& canvas, botoes& b) {
     pf.estrela3 = estrela_do_painel(w, p, 2);
     // "SCORE 01234" on one line.
     text(w, p, "pontos_titulo", {.at = {-40, -14}, .size = {70, 20}},
-         {.text = "SCORE", .tint = blocks::small_print, .align = eng::text_align::right});
+         {.text = "SCORE", .tint = blocks::ink_small_print, .align = eng::text_align::right});
     pf.pontos = text(w, p, "pontos", {.at = {34, -14}, .size = {70, 20}},
-                     {.text = "00000", .tint = blocks::score_gold, .align = eng::text_align::left})
+                     {.text = "00000", .tint = blocks::ink_score, .align = eng::text_align::left})
                     .self_ref<eng::ui_text>();
 
     scene_object& prox = blocks::button(w, p, "proximafase",
@@ -228,7 +228,7 @@ void dica(world& w, scene_object& canvas) {
                             "PICKUPS GIVE YOU MORE SPECIALS"};
     for (int i = 0; i < 3; ++i)
         text(w, p, "dica" + std::to_string(i + 1), {.at = {0, 24 - 24.0f * static_cast<float>(i)}, .size = {400, 20}},
-             {.text = linhas[i], .tint = i == 0 ? eng::colors::white : blocks::small_print});
+             {.text = linhas[i], .tint = i == 0 ? eng::colors::white : blocks::ink_small_print});
     auto& d = canvas.add<dica_inicial>();
     d.painel = p.handle();
     p.set_active(false);  // until it knows it is the first play

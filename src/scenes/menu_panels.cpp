@@ -54,9 +54,9 @@ using blocks::classic_look;
 using blocks::clickable;
 using blocks::element;
 using blocks::image;
+using blocks::ink_caption;
+using blocks::ink_dim;
 
-constexpr color ink_caption{0.61f, 0.82f, 1, 1};
-constexpr color ink_dim{0.72f, 0.76f, 0.86f, 1};
 constexpr color ink_choice{1, 0.84f, 0.3f, 1};   // outline of the chosen button
 constexpr color ink_warning{1, 0.45f, 0.35f, 1};
 
@@ -265,7 +265,7 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     // A name of any length stays in its cell.
     rk.nomeatual = label(w, *box, "nomeatual", -190, me, 150, {.align = left, .ellipsis = true}).self_ref<eng::ui_text>();
     label(w, *box, "txt_melhor", -32, me, 48, {.text = "BEST", .tint = ink_caption, .align = left});
-    rk.melhor_ponto = label(w, *box, "melhor_ponto", 22, me, 64, {.text = "00000", .tint = blocks::score_gold, .align = left})
+    rk.melhor_ponto = label(w, *box, "melhor_ponto", 22, me, 64, {.text = "00000", .tint = blocks::ink_score, .align = left})
                           .self_ref<eng::ui_text>();
     label(w, *box, "txt_posicao", 94, me, 48, {.text = "RANK", .tint = ink_caption, .align = left});
     rk.posicaoatual =
@@ -279,7 +279,7 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
         rk.nomes.push_back(
             label(w, *box, "nome" + n, -148, y, 230, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
         rk.pontos.push_back(label(w, *box, "pontos" + n, 190, y, 80,
-                                  {.text = "-----", .tint = blocks::score_gold, .align = eng::text_align::right})
+                                  {.text = "-----", .tint = blocks::ink_score, .align = eng::text_align::right})
                                 .self_ref<eng::ui_text>());
     }
     // In the title band, left of the title.

@@ -80,8 +80,6 @@ using blocks::middle;
 using blocks::text;
 using blocks::top;
 
-constexpr color ink_hint{0.61f, 0.82f, 1, 1};
-constexpr color ink_link{0.72f, 0.76f, 0.86f, 1};
 constexpr color star_unlit{0.27f, 0.3f, 0.42f, 1};
 
 // Press handlers that get the pressed button's object.
@@ -215,14 +213,14 @@ void add_corner_icons(world& w, menu_parts& m) {
 
 void add_high_score(world& w, menu_parts& m) {
     m.controle->scoretxt = text(w, *m.canvas, "scoretxt", {.anchor = top, .at = {0, -86}, .size = {260, 16}},
-                                {.text = "HIGHSCORE: 00000", .tint = blocks::score_gold})
+                                {.text = "HIGHSCORE: 00000", .tint = blocks::ink_score})
                                .self_ref<eng::ui_text>();
     // Two stars pop in beside it whenever the menu opens.
     for (float x : {-124.0f, 124.0f}) {
         // The colour switch first, so that the pop-in's alpha goes over it.
         auto& im = image(w, *m.canvas, x < 0 ? "estrela_recorde1" : "estrela_recorde2",
                          {.anchor = top, .at = {x, -86}, .size = {18, 18}},
-                         {.image = w.res.sprite_at("menu_estrela"), .tint = blocks::score_gold});
+                         {.image = w.res.sprite_at("menu_estrela"), .tint = blocks::ink_score});
         im.object().add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();
     }
 }
@@ -309,7 +307,7 @@ void add_links(world& w, menu_parts& m) {
         float wdt = widths[i];
         scene_object& o = element(w, *m.canvas, links[i].name, {.anchor = top, .at = {x + wdt * 0.5f, -302}, .size = {wdt, 36}});
         clickable(o, links[i].action);
-        text(o, {.text = links[i].text, .tint = ink_link});
+        text(o, {.text = links[i].text, .tint = blocks::ink_dim});
         if (i == 0) {
             // A blinking star draws the eye to the rating.
             auto& im = image(w, o, "estrela_avaliar", {.anchor = blocks::left, .at = {-12, 0}, .size = {18, 18}},
@@ -326,7 +324,7 @@ void add_interface(world& w, menu_parts& m) {
     add_high_score(w, m);
     for (int n = 1; n <= 8; ++n) add_level_button(w, m, n);
     eng::ui_text& dica = text(w, *m.canvas, "dica", {.anchor = top, .at = {0, -208}, .size = {400, 16}},
-                              {.text = "TOUCH A LEVEL TO LAUNCH", .tint = ink_hint});
+                              {.text = "TOUCH A LEVEL TO LAUNCH", .tint = blocks::ink_caption});
     dica.object().add<piscatexto>().texto = dica.self_ref<eng::ui_text>();
     add_buttons(w, m);
     add_links(w, m);
@@ -377,7 +375,7 @@ void add_quit_popup(world& w, menu_parts& m, const ui_anim& hidden) {
     pp.root->add<eng::animator>().controller = hidden;
     scene_object& box = *pp.root->find_child("pop_sair_painel");
     text(w, box, "pop_sair_txt", {.anchor = top, .at = {0, -96}, .size = {380, 16}},
-         {.text = "YOUR PROGRESS IS SAVED.", .tint = ink_hint});
+         {.text = "YOUR PROGRESS IS SAVED.", .tint = blocks::ink_caption});
     scene_object& yes = menu_button(w, m, box, "bt_sair_sim", {-80, -168}, false, "QUIT");
     clickable(yes, eng::make_action(*m.sair, [](sair_jogo& s) { s.sair(); }));
     scene_object& no = menu_button(w, m, box, "bt_sair_nao", {80, -168}, false, "STAY");

@@ -42,10 +42,10 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
         blocks::text(w, canvas, "pontostxt", {.at = {-112, linha_y}, .size = {170, 20}}, {.text = "SCORE: 00000"})
             .self_ref<eng::ui_text>();
     r.placar->scoretxt = blocks::text(w, canvas, "scoretxt", {.at = {100, linha_y}, .size = {220, 20}},
-                                      {.text = "HIGHSCORE: 00000", .tint = blocks::score_gold})
+                                      {.text = "HIGHSCORE: 00000", .tint = blocks::ink_score})
                              .self_ref<eng::ui_text>();
     resumo.detalhetxt = blocks::text(w, canvas, "detalhetxt", {.at = {0, linha_y - 24}, .size = {400, 20}},
-                                     {.text = "KILLS 0   TIME 0:00", .tint = blocks::small_print})
+                                     {.text = "KILLS 0   TIME 0:00", .tint = blocks::ink_small_print})
                             .self_ref<eng::ui_text>();
     return r;
 }

@@ -77,8 +77,11 @@ constexpr eng::vec2 top_left{0, 1};
 constexpr eng::vec2 top_right{1, 1};
 constexpr eng::vec2 bottom_right{1, 0};
 
-constexpr eng::color score_gold{1, 0.82f, 0.25f, 1};  // scores and high scores
-constexpr eng::color small_print{0.72f, 0.78f, 0.9f, 1};
+// The interface's inks.
+constexpr eng::color ink_score{1, 0.82f, 0.25f, 1};     // scores and high scores
+constexpr eng::color ink_small_print{0.72f, 0.78f, 0.9f, 1};
+constexpr eng::color ink_caption{0.61f, 0.82f, 1, 1};   // captions and hints
+constexpr eng::color ink_dim{0.72f, 0.76f, 0.86f, 1};   // links and asides
 // Canvas units of one world unit: the camera shows 10 units in 360 pixels.
 constexpr float canvas_per_unit = 36;
 

@@ -123,7 +123,7 @@ void add_tagline(eng::world& w, bool classic) {
     } parts[] = {{"setores", "EIGHT SECTORS.", -84, t_setores}, {"chefes", "EIGHT BOSSES.", 84, t_chefes}};
     for (const auto& p : parts) {
         // Unseen until its moment; the splash picks its colours by the mode itself.
-        eng::color ink = classic ? eng::colors::black : eng::color{0.61f, 0.82f, 1, 1};
+        eng::color ink = classic ? eng::colors::black : blocks::ink_caption;
         ink.a = 0;
         eng::ui_text& t = blocks::text(w, ui, p.name, {.at = {p.x, -44}, .size = {168, 16}},
                                        {.text = p.text, .tint = ink, .classic = blocks::classic_look::unchanged});
