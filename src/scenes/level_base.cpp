@@ -69,10 +69,7 @@ constexpr int ordem_nave = 10, ordem_rastro = 9;
 // ============================================================================
 
 eng::object_ref camera(eng::world& w) {
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = eng::colors::menu_background;
+    eng::scene_object& cam = blocks::main_camera(w);
     cam.add<eng::animator>().controller = eng::camera_controller();
     return cam.handle();
 }

@@ -461,19 +461,11 @@ eng::scene_object& add_star_field(eng::world& w, const char* name, bool far, boo
 }
 
 void build_menu_scene(eng::world& w) {
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = eng::colors::menu_background;
+    eng::scene_object& cam = blocks::main_camera(w);
     cam.add<scr>();
 
     w.create("ads").add<ads>();
-    eng::scene_object& music = w.create("musica");
-    auto& ms = music.add<eng::audio_source>();
-    ms.clip = w.res.clip_at("menu");
-    ms.loop = true;
-    ms.play_on_awake = true;
-    ms.volume = 0.5f;
+    blocks::music(w, "menu");
 
     // The menu's behaviours, on one object with the clicks' sound.
     eng::scene_object& ctl = w.create("controle");

@@ -10,17 +10,9 @@
 #include "scenes/scene_blocks.hpp"
 
 results_parts add_results_base(eng::world& w, const char* musica, float linha_y) {
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = eng::colors::menu_background;
+    blocks::main_camera(w);
 
-    eng::scene_object& m = w.create("musica");
-    auto& ms = m.add<eng::audio_source>();
-    ms.clip = w.res.clip_at(musica);
-    ms.loop = true;
-    ms.play_on_awake = true;
-    ms.volume = 0.5f;
+    blocks::music(w, musica);
 
     results_parts r;
     eng::scene_object& ctl = w.create("controle");

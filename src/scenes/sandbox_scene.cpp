@@ -4,6 +4,7 @@
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/camera.hpp"
 #include "platform/world.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
@@ -72,10 +73,7 @@ eng::object_ref make_template(eng::world& w, const char* name, std::string_view 
 } // namespace
 
 void build_sandbox_scene(eng::world& w) {
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = eng::colors::menu_background;
+    blocks::main_camera(w);
 
     eng::scene_object& pool_obj = w.create("pool");
     auto& pool = pool_obj.add<tiro_player_pool>();

@@ -1,6 +1,7 @@
 #pragma once
 // The building blocks every scene builder shares, under one set of names.
 //
+// [SECTION] scene parts          the main camera, the scene's song
 // [SECTION] templates            template roots and children, pictures on a child
 // [SECTION] interface elements   placed in canvas units (640x360, y up)
 // [SECTION] pictures and texts   and how each looks in the classic colour mode
@@ -22,6 +23,8 @@
 #include "game/core/resource_paths.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/camera.hpp"
 #include "platform/physics.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/text_align.hpp"
@@ -33,6 +36,30 @@
 #include "platform/world.hpp"
 
 namespace blocks {
+
+// ============================================================================
+// [SECTION] scene parts
+// ============================================================================
+
+// "Main Camera": ten units before the scene, clearing to `background`.
+inline eng::scene_object& main_camera(eng::world& w, eng::color background = eng::colors::menu_background) {
+    eng::scene_object& cam = w.create("Main Camera");
+    cam.tag = eng::main_camera_tag;
+    cam.local_position = {0, 0, -10};
+    cam.add<eng::camera>().background = background;
+    return cam;
+}
+
+// "musica": the scene's song, from the start, looping, at half volume.
+inline eng::scene_object& music(eng::world& w, const char* clip) {
+    eng::scene_object& m = w.create("musica");
+    auto& a = m.add<eng::audio_source>();
+    a.clip = w.res.clip_at(clip);
+    a.loop = true;
+    a.play_on_awake = true;
+    a.volume = 0.5f;
+    return m;
+}
 
 // ============================================================================
 // [SECTION] templates

@@ -138,10 +138,7 @@ void add_tagline(eng::world& w, bool classic) {
 
 void build_splash_scene(eng::world& w) {
     const bool classic = w.store.get(keys::visual_retro);
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = classic ? eng::colors::retro_green : eng::colors::menu_background;
+    blocks::main_camera(w, classic ? eng::colors::retro_green : eng::colors::menu_background);
 
     add_star_field(w, "estrelas_longe", true, classic);
     add_star_field(w, "estrelas", false, classic);

@@ -4,13 +4,11 @@
 #include "platform/camera.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "scenes/frontend_scenes.hpp"
+#include "scenes/scene_blocks.hpp"
 
 void build_splash_simple_scene(eng::world& w) {
     const bool classic = w.store.get(keys::visual_retro);
-    eng::scene_object& cam = w.create("Main Camera");
-    cam.tag = eng::main_camera_tag;
-    cam.local_position = {0, 0, -10};
-    cam.add<eng::camera>().background = classic ? eng::colors::retro_green : eng::colors::menu_background;
+    blocks::main_camera(w, classic ? eng::colors::retro_green : eng::colors::menu_background);
 
     eng::scene_object& titulo = w.create("logo");
     titulo.local_position = {-0.5f, 0.3f, 0};
