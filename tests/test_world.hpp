@@ -15,8 +15,8 @@ namespace test {
 
 struct world_options {
     bool art = false;                        // every picture of the game (quick to load)
-    std::vector<std::string> silent_clips;   // clips the scenes play, as silence
-    std::vector<std::string> marker_scenes;  // each holds one object "<name>_marker"
+    std::vector<std::string> silent_clips{}; // clips the scenes play, as silence
+    std::vector<std::string> marker_scenes{}; // each holds one object "<name>_marker"
 };
 
 inline void add_art(eng::world& w) {
