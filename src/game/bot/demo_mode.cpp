@@ -4,13 +4,13 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
+#include "scenes/scene_blocks.hpp"
 
 namespace {
 
 // Over every scene, under the ads' overlay, so the label shows on the
 // menu, the levels and the end screens alike.
 constexpr int label_sorting_order = 29000;
-constexpr eng::color label_tint{1, 0.82f, 0.25f, 1};
 
 } // namespace
 
@@ -20,15 +20,10 @@ void demo_mode::begin(eng::world& w) {
     root.add<eng::ui_rect>().stretch = true;
     // Text only: it takes no touches, so the autopilot's finger and the
     // buttons below it work as without it.
-    eng::scene_object& o = w.create("demo_text", &root);
-    auto& r = o.add<eng::ui_rect>();
-    r.anchor = {0.5f, 0};
-    r.size = {420, 20};
-    o.local_position = {0, 30, 0};
-    auto& t = o.add<eng::ui_text>();
-    t.text = "DEMO - TAP OR PRESS A KEY TO PLAY";
-    t.scale = 2;
-    t.tint = label_tint;
+    blocks::text(w, root, "demo_text", {.anchor = {0.5f, 0}, .at = {0, 30}, .size = {420, 20}},
+                 {.text = "DEMO - TAP OR PRESS A KEY TO PLAY",
+                  .tint = blocks::ink_score,
+                  .classic = blocks::classic_look::unchanged});
     w.keep_across_scenes(root);
     label_ = root.handle();
     running_ = true;
