@@ -333,9 +333,7 @@ void build_level_base(eng::world& w, level_scene& s) {
     pool(w, s);
     sons(w, s);
 
-    eng::scene_object& canvas = w.create(names::canvas);
-    canvas.add<eng::canvas>();
-    canvas.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& canvas = blocks::screen_canvas(w, names::canvas);
     s.canvas = canvas.handle();
     coracoes(w, canvas, s);
     grupo_botoes(w, canvas, s);

@@ -24,9 +24,7 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
     r.placar->particula_fase1b = add_star_field(w, "particula_fase1b", true, true).handle();
     r.placar->particula_fase1_2b = add_star_field(w, "particula_fase1_2b", false, true).handle();
 
-    eng::scene_object& canvas = w.create(names::canvas);
-    canvas.add<eng::canvas>();
-    canvas.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& canvas = blocks::screen_canvas(w, names::canvas);
     r.canvas = &canvas;
     // The run's score beside the high score, its kills and time under them.
     auto& resumo = ctl.add<resumo_corrida>();

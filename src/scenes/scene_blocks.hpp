@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks every scene builder shares, under one set of names.
 //
-// [SECTION] scene parts          the main camera, the scene's song
+// [SECTION] scene parts          the main camera, the scene's song, a screen's canvas
 // [SECTION] templates            template roots and children, pictures on a child
 // [SECTION] interface elements   placed in canvas units (640x360, y up)
 // [SECTION] pictures and texts   and how each looks in the classic colour mode
@@ -29,6 +29,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/text_align.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_action.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -59,6 +60,15 @@ inline eng::scene_object& music(eng::world& w, const char* clip) {
     a.play_on_awake = true;
     a.volume = 0.5f;
     return m;
+}
+
+// A canvas over the whole screen; canvases draw by `sorting_order`, the
+// higher over the lower.
+inline eng::scene_object& screen_canvas(eng::world& w, std::string name, int sorting_order = 0) {
+    eng::scene_object& c = w.create(std::move(name));
+    c.add<eng::canvas>().sorting_order = sorting_order;
+    c.add<eng::ui_rect>().stretch = true;
+    return c;
 }
 
 // ============================================================================

@@ -15,9 +15,7 @@ constexpr int label_sorting_order = 29000;
 } // namespace
 
 void demo_mode::begin(eng::world& w) {
-    eng::scene_object& root = w.create(label_name);
-    root.add<eng::canvas>().sorting_order = label_sorting_order;
-    root.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& root = blocks::screen_canvas(w, label_name, label_sorting_order);
     // Text only: it takes no touches, so the autopilot's finger and the
     // buttons below it work as without it.
     blocks::text(w, root, "demo_text", {.anchor = {0.5f, 0}, .at = {0, 30}, .size = {420, 20}},

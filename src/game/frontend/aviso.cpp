@@ -15,9 +15,7 @@ constexpr int aviso_sorting_order = 200;
 
 void mostrar_aviso(eng::world& w, const std::string& texto, float segundos) {
     if (eng::scene_object* velho = w.find(aviso_nome)) w.destroy(*velho);
-    eng::scene_object& root = w.create(aviso_nome);
-    root.add<eng::canvas>().sorting_order = aviso_sorting_order;
-    root.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& root = blocks::screen_canvas(w, aviso_nome, aviso_sorting_order);
     // Under the menu's links, over the HUD's foot; the same in either colour mode.
     constexpr blocks::classic_look own = blocks::classic_look::unchanged;
     eng::scene_object& band = blocks::element(

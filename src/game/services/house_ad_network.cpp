@@ -239,9 +239,7 @@ void house_ad_network::end_show(ad_completion state) {
 }
 
 void house_ad_network::build_overlay(eng::world& w) {
-    eng::scene_object& root = w.create(std::string(overlay_name));
-    root.add<eng::canvas>().sorting_order = overlay_sorting_order;
-    root.add<eng::ui_rect>().stretch = true;
+    eng::scene_object& root = blocks::screen_canvas(w, std::string(overlay_name), overlay_sorting_order);
     house_ad_panel& panel = root.add<house_ad_panel>();
     w.keep_across_scenes(root);
     show_.overlay = root.handle();
