@@ -7,9 +7,10 @@
 // [SECTION] pictures and texts   and how each looks in the classic colour mode
 // [SECTION] buttons and panels   the menu's button and panel faces, the round control
 //
-// The blocks are for scene builds: the colour-mode switch they put on a
-// picture or text reads its settings when it wakes, which a build holds
-// back until every field is set.
+// The colour-mode switch a picture or text gets keeps the look it has when
+// it wakes, which a scene build holds back until every field is set; the
+// interface made while the game runs (overlays, notices) keeps its own
+// colours instead (classic_look::unchanged).
 //
 // Where a block has many options it takes a def struct, filled with
 // designated initialisers so a call names only what differs:
