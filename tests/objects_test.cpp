@@ -289,6 +289,33 @@ TEST_F(objects, finding_by_many_tags_is_one_pass_in_creation_order) {
     EXPECT_TRUE(w.find_all_with_tags({}).empty());
 }
 
+TEST_F(objects, a_tag_set_later_is_found_under_the_new_tag_in_creation_order) {
+    eng::scene_object& a = w.create("a");
+    eng::scene_object& b = w.create("b");
+    b.tag = "enemy";
+    eng::scene_object& c = w.create("c");
+    c.tag = "enemy";
+    a.tag = "enemy";  // the oldest, tagged last
+    EXPECT_EQ(w.find_all_with_tag("enemy"), (std::vector<eng::scene_object*>{&a, &b, &c}));
+    b.tag = "shot";
+    EXPECT_EQ(w.find_all_with_tag("enemy"), (std::vector<eng::scene_object*>{&a, &c}));
+    EXPECT_EQ(w.find_with_tag("shot"), &b);
+    c.tag = eng::untagged;
+    EXPECT_EQ(w.find_all_with_tag("enemy"), (std::vector<eng::scene_object*>{&a}));
+    EXPECT_EQ(w.find_all_with_tag(eng::untagged), (std::vector<eng::scene_object*>{&c}));
+    constexpr std::string_view both[] = {"shot", "enemy", "shot"};
+    EXPECT_EQ(w.find_all_with_tags(both), (std::vector<eng::scene_object*>{&a, &b})) << "each once";
+    w.destroy(a);
+    frames(1);
+    eng::scene_object& d = w.create("d");  // may take a's slot
+    d.tag = "enemy";
+    EXPECT_EQ(w.find_all_with_tag("enemy"), (std::vector<eng::scene_object*>{&d}));
+    eng::object_tag kept = d.tag;  // a copy is text only: setting it tells nobody
+    kept = "shot";
+    EXPECT_EQ(w.find_with_tag("enemy"), &d);
+    EXPECT_EQ(d.tag, "enemy");
+}
+
 // ---- templates and spawn ---------------------------------------------------------
 
 // A ship template: root with a holder, a gun child with a tracer, and a

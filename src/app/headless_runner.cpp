@@ -63,7 +63,7 @@ json dump_scene(world& w, double t) {
         vec3 p = o.position();
         vec3 s = o.local_scale;
         scene_object* parent = o.parent();
-        json entry = {{"name", o.name}, {"tag", o.tag}, {"active", o.active_in_hierarchy()},
+        json entry = {{"name", o.name}, {"tag", o.tag.str()}, {"active", o.active_in_hierarchy()},
                       {"layer", o.layer}, {"x", round5(p.x)}, {"y", round5(p.y)}, {"z", round5(p.z)},
                       {"sx", round5(s.x)}, {"sy", round5(s.y)}, {"sz", round5(s.z)},
                       {"parent", parent ? json(parent->name) : json(nullptr)}};

@@ -48,7 +48,7 @@ private:
     friend class scene_object;
     // What the frame loop steps it as; found once when it is attached, so
     // that the loop makes no type tests per frame.
-    enum class role : std::uint8_t { plain, collider, body, animator, particles, sound };
+    enum class role : std::uint8_t { plain, behaviour, collider, body, animator, particles, sound };
     role role_ = role::plain;
     scene_object* owner_ = nullptr;
     world* world_ = nullptr;

@@ -14,6 +14,13 @@ object_ref scene_object::handle() const {
     return r;
 }
 
+void object_tag::set(std::string_view text) {
+    if (text_ == text) return;
+    std::string was = std::move(text_);
+    text_ = std::string(text);
+    if (owner_) owner_->w().tag_changed(*owner_, was);
+}
+
 void scene_object::set_active(bool on) { world_->set_active(*this, on); }
 
 scene_object* scene_object::parent() const { return parent_ ? world_->get(parent_) : nullptr; }

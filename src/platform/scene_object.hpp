@@ -9,6 +9,7 @@
 
 #include "platform/component.hpp"
 #include "platform/math.hpp"
+#include "platform/object_tag.hpp"
 
 namespace eng {
 
@@ -20,7 +21,7 @@ inline constexpr std::string_view main_camera_tag = "MainCamera";
 class scene_object {
 public:
     std::string name;
-    std::string tag{untagged};
+    object_tag tag{untagged};
     int layer = 0;
 
     // Transform, relative to the parent. Rotation in degrees (only z turns
@@ -82,6 +83,9 @@ private:
     bool template_ = false;
     bool keep_across_scenes_ = false;
     bool destroy_queued_ = false;
+    // Colliders, bodies, animators, particles and sounds: what the world's
+    // lists of them hold of this object (none: the lists pass it by).
+    std::uint16_t listed_components_ = 0;
 };
 
 template <class T, class... Args>

@@ -154,6 +154,8 @@ public:
     void set_active(scene_object& obj, bool on);
     void set_parent(scene_object& child, scene_object* parent, bool keep_world_position);
     const std::vector<collider*>& live_colliders();
+    // An object's tag was set (object_tag tells): it moves to the new tag's list.
+    void tag_changed(scene_object& obj, std::string_view was);
 
 private:
     struct slot {
@@ -218,6 +220,16 @@ private:
     std::vector<slot> slots_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<object_id> order_;  // creation order of live objects
+    bool freed_since_pruned_ = false;  // order_ and by_tag_ may hold ids of freed objects
+    // Live objects by tag, each list in creation order (serial), for finding
+    // by tag; the untagged are not listed (finding them walks order_).
+    struct tagged {
+        std::uint64_t serial;
+        object_id id;
+    };
+    std::map<std::string, std::vector<tagged>, std::less<>> by_tag_;
+    const std::vector<tagged>* wearing(std::string_view tag) const;
+    void prune_freed();
     std::size_t live_count_ = 0;
     std::uint64_t next_serial_ = 1;
     std::uint32_t next_collider_key_ = 1;
@@ -304,8 +316,10 @@ void world::for_each_behaviour(Fn&& fn) {
         scene_object* o = get(order_[i]);
         if (!o || !o->active_in_hierarchy()) continue;
         for (std::size_t j = 0; j < o->components_.size(); ++j) {
-            behaviour* b = o->components_[j]->as_behaviour();
-            if (b && b->enabled() && b->started_) {
+            component* c = o->components_[j].get();
+            if (c->role_ != component::role::behaviour) continue;
+            behaviour* b = static_cast<behaviour*>(c);
+            if (b->enabled() && b->started_) {
                 fn(*b);
                 if (!get(order_[i]) || !o->active_in_hierarchy()) break;
             }

@@ -98,7 +98,7 @@ void world::end_of_frame() {
         for (object_id id : batch)
             if (scene_object* o = get(id)) free_object(*o);
     }
-    std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
+    if (freed_since_pruned_) prune_freed();
     if (scene_pending_) {
         scene_pending_ = false;
         std::string name = pending_scene_;

@@ -19,7 +19,7 @@ namespace {
 // Many tags share a length ("Untagged", "inimigo7"): the first letter
 // settles most comparisons without a call to compare the rest.
 bool has_tag(const scene_object& o, std::string_view tag) {
-    return o.tag.size() == tag.size() && (tag.empty() || (o.tag[0] == tag[0] && o.tag == tag));
+    return o.tag.size() == tag.size() && (tag.empty() || (o.tag.str()[0] == tag[0] && o.tag == tag));
 }
 
 } // namespace
@@ -53,6 +53,7 @@ scene_object& world::new_object(std::string name, bool is_template) {
     s.obj = std::make_unique<scene_object>();
     scene_object& o = *s.obj;
     o.world_ = this;
+    o.tag.owner_ = &o;
     o.id_ = {index, s.generation};
     o.name = std::move(name);
     o.serial_ = next_serial_++;
@@ -195,32 +196,82 @@ scene_object* world::find_even_inactive(std::string_view name) const {
     return nullptr;
 }
 
+const std::vector<world::tagged>* world::wearing(std::string_view tag) const {
+    auto it = by_tag_.find(tag);
+    return it == by_tag_.end() ? nullptr : &it->second;
+}
+
 scene_object* world::find_with_tag(std::string_view tag) const {
-    for (object_id id : order_) {
-        scene_object* o = get(id);
-        if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) return o;
+    if (tag == untagged) {
+        for (object_id id : order_) {
+            scene_object* o = get(id);
+            if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) return o;
+        }
+        return nullptr;
     }
+    if (const std::vector<tagged>* list = wearing(tag))
+        for (const tagged& t : *list) {
+            scene_object* o = get(t.id);
+            if (o && !o->destroy_queued_ && o->active_in_hierarchy()) return o;
+        }
     return nullptr;
 }
 
 std::vector<scene_object*> world::find_all_with_tag(std::string_view tag) const {
-    std::vector<scene_object*> out;
-    for (object_id id : order_) {
-        scene_object* o = get(id);
-        if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) out.push_back(o);
-    }
-    return out;
+    return find_all_with_tags(std::span<const std::string_view>(&tag, 1));
 }
 
 std::vector<scene_object*> world::find_all_with_tags(std::span<const std::string_view> tags) const {
     std::vector<scene_object*> out;
-    for (object_id id : order_) {
-        scene_object* o = get(id);
-        if (!o || o->destroy_queued_) continue;
-        const bool wanted = std::any_of(tags.begin(), tags.end(), [o](std::string_view t) { return has_tag(*o, t); });
-        if (wanted && o->active_in_hierarchy()) out.push_back(o);
+    if (std::find(tags.begin(), tags.end(), untagged) != tags.end()) {
+        // Most objects wear no tag of their own: for those, every object is looked at.
+        for (object_id id : order_) {
+            scene_object* o = get(id);
+            if (!o || o->destroy_queued_) continue;
+            const bool wanted = std::any_of(tags.begin(), tags.end(), [o](std::string_view t) { return has_tag(*o, t); });
+            if (wanted && o->active_in_hierarchy()) out.push_back(o);
+        }
+        return out;
     }
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (std::find(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(i), tags[i]) != tags.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;  // a tag asked twice is looked up once
+        if (const std::vector<tagged>* list = wearing(tags[i]))
+            for (const tagged& t : *list) {
+                scene_object* o = get(t.id);
+                if (o && !o->destroy_queued_ && o->active_in_hierarchy()) out.push_back(o);
+            }
+    }
+    // Each list is in creation order; several are merged into it.
+    if (tags.size() > 1)
+        std::sort(out.begin(), out.end(), [](const scene_object* a, const scene_object* b) { return a->serial_ < b->serial_; });
     return out;
+}
+
+void world::tag_changed(scene_object& obj, std::string_view was) {
+    if (obj.template_) return;  // templates are never found
+    if (was != untagged)
+        if (auto it = by_tag_.find(was); it != by_tag_.end())
+            std::erase_if(it->second, [&obj](const tagged& t) { return t.id == obj.id_; });
+    if (obj.tag == untagged) return;
+    auto it = by_tag_.find(obj.tag.str());
+    if (it == by_tag_.end()) it = by_tag_.emplace(obj.tag.str(), std::vector<tagged>{}).first;
+    std::vector<tagged>& list = it->second;
+    const tagged entry{obj.serial_, obj.id_};
+    if (list.empty() || list.back().serial < entry.serial) {
+        list.push_back(entry);  // the usual case: a tag set as the object is made
+        return;
+    }
+    auto at = std::lower_bound(list.begin(), list.end(), entry.serial,
+                               [](const tagged& t, std::uint64_t serial) { return t.serial < serial; });
+    list.insert(at, entry);
+}
+
+void world::prune_freed() {
+    auto gone = [this](object_id id) { return get(id) == nullptr; };
+    std::erase_if(order_, gone);
+    for (auto& [tag, list] : by_tag_) std::erase_if(list, [&gone](const tagged& t) { return gone(t.id); });
+    freed_since_pruned_ = false;
 }
 
 camera* world::main_camera() const {
@@ -249,7 +300,7 @@ bool world::wake_new_behaviours(scene_object& obj) {
 
 void world::bring_up(scene_object& obj) {
     // Awake and enable every behaviour of the tree, in tree order.
-    colliders_dirty_ = true;
+    if (obj.listed_components_ > 0) colliders_dirty_ = true;
     if (!obj.active_in_hierarchy() || !wake_new_behaviours(obj)) return;
     for (std::size_t i = 0; i < obj.children_.size(); ++i)
         if (scene_object* c = get(obj.children_[i])) bring_up(*c);
@@ -273,11 +324,10 @@ void world::end_building() {
 }
 
 void world::component_added(component& c) {
-    colliders_dirty_ = true;
     using role = component::role;
     // Behaviours are never stepped; the stepped kinds are final, so only
     // the collider test walks the hierarchy.
-    c.role_ = c.as_behaviour()                       ? role::plain
+    c.role_ = c.as_behaviour()                       ? role::behaviour
               : component_cast<rigid_body>(&c)      ? role::body
               : component_cast<animator>(&c)        ? role::animator
               : component_cast<particle_system>(&c) ? role::particles
@@ -286,6 +336,11 @@ void world::component_added(component& c) {
                                                     : role::plain;
     if (c.role_ == role::collider) static_cast<collider&>(c).key_ = next_collider_key_++;
     scene_object* o = c.owner_;
+    // Only what the world's lists hold changes them.
+    if (c.role_ != role::plain && c.role_ != role::behaviour) {
+        ++o->listed_components_;
+        colliders_dirty_ = true;
+    }
     behaviour* b = c.as_behaviour();
     if (b && building_ && !o->template_ && o->serial_ < build_serial_ &&
         std::find(built_.begin(), built_.end(), o->id_) == built_.end())
@@ -425,7 +480,8 @@ void world::free_object(scene_object& obj, bool parent_going) {
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     free_slots_.push_back(obj.id_.index);
-    colliders_dirty_ = true;
+    if (obj.listed_components_ > 0) colliders_dirty_ = true;
+    freed_since_pruned_ = true;
     // A child made by an on_destroy above outlives it, a root from now on.
     std::vector<object_id> left = std::move(obj.children_);
     s.obj.reset();

@@ -25,7 +25,7 @@ const std::vector<collider*>& world::live_colliders() {
     stepped_.clear();
     for (object_id id : order_) {
         scene_object* o = get(id);
-        if (!o) continue;
+        if (!o || o->listed_components_ == 0) continue;
         for (const auto& c : o->components_)
             if (c->role_ == component::role::animator || c->role_ == component::role::particles ||
                 c->role_ == component::role::sound)

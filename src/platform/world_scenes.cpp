@@ -40,7 +40,7 @@ void world::unload_scene() {
         if (goes(s.obj.get()) && s.obj->template_) doomed.push_back(s.obj->id_);
     for (object_id id : doomed)
         if (scene_object* o = get(id)) free_object(*o);
-    std::erase_if(order_, [this](object_id id) { return get(id) == nullptr; });
+    prune_freed();
     // Objects kept across the load keep their pending destroys.
     std::erase_if(delayed_destroys_, [this](const delayed_destroy& d) { return get(d.id) == nullptr; });
     std::erase_if(destroy_queue_, [this](object_id id) { return get(id) == nullptr; });
