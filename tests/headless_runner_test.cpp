@@ -79,8 +79,8 @@ TEST_F(headless, an_input_file_that_is_not_a_regular_file_is_refused_without_blo
     std::filesystem::create_symlink("/dev/zero", path("zero.txt"));
     std::filesystem::create_directories(dir / "in_dir");
     for (const char* name : {"in.fifo", "zero.txt", "in_dir", "missing.txt"}) {
-        for (const std::string& args : {"--scene sandbox --frames 5 --input ", "--replay "}) {
-            run_result r = run("--headless " + args + path(name));
+        for (const char* args : {"--scene sandbox --frames 5 --input ", "--replay "}) {
+            run_result r = run(std::string("--headless ") + args + path(name));
             EXPECT_EQ(r.exit_code, 2) << args << name;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << name << ": " << r.err;
         }

@@ -201,9 +201,13 @@ TEST_F(menu_world, locked_buttons_carry_a_padlock_and_the_classic_mode_paints_th
             SCOPED_TRACE(n);
             controlefases& c = level(n);
             EXPECT_TRUE(classic(c.fundobt.get()->tint)) << "face";
-            if (c.txtfase.get()->enabled()) EXPECT_TRUE(classic(c.txtfase.get()->tint)) << "caption";
+            if (c.txtfase.get()->enabled()) {
+                EXPECT_TRUE(classic(c.txtfase.get()->tint)) << "caption";
+            }
             for (auto* s : {c.estrela1.get(), c.estrela2.get(), c.estrela3.get()})
-                if (s->enabled()) EXPECT_TRUE(classic(s->tint)) << "star";
+                if (s->enabled()) {
+                    EXPECT_TRUE(classic(s->tint)) << "star";
+                }
         }
     }
     const eng::color rating = named("estrela_avaliar").get<eng::ui_image>()->tint;

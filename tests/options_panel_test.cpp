@@ -255,7 +255,9 @@ TEST_F(scheme_buttons, the_scheme_in_force_shows_from_the_first_frame_without_wr
         std::vector<bool> want(3, false);
         want[static_cast<std::size_t>(c.lit)] = true;
         EXPECT_EQ(lit(), want);
-        if (c.stored == -1) EXPECT_FALSE(w.store.has("controle")) << "showing writes nothing";
+        if (c.stored == -1) {
+            EXPECT_FALSE(w.store.has("controle")) << "showing writes nothing";
+        }
         w.destroy(*panel);
         frames(1);
     }

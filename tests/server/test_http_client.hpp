@@ -72,7 +72,7 @@ public:
             auto& res = parser.get();
             http_reply reply{static_cast<int>(res.result_int()), res.body(), std::string(res[http::field::retry_after]),
                              std::string(res[http::field::www_authenticate]),
-                             std::string(res[http::field::content_type])};
+                             std::string(res[http::field::content_type]), {}};
             for (const auto& f : res) {
                 std::string name(f.name_string());
                 for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
