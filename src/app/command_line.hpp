@@ -53,16 +53,8 @@ struct parse_result {
 parse_result parse_command_line(const std::vector<std::string>& args);
 const char* usage_text();
 
-// Frames a headless run takes (from --frames, --seconds or its default,
-// and far enough for --at); parse_command_line has checked that this is
-// 1 .. max_run_frames.
-long frames_to_run(const command_line& c);
-
-// The files the options name, looked at before anything runs: an input
-// must be a regular file, an output must be a place that can be written
-// (not a directory, its directory there, nobody-reads FIFOs refused).
-// Empty when all are good, else one line naming the first problem.
-std::string check_command_line_files(const command_line& c);
+// Outside text inside an error: quoted, and kept to one printable line.
+std::string quoted(std::string_view s);
 
 // Prints "parsec-patrol: " and the message as one printable line.
 void print_error(std::string_view message);

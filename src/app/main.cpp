@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/argument_checks.hpp"
 #include "app/command_line.hpp"
 #include "app/headless_runner.hpp"
 #include "app/window_main.hpp"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
-#include "app/file_storage.hpp"
+#include "app/replay_files.hpp"
+#include "app/runner_json.hpp"
 #include "game/host/replay_check.hpp"
 #include "platform/replay/replay.hpp"
 
@@ -25,21 +25,6 @@ nlohmann::json claim_json(const replay_claim& c) {
 }
 
 } // namespace
-
-bool write_replay_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    file_storage file(path);
-    return file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-std::optional<std::vector<std::uint8_t>> read_replay_file(const std::string& path, std::string* error) {
-    file_storage file(path, replay_limits{}.max_bytes);
-    std::optional<std::string> text = file.read();
-    if (!text) {
-        if (error) *error = file.last_error().empty() ? "there is no replay \"" + path + "\"" : file.last_error();
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(text->begin(), text->end());
-}
 
 int run_replay_headless(const command_line& cl) {
     std::string error;
@@ -61,7 +46,7 @@ int run_replay_headless(const command_line& cl) {
         report["claimed"] = claim_json(r.claimed);
         report["wall_seconds"] = wall;
         std::ofstream out(cl.report_file, std::ios::binary);
-        out << report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << json_line(report) << '\n';
         if (!out) {
             print_error("cannot write report \"" + cl.report_file + "\"");
             return 2;

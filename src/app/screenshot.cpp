@@ -1,19 +1,10 @@
 #include "app/screenshot.hpp"
 
 #include "app/png_writer.hpp"
-#include "game/core/settings_keys.hpp"
-#include "platform/assets_loader.hpp"
-#include "platform/raster/scene_renderer.hpp"
-#include "platform/world.hpp"
+#include "game/host/game_host.hpp"
 
 namespace eng {
 
-bool write_screenshot(world& w, const std::string& path) {
-    std::unique_ptr<font> f = load_font(w.log);
-    framebuffer fb;
-    fb.pixels.resize(static_cast<std::size_t>(fb.width) * fb.height);
-    render_scene(w, fb, *f, w.store.get(keys::visual_retro));
-    return write_png(path, fb);
-}
+bool write_screenshot(game_host& host, const std::string& path) { return write_png(path, host.draw()); }
 
 } // namespace eng

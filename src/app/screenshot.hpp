@@ -1,12 +1,12 @@
 #pragma once
-// Draws the world's current frame exactly as the window would and writes it
-// as a PNG.
+// --screenshot: the frame as the game host draws it for the window (the
+// palette the game chose, a watched run's marks), written as a PNG.
 #include <string>
+
+class game_host;
 
 namespace eng {
 
-class world;
-
-bool write_screenshot(world& w, const std::string& path);
+bool write_screenshot(game_host& host, const std::string& path);
 
 } // namespace eng

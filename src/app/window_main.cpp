@@ -6,7 +6,7 @@
 #include "app/data_dir.hpp"
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
-#include "app/replay_runner.hpp"
+#include "app/replay_files.hpp"
 #include "game/bot/demo_mode.hpp"
 #include "game/game.hpp"
 #include "game/host/replay_player.hpp"
