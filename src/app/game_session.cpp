@@ -6,6 +6,7 @@
 
 #include "app/data_dir.hpp"
 #include "app/file_storage.hpp"
+#include "app/stored_file.hpp"
 #include "game/core/settings_keys.hpp"
 #include "platform/replay/replay.hpp"
 
@@ -18,40 +19,6 @@ constexpr std::size_t max_settings_bytes = std::size_t{4} << 20;
 constexpr std::size_t max_board_bytes = std::size_t{1} << 20;
 // A kept run is a replay file; the replay reader refuses larger ones.
 constexpr std::size_t max_run_bytes = replay_limits{}.max_bytes;
-
-// Keeps the player's file safe when it exists but could not be read: the
-// game plays on from memory and never overwrites it.
-class read_only_guard final : public settings_storage {
-public:
-    std::optional<std::string> read() override { return std::nullopt; }
-    bool write(std::string_view) override { return true; }
-};
-
-// A stored file, opened for the session: a temporary left by a save that was
-// cut short is removed, and a file too large to be ours is treated as
-// damaged (kept aside before the first save). Null, logged, when the file
-// is there but cannot be read (not a regular file, no permission): then
-// nothing may save over it.
-std::unique_ptr<file_storage> open_stored(const std::string& path, std::size_t max_bytes, const char* what,
-                                          std::vector<std::string>& log) {
-    auto file = std::make_unique<file_storage>(path, max_bytes);
-    if (file->remove_leftover_temporary())
-        log.push_back(std::string(what) + ": removed '" + file->target() + ".tmp', left by a save that was cut short");
-    file->read();
-    switch (file->last_status()) {
-        case read_status::ok:
-        case read_status::missing: return file;
-        case read_status::too_large:
-            log.push_back(std::string(what) + ": not loaded: " + file->last_error() + "; starting afresh");
-            file->keep_before_next_write();
-            return file;
-        case read_status::not_regular:
-        case read_status::failed: break;
-    }
-    log.push_back(std::string(what) + ": could not read: " + file->last_error() +
-                  "; playing on without saving it, so it is kept as it is");
-    return nullptr;
-}
 
 } // namespace
 
