@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "bot_test_session.hpp"
+#include "game/level/respawinimigos.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/song.hpp"
 #include "platform/audio/synth.hpp"
@@ -175,6 +177,55 @@ TEST_F(lazy_clips, with_a_budget_a_song_starting_to_be_made_first_frees_the_unus
     EXPECT_FALSE(next->empty());
 }
 
+TEST_F(lazy_clips, a_song_wanted_within_some_frames_is_whole_in_time_and_goes_first) {
+    const audio_clip* leisure = res.clip_at("intrologo");
+    res.make_some(1);  // under way at leisure
+    const audio_clip* soon = res.clip_at("gameover");
+    for (int frames : {2, 5}) {
+        SCOPED_TRACE(frames);
+        res.prefetch_clip("boss_intro", frames);
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_FALSE(res.clip_made("boss_intro")) << i;
+            res.make_some(1);  // a budget far too small to make it in time at leisure
+        }
+        EXPECT_TRUE(res.clip_made("boss_intro"));
+        EXPECT_EQ(res.clip_at("boss_intro")->pcm, made_at_once("boss_intro"));
+        res.release_unused({}, nullptr);  // no budget: freeing nothing, and not made again
+        res.set_unused_clip_budget(0);
+        res.new_scene();
+        res.release_unused({}, nullptr);
+        res.set_unused_clip_budget(static_cast<std::size_t>(-1));
+        EXPECT_FALSE(res.clip_made("boss_intro"));
+    }
+    EXPECT_FALSE(res.clip_made("intrologo"));
+    EXPECT_FALSE(res.clip_made("gameover"));
+    for (int i = 0; i < 100000 && !res.clip_made("gameover"); ++i) res.make_some(eng::audio_sample_rate);
+    EXPECT_EQ(leisure->pcm, made_at_once("intrologo"));
+    EXPECT_EQ(soon->pcm, made_at_once("gameover"));
+}
+
+TEST_F(lazy_clips, a_song_looked_up_ahead_stays_until_played_or_the_scene_changes) {
+    res.set_unused_clip_budget(0);
+    res.prefetch_clip("boss_intro", 2);
+    res.make_some(1);
+    res.make_some(1);
+    ASSERT_TRUE(res.clip_made("boss_intro"));
+    res.release_unused({}, nullptr);  // another song starting to be made, within the scene
+    EXPECT_TRUE(res.clip_made("boss_intro")) << "made for what comes next";
+    res.new_scene();
+    res.release_unused({}, nullptr);
+    EXPECT_FALSE(res.clip_made("boss_intro")) << "the scene it was made for never came";
+
+    const audio_clip* tune = res.clip_at("boss_intro");
+    res.prefetch_clip("boss_intro", 1);
+    res.make_some(1);
+    res.ready(tune);  // played: from now on kept only while held
+    res.release_unused({tune}, nullptr);
+    EXPECT_TRUE(res.clip_made("boss_intro"));
+    res.release_unused({}, nullptr);
+    EXPECT_FALSE(res.clip_made("boss_intro"));
+}
+
 TEST(clip_samples, rounding_matches_lrint_and_bad_values_are_silence) {
     const float cases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f / 32767, 1.5f / 32767, -2.5f / 32767, 0.3f, -0.7f,
                            1e-9f, 0.99999f, 2.0f, -7.0f};
@@ -252,6 +303,54 @@ TEST_F(lazy_clips_in_game, with_a_budget_a_tune_changed_within_the_scene_frees_t
     EXPECT_FALSE(music->clip->empty());
     EXPECT_TRUE(first->empty()) << "nothing holds the first tune any more";
     EXPECT_FALSE(w->res.clip_made("v2/fundo1"));
+}
+
+// Each music that follows a fade, a panel or a boss is made before it plays:
+// the frame a level or an end screen starts on makes no song.
+TEST_F(lazy_clips_in_game, the_menu_makes_the_first_tune_while_its_fade_runs) {
+    load("menu");
+    frames(30);
+    EXPECT_FALSE(w->res.clip_made("v2/fundo1")) << "the menu keeps to its own music";
+    press("fase1");
+    frames(2);
+    EXPECT_FALSE(w->res.clip_made("v2/fundo1")) << "made in slices, not at the press";
+    for (int i = 0; i < 60 * 3 && w->scene_name() == "menu"; ++i) w->run_frame(bot_test::dt);
+    ASSERT_EQ(w->scene_name(), "fase1");
+    EXPECT_TRUE(w->res.clip_made("v2/fundo1")) << "whole before the level's first frame";
+    EXPECT_EQ(eng::audio_source_on(*w, "somfundo")->clip->pcm, eng::synthesize(asset("v2/fundo1"), w->log).pcm);
+}
+
+TEST_F(lazy_clips_in_game, a_campaign_makes_each_next_music_before_it_plays) {
+    w->res.set_unused_clip_budget(0);  // as the window does: what was made ahead is kept for its use
+    load("menu");
+    autopilot bot;
+    std::string scene = w->scene_name();
+    int level = 0;
+    std::vector<std::string> late;
+    int checked = 0;
+    for (long f = 0; f < 3600L * 60 && !bot.finished(); ++f) {
+        // A level change within the scene plays its tune in the frame that
+        // changes it: the tune must be whole before that frame.
+        const std::string next = "v2/fundo" + std::to_string(respawinimigos::fase + 1);
+        const bool next_made = w->res.clip_made(next);
+        bot.play(*w);
+        w->run_frame(bot_test::dt);
+        if (w->scene_name() != scene) {  // a new scene plays its music from its first frame, still to come
+            scene = w->scene_name();
+            level = respawinimigos::fase;
+            auto music = eng::audio_source_on(*w, scene == "fase1" ? "somfundo" : "musica");
+            ASSERT_TRUE(music) << scene;
+            ++checked;
+            if (!w->res.clip_made(music->clip->name)) late.push_back(scene + ": " + music->clip->name);
+        } else if (scene == "fase1" && respawinimigos::fase != level) {
+            level = respawinimigos::fase;
+            ++checked;
+            if (!next_made) late.push_back(next);
+        }
+    }
+    EXPECT_TRUE(bot.won());
+    EXPECT_EQ(checked, 10) << "the level scene, its first level, seven level changes and the end scene";
+    EXPECT_TRUE(late.empty()) << late.front();
 }
 
 TEST_F(lazy_clips_in_game, a_level_plays_its_music_whole_from_its_first_frame) {

@@ -91,12 +91,27 @@ const audio_clip* resources::clip_at(std::string_view path) {
     return e.clip.get();
 }
 
+void resources::prefetch_clip(std::string_view path, int frames) {
+    if (!clip_at(path)) return;  // logged
+    auto it = clips_.find(path);
+    clip_entry& e = it->second;
+    if (!e.asset || e.asset->format != sound_format::song) return;  // made already when looked up
+    e.wanted_in = scene_;
+    if (e.made || frames <= 0) return;
+    e.due = e.due > 0 ? std::min(e.due, frames) : frames;
+    std::erase(to_make_, it->first);
+    to_make_.push_front(it->first);
+}
+
 const audio_clip* resources::ready(const audio_clip* clip) {
     if (!clip) return nullptr;
     auto it = clips_.find(clip->name);
     if (it == clips_.end() || it->second.clip.get() != clip) return clip;  // a clip of the caller's own
-    it->second.last_need = ++needs_;
-    make_now(it->second);
+    clip_entry& e = it->second;
+    e.last_need = ++needs_;
+    e.due = 0;
+    e.wanted_in = 0;  // from now on kept while something holds it
+    make_now(e);
     return clip;
 }
 
@@ -114,7 +129,13 @@ void resources::make_some(std::size_t budget) {
             continue;
         }
         if (!e->maker) start_making(*e);
-        if (e->maker->step(budget)) {
+        std::size_t slice = budget;
+        if (e->due > 0) {  // the work left spread over the frames left, the last frame takes the rest
+            const auto frames = static_cast<std::size_t>(e->due--);
+            slice = frames == 1 ? static_cast<std::size_t>(-1)
+                                : std::max(budget, (e->maker->work_left() + frames - 1) / frames);
+        }
+        if (slice == static_cast<std::size_t>(-1) || e->maker->step(slice)) {
             finish(*e);
             to_make_.pop_front();
         }
@@ -129,6 +150,7 @@ void resources::release_unused(const std::unordered_set<const audio_clip*>& in_u
     for (auto& [name, e] : clips_) {
         if (!e.asset || e.asset->format != sound_format::song || in_use.count(e.clip.get())) continue;
         if (!e.made) continue;  // not made, or still being made: nothing to free yet
+        if (e.wanted_in == scene_) continue;  // looked up ahead for what comes next
         unused.push_back(&e);
         bytes += e.clip->pcm.size() * sizeof(std::int16_t);
     }

@@ -8,9 +8,12 @@
 // length), a song when it is first played. A song looked up but not yet
 // played is made a slice a frame (make_some), so a scene that holds its boss
 // music for later does not stall when the boss comes; the splash asks for
-// the menu's music this way. A clip made late is the same, sample for
-// sample, as one made early. Songs no scene object uses any more can be
-// freed at a scene change (release_unused) and are made again on need.
+// the menu's music this way. A song the game is about to play (a level that
+// starts once a fade has covered the screen) can be asked for within a
+// number of frames: its slices grow to make it whole in time. A clip made
+// late is the same, sample for sample, as one made early. Songs no scene
+// object uses any more can be freed (release_unused) and are made again on
+// need; one looked up ahead stays until it is played or the scene changes.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -48,11 +51,15 @@ public:
     const audio_clip* clip_at(std::string_view path);
     // The clip whole, made now if it was not yet: for playing it.
     const audio_clip* ready(const audio_clip* clip);
-    // Looks a song up to be made in slices ahead of its use.
-    void prefetch_clip(std::string_view path) { clip_at(path); }
+    // Looks a song up to be made in slices ahead of its use: at leisure, or
+    // (frames > 0) whole within that many calls of make_some, before the
+    // songs asked for at leisure.
+    void prefetch_clip(std::string_view path, int frames = 0);
     // Goes on making the clips looked up ahead of use, by about `budget`
-    // samples of notes.
+    // samples of notes (more for a song wanted within a few frames).
     void make_some(std::size_t budget);
+    // A new scene is being built: songs looked up ahead before it may go.
+    void new_scene() { ++scene_; }
     // Frees the songs outside `in_use`, least recently needed first, while
     // the made songs outside it hold more than the unused-clip budget;
     // `before_free` is told of each first (to silence voices playing it).
@@ -85,6 +92,8 @@ private:
         std::unique_ptr<sound_maker> maker;      // a making under way
         bool made = true;
         std::uint64_t last_need = 0;             // for freeing the longest unneeded first
+        int due = 0;                             // frames left to make it whole in; 0: at leisure
+        std::uint64_t wanted_in = 0;             // the scene that looked it up ahead; 0: played since
     };
 
     void missing(std::string_view kind, std::string_view path) const;
@@ -98,6 +107,7 @@ private:
     std::map<std::string, clip_entry, std::less<>> clips_;
     std::deque<std::string> to_make_;  // songs looked up and not made yet, in order of asking
     std::uint64_t needs_ = 0;
+    std::uint64_t scene_ = 1;
     std::size_t unused_clip_budget_ = static_cast<std::size_t>(-1);
     std::function<void()> before_making_song_;
     sound_detail detail_ = sound_detail::samples;

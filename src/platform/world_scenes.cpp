@@ -66,6 +66,7 @@ bool world::load_scene_now(std::string_view name) {
     if (scene_entering_hook) scene_entering_hook(it->first);
     scene_name_ = it->first;
     scene_builder build = it->second;  // the builder may register scenes
+    res.new_scene();
     begin_building();
     build(*this);
     end_building();

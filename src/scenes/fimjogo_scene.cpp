@@ -5,6 +5,7 @@
 //
 // Objects by name, for scripted presses: "bt_retry" (play again), "bt_menu".
 #include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/effects/fundomenu1.hpp"
 #include "game/results/zerou.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -28,7 +29,7 @@ void vitoria(eng::world& w) {
 } // namespace
 
 void build_fimjogo_scene(eng::world& w) {
-    results_parts r = add_results_base(w, "fimjogo", 12);
+    results_parts r = add_results_base(w, paths::musica_fimjogo, 12);
     r.placar->object().add<zerou>();
     vitoria(w);
     blocks::text(w, *r.canvas, "txtfim", {.at = {0, 40}, .size = {440, 20}}, {.text = "ALL EIGHT SECTORS ARE SAFE"});

@@ -5,6 +5,7 @@
 // when the last life goes, so this screen has no button that does nothing.
 //
 // Objects by name, for scripted presses: "bt_retry", "bt_menu".
+#include "game/core/resource_paths.hpp"
 #include "game/results/gameover.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "scenes/results_parts.hpp"
@@ -26,7 +27,7 @@ void logo(eng::world& w) {
 } // namespace
 
 void build_gameover_scene(eng::world& w) {
-    results_parts r = add_results_base(w, "gameover_music", 28);
+    results_parts r = add_results_base(w, paths::musica_gameover, 28);
     logo(w);
     eng::scene_object& painel = add_rising_panel(w, *r.canvas);
     add_results_buttons(w, painel, *r.carrega, -14, "RETRY");

@@ -465,7 +465,7 @@ void build_menu_scene(eng::world& w) {
     cam.add<scr>();
 
     w.create("ads").add<ads>();
-    blocks::music(w, "menu");
+    blocks::music(w, paths::musica_menu);
 
     // The menu's behaviours, on one object with the clicks' sound.
     eng::scene_object& ctl = w.create("controle");

@@ -1,6 +1,7 @@
 #include "scenes/results_parts.hpp"
 
 #include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/results/resumo_corrida.hpp"
 #include "platform/audio_source.hpp"
@@ -41,6 +42,10 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
 }
 
 void add_results_buttons(eng::world& w, eng::scene_object& parent, carregafases& c, float y, const char* again) {
+    // What the buttons lead to is made while the screen shows, so neither
+    // starts on a frame that makes its music.
+    w.res.prefetch_clip(paths::fundo(1));
+    w.res.prefetch_clip(paths::musica_menu);
     blocks::button(w, parent, "bt_retry",
                    {.at = {-62, y}, .icon = "hud_retry", .caption = again,
                     .action = eng::make_action(c, [](carregafases& t) { t.retry(); })});

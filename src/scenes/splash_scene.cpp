@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "game/frontend/splash_logo.hpp"
@@ -146,5 +147,5 @@ void build_splash_scene(eng::world& w) {
     add_ship(w);
     add_tagline(w, classic);
     // The menu comes next: its music is made a slice a frame while the title plays.
-    w.res.prefetch_clip("menu");
+    w.res.prefetch_clip(paths::musica_menu);
 }

@@ -2,6 +2,8 @@
 // Paths of the resources that one file adds or loads and others look up:
 // templates made by the scene builders, the shared sprites and the click.
 // A path only one file uses stays beside its use.
+#include <string>
+
 namespace paths {
 
 // Templates.
@@ -24,6 +26,11 @@ inline constexpr char fasecadeado[] = "fasecadeado";         // a locked level's
 inline constexpr char fundobtfase[] = "fundobtfase";         // an open level's button
 
 // Audio clips.
-inline constexpr char clique[] = "v2/clique";  // a button's click
+inline constexpr char clique[] = "v2/clique";             // a button's click
+inline constexpr char musica_menu[] = "menu";             // the menu's music
+inline constexpr char musica_gameover[] = "gameover_music";
+inline constexpr char musica_fimjogo[] = "fimjogo";       // the end scene's music
+// A level's tune, "v2/fundo1" .. "v2/fundo8".
+inline std::string fundo(int level) { return "v2/fundo" + std::to_string(level); }
 
 } // namespace paths

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr float espera_fade = 0.1f;
+// The first level's tune is made while the screen fades to black (0.6 s:
+// 36 frames at 60 a second), whole within this many frames, so a slower
+// frame rate still has it before the level's first frame.
+constexpr int frames_for_tune = 24;
 
 void parar_toques(eng::world& w, const char* nome) {
     eng::scene_object* o = w.find(nome);
@@ -59,6 +63,7 @@ void carregafases::fases(eng::scene_object& bt) {
     if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at(paths::clique));
     w().store.set(keys::pegouvida, false);
     w().store.set(keys::vida, 3);
+    w().res.prefetch_clip(paths::fundo(1), frames_for_tune);
     start_routine(comecar_jogo());
 }
 

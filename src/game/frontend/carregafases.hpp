@@ -5,7 +5,8 @@
 //
 // A level button starts the game at level 1 whichever level it shows: the
 // canvas stops taking touches, the button bounces and clicks, the screen
-// fades to black, an interstitial is requested, and "fase1" is loaded.
+// fades to black (while the level's tune is made), an interstitial is
+// requested, and "fase1" is loaded.
 #include <string>
 
 #include "platform/animator.hpp"

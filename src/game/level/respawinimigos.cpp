@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/object_names.hpp"
+#include "game/core/resource_paths.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
@@ -122,6 +123,8 @@ void respawinimigos::boss_step() {
         stop(musica_fundo);
         play(som_boss_intro);
         start_routine(trocarsom());
+        // What plays once this boss is beaten is made during the fight.
+        w().res.prefetch_clip(fase < level_count ? paths::fundo(fase + 1) : paths::musica_fimjogo);
         if (eng::object_ref t = w().res.template_at(b.resource))
             if (eng::scene_object* o = w().spawn(t, b.place)) o->local_scale = {b.scale, b.scale, 0};
         boss = true;
@@ -153,7 +156,7 @@ eng::routine respawinimigos::passarfase() {
     ++trocarsom_vez_;
     // Past the last level there is no tune to pick: the end scene comes next.
     if (auto* m = musica_fundo.get(); m && fase <= level_count)
-        m->clip = w().res.clip_at("v2/fundo" + std::to_string(fase));
+        m->clip = w().res.clip_at(paths::fundo(fase));
     ganhoub = false;
     if (fase > level_count) w().load_scene("fimjogo");
     botoes::especialint += 3;

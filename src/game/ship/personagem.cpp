@@ -361,8 +361,13 @@ void personagem::coracoes() {
     if (extra && !fim2) start_routine(fimdejogo2());
 }
 
+// The game-over screen's music is made while the last life's panel shows,
+// whole within this many frames (the panel waits 0.5 s: 30 at 60 a second).
+constexpr int frames_for_gameover_music = 24;
+
 eng::routine personagem::fimdejogo() {
     fim = true;
+    w().res.prefetch_clip(paths::musica_gameover, frames_for_gameover_music);
     respawinimigos::timer = false;
     respawinimigos::tempo = -3;
     capsula(false);
@@ -374,6 +379,7 @@ eng::routine personagem::fimdejogo() {
 
 eng::routine personagem::fimdejogo2() {
     fim2 = true;
+    w().res.prefetch_clip(paths::musica_gameover, frames_for_gameover_music);
     co_await eng::wait_seconds(0.5f);
     w().load_scene("gameover");
 }

@@ -37,8 +37,13 @@ struct audio_clip {
     // Stores float samples, clipped to -1..1 (anything not a number is silence).
     void set_samples(std::span<const float> samples) {
         unrendered_size = 0;
-        pcm.resize(samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = to_pcm(samples[i]);
+        pcm.clear();
+        append_samples(samples);
+    }
+    void append_samples(std::span<const float> samples) {
+        const std::size_t at = pcm.size();
+        pcm.resize(at + samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) pcm[at + i] = to_pcm(samples[i]);
     }
     // Rounded to the nearest step, halves to even as lrint does: adding and
     // taking away 1.5 * 2^23 leaves a float of that size no fraction bits,

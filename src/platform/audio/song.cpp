@@ -424,10 +424,15 @@ void render_tone(const instrument& inst, const song_note& n, double row_seconds,
 
 // One hit of a kit drum at full level. Hits are rendered once per song and
 // then copied, which is far cheaper than synthesizing every hat.
-std::vector<float> render_drum(const drum_sound& d) {
+// A hit lasts until its louder part has died away under hearing.
+std::size_t drum_samples(const drum_sound& d) {
     const float tone_len = d.tone_level > 0.0f ? d.tone_decay * std::log(d.tone_level / 0.003f) : 0.0f;
     const float noise_len = d.noise_level > 0.0f ? d.noise_decay * std::log(d.noise_level / 0.003f) : 0.0f;
-    std::vector<float> out(static_cast<std::size_t>(std::max(tone_len, noise_len) * sample_rate) + 1, 0.0f);
+    return static_cast<std::size_t>(std::max(tone_len, noise_len) * sample_rate) + 1;
+}
+
+std::vector<float> render_drum(const drum_sound& d) {
+    std::vector<float> out(drum_samples(d), 0.0f);
     oscillator tone(waveform::sine), noise(waveform::noise, 0x51ed27u);
     one_pole low, high;
     low.set_cutoff(d.noise_lowpass);
@@ -484,6 +489,16 @@ song_renderer::song_renderer(song s) : song_(std::move(s)) {
     body_ = row_sample(song_.rows);
     total_ = body_ + static_cast<std::size_t>(tail_seconds * sample_rate);
     mix_.assign(total_, 0.0f);
+    for (const song_channel& ch : song_.channels) {
+        for (const song_note& n : ch.notes)
+            if (row_sample(n.row) < total_) work_ += note_work(ch, n);
+        if (ch.inst.echo_rows > 0 && ch.inst.echo_feedback > 0.0f) work_ += total_;
+    }
+}
+
+std::size_t song_renderer::note_work(const song_channel& ch, const song_note& n) const {
+    if (ch.inst.drums) return drum_samples(drum_kit[static_cast<std::size_t>(n.pitch)]);
+    return static_cast<std::size_t>((n.rows * song_.row_seconds() + ch.inst.env.release) * sample_rate);
 }
 
 bool song_renderer::step(std::size_t budget) {
@@ -509,11 +524,12 @@ bool song_renderer::step(std::size_t budget) {
                 std::vector<float>& hit = kit_[static_cast<std::size_t>(n.pitch)];
                 if (hit.empty()) hit = render_drum(drum_kit[static_cast<std::size_t>(n.pitch)]);
                 add_drum(hit, ch.inst.volume * (n.accent ? 1.4f : 1.0f), target.data() + at, total_ - at);
-                spent += hit.size();
             } else {
                 render_tone(ch.inst, n, row_seconds, target.data() + at, total_ - at);
-                spent += static_cast<std::size_t>((n.rows * row_seconds + ch.inst.env.release) * sample_rate);
             }
+            const std::size_t work = note_work(ch, n);
+            spent += work;
+            done_ += work;
             mixed_ = true;
         }
         if (echo) {
@@ -523,6 +539,7 @@ bool song_renderer::step(std::size_t budget) {
                 std::vector<float>().swap(scratch_);
             }
             spent += total_;
+            done_ += total_;
         }
         ++channel_;
         note_ = 0;

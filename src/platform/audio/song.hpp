@@ -116,14 +116,19 @@ public:
     explicit song_renderer(song s);
     bool step(std::size_t budget);  // true once every note is in
     rendered_song finish();         // renders what is left; call once
+    // What the steps still have to render, counted as they count their budget.
+    std::size_t work_left() const { return work_ - done_; }
+    std::size_t length() const { return total_; }  // samples, with the tails after the end
 
 private:
     std::size_t row_sample(int row) const;
+    std::size_t note_work(const song_channel& ch, const song_note& n) const;
 
     song song_;
     std::size_t body_ = 0, total_ = 0;  // samples of the song, and with the tails after it
     std::vector<float> mix_, scratch_;
     std::array<std::vector<float>, drum_count> kit_;  // one rendered hit per kit drum, made on first use
+    std::size_t work_ = 0, done_ = 0;  // samples of notes in all, and rendered so far
     std::size_t channel_ = 0, note_ = 0;
     bool mixed_ = false;    // some note is in the mix already
     bool in_place_ = true;  // this channel renders straight into the mix

@@ -99,7 +99,7 @@ audio_clip synthesize_song(std::string_view name, std::string_view source, std::
 
 bool sound_maker::step(std::size_t budget) {
     if (done_) return true;
-    if (!song_) {
+    if (!song_ && !converting_) {
         std::string_view text = find_asset(asset_->path);
         eng::song tune;
         parse_report report;
@@ -123,14 +123,30 @@ bool sound_maker::step(std::size_t budget) {
         done_ = true;
         return true;
     }
-    if (!song_->step(budget)) return false;
-    rendered_song r = song_->finish();
-    song_.reset();
-    clip_.name = std::string(asset_->name);
-    clip_.set_samples(r.samples);
-    clip_.loop_start = r.loop_start;
+    if (song_) {
+        if (!song_->step(budget)) return false;
+        rendered_song r = song_->finish();
+        song_.reset();
+        clip_.name = std::string(asset_->name);
+        clip_.loop_start = r.loop_start;
+        clip_.pcm.reserve(r.samples.size());  // its pages are touched as the steps fill it
+        floats_ = std::move(r.samples);
+        converting_ = true;
+        return false;
+    }
+    // To 16 bits a part a step: a long song's samples fill megabytes.
+    const std::size_t at = clip_.pcm.size();
+    const std::size_t n = std::min(floats_.size() - at, budget > floats_.size() ? floats_.size() : budget * convert_ratio);
+    clip_.append_samples(std::span<const float>(floats_).subspan(at, n));
+    if (clip_.pcm.size() < floats_.size()) return false;
+    std::vector<float>().swap(floats_);
     done_ = true;
     return true;
+}
+
+std::size_t sound_maker::work_left() const {
+    if (song_) return song_->work_left() + song_->length() / convert_ratio;
+    return (floats_.size() - clip_.pcm.size()) / convert_ratio;
 }
 
 audio_clip sound_maker::take() {

@@ -50,12 +50,21 @@ public:
         : asset_(&asset), log_(&log), detail_(detail) {}
     bool step(std::size_t budget);  // true once the clip is whole
     audio_clip take();              // finishes what is left
+    // Samples of notes left to render, in the units of `budget` (none known
+    // before the first step has read the song).
+    std::size_t work_left() const;
 
 private:
     const sound_asset* asset_;
     debug_log* log_;
     sound_detail detail_;
+    // A sample is turned into 16 bits in about a quarter of the time a
+    // sample of notes takes to render: a step converts that many for one.
+    static constexpr std::size_t convert_ratio = 4;
+
     std::optional<song_renderer> song_;
+    std::vector<float> floats_;  // the song rendered, while it is converted
+    bool converting_ = false;
     audio_clip clip_;
     bool done_ = false;
 };
