@@ -61,12 +61,13 @@ TEST_F(hud_picture_world, the_panel_shows_one_gold_star_for_each_star_won) {
 }
 
 TEST_F(hud_picture_world, the_classic_mode_leaves_no_colour_on_the_hud_and_panels) {
-    w.store.set_int("visual_retro", 1);
-    frames(2);
+    press("retro_togle");  // the player flips the in-level switch
+    frames(3);
+    ASSERT_EQ(w.store.get_int("visual_retro"), 1);
     shoot();
-    // The round faces of the controls take the see-through classic face of
-    // the ship's own switch; everything else is black on the green.
-    for (const char* n : {"score", "estoque", "txtfase"}) EXPECT_EQ(count(n, chromatic), 0) << n;
+    // The round controls too: black rings and icons on the green.
+    for (const char* n : {"score", "estoque", "txtfase", "bt_pause", "bt_especial", "retro_togle"})
+        EXPECT_EQ(count(n, chromatic), 0) << n;
     press("bt_pause");
     shoot();
     EXPECT_EQ(count("pausa_painel", chromatic), 0);

@@ -216,7 +216,9 @@ eng::scene_object& retro(eng::world& w, eng::scene_object& canvas, level_scene& 
     image(t, {.tint = eng::colors::clear, .touches = true, .classic = own});
     t.add<eng::toggle>();
     image(w, t, "fundo", {.size = {40, 40}}, {.image = w.res.sprite_at(paths::fundobt), .classic = own});
-    image(w, t, "icone", {.size = {24, 24}}, {.image = w.res.sprite_at("ship_icone_retro"), .classic = own});
+    image(w, t, "icone", {.size = {24, 24}},
+          {.image = w.res.sprite_at("ship_icone_retro"), .classic = blocks::classic_look::swapped,
+           .classic_image = w.res.sprite_at("ship_icone_retrob")});
     s.retro_togle = t.handle();
     return t;
 }
