@@ -251,6 +251,54 @@ TEST_F(board_world, the_offline_mark_sits_in_the_title_band_and_a_board_on_the_d
     EXPECT_FALSE(mark->active_self());
 }
 
+// Watching an entry's run from the pop-up, where the board keeps runs.
+class watch_world : public board_world {
+protected:
+    struct asked_viewer final : eng::run_viewer {
+        std::vector<std::vector<std::uint8_t>> runs;
+        bool has_best_run() override { return false; }
+        void watch_best_run() override {}
+        void watch_run(std::vector<std::uint8_t> file) override { runs.push_back(std::move(file)); }
+    } viewer;
+
+    void SetUp() override {
+        board_world::SetUp();
+        svc.viewer = &viewer;
+    }
+    bool shown(int row) {
+        eng::scene_object* b = rk().assistir.at(static_cast<std::size_t>(row - 1)).get();
+        return b && b->active_in_hierarchy();
+    }
+};
+
+TEST_F(watch_world, each_filled_row_offers_its_run_and_a_press_downloads_and_plays_that_one) {
+    board.top = table(3);
+    board.replays = {{"id0", {1, 2, 3}}, {"id1", {4, 5}}};
+    open_ranking();
+    for (int row : {1, 2, 3}) EXPECT_TRUE(shown(row)) << row;
+    for (int row : {4, 10}) EXPECT_FALSE(shown(row)) << "an empty row offers nothing: " << row;
+    press("assistir2");
+    EXPECT_EQ(calls("get_replay id1"), 1);
+    EXPECT_TRUE(loading()) << "while the run comes";
+    frames(2);
+    EXPECT_FALSE(loading());
+    ASSERT_EQ(viewer.runs.size(), 1u);
+    EXPECT_EQ(viewer.runs[0], (std::vector<std::uint8_t>{4, 5}));
+    // A row whose run the board does not have: one log line, nothing plays.
+    press("assistir3");
+    frames(2);
+    EXPECT_EQ(viewer.runs.size(), 1u);
+    EXPECT_TRUE(w.log.contains("leaderboard: the entry's replay could not be had: no replay for this player"));
+}
+
+TEST_F(watch_world, a_board_without_runs_offers_none) {
+    board.top = table(3);
+    open_ranking();
+    for (int row : {1, 2, 3}) EXPECT_FALSE(shown(row)) << row;
+    local_leaderboard on_device;
+    EXPECT_FALSE(static_cast<eng::leaderboard_service&>(on_device).keeps_replays());
+}
+
 TEST_F(board_world, closing_the_leaderboard_frees_the_menu_buttons) {
     open_ranking();
     EXPECT_TRUE(tela_nick::pop_nick);

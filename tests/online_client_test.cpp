@@ -153,6 +153,29 @@ TEST_F(online_client, offline_while_requests_find_no_server_and_back_with_the_fi
     EXPECT_EQ(second, "busy (HTTP 503)");
 }
 
+TEST_F(online_client, an_entry_s_run_comes_from_the_replay_route_and_odd_ids_never_reach_a_path) {
+    std::vector<std::uint8_t> got;
+    std::string error = "unanswered";
+    online.board.get_replay("0123abcd", [&](std::vector<std::uint8_t> file, std::string_view why) {
+        got = std::move(file);
+        error = std::string(why);
+    });
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].url, "http://board.test/v1/replays/0123abcd");
+    EXPECT_TRUE(http.sent[0].headers.empty()) << "the board's reads need no token";
+    http.answer(200, std::string("PPR\x01\x00", 5));
+    tick();
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{'P', 'P', 'R', 1, 0}));
+    for (const char* odd : {"../players", "a/b", "id?x=1", "", "x y"}) {
+        error.clear();
+        online.board.get_replay(odd, [&](std::vector<std::uint8_t>, std::string_view why) { error = std::string(why); });
+        tick();
+        EXPECT_EQ(error, "not a player id of the server") << odd;
+    }
+    EXPECT_EQ(http.sent.size(), 1u);
+}
+
 TEST_F(online_client, only_the_run_that_made_the_high_score_is_queued_and_a_better_one_replaces_it) {
     auto run = [](std::int64_t score) {
         eng::replay r;

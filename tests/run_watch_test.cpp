@@ -145,3 +145,43 @@ TEST(run_watch, nothing_kept_nothing_offered_and_a_press_changes_nothing) {
 }
 
 } // namespace
+
+// A run handed over whole (a leaderboard entry's, downloaded) plays the same
+// way on a host that keeps no runs of its own; a damaged one changes nothing.
+TEST(run_watch, a_run_handed_over_plays_and_a_damaged_one_is_logged) {
+    kept_runs runs;
+    play_a_run(runs);
+    std::optional<std::string> text = runs.best.read();
+    ASSERT_TRUE(text.has_value());
+    const std::vector<std::uint8_t> file(text->begin(), text->end());
+    reset_game_statics();
+    eng::memory_storage settings;
+    game_host host(host_storage{&settings, nullptr}, host_options{.seed = 3});
+    std::vector<std::string> log;
+    host.w.log.set_sink([&](std::string_view line) { log.emplace_back(line); });
+    host.start("menu");
+    for (int f = 0; f < 30; ++f) host.run_frame(1.0f / 60);
+    ASSERT_NE(host.svc.viewer, nullptr);
+    const std::string before = *settings.read();
+
+    std::vector<std::uint8_t> damaged = file;
+    damaged.resize(damaged.size() / 2);
+    host.svc.viewer->watch_run(damaged);
+    host.run_frame(1.0f / 60);
+    EXPECT_FALSE(host.watching());
+    EXPECT_EQ(host.w.scene_name(), "menu");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.starts_with("replays: the leaderboard's run cannot be watched: ");
+    }));
+
+    host.svc.viewer->watch_run(file);
+    host.run_frame(1.0f / 60);
+    ASSERT_TRUE(host.watching());
+    EXPECT_EQ(host.shown().scene_name(), "fase1");
+    EXPECT_NE(std::find(log.begin(), log.end(), "replays: watching the leaderboard's run"), log.end());
+    for (int f = 0; f < 60 * 25 && host.watching(); ++f) host.run_frame(1.0f / 60);
+    EXPECT_FALSE(host.watching()) << "the run ends and the menu comes back";
+    EXPECT_EQ(host.w.scene_name(), "menu");
+    for (int f = 0; f < 10; ++f) host.run_frame(1.0f / 60);
+    EXPECT_EQ(*settings.read(), before) << "watching writes nothing";
+}

@@ -277,7 +277,14 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
         std::string n = std::to_string(i + 1);
         label(w, *box, "lugar" + n, -160, y, 30, {.text = n, .tint = ink_caption, .align = eng::text_align::right});
         rk.nomes.push_back(
-            label(w, *box, "nome" + n, -148, y, 230, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
+            label(w, *box, "nome" + n, -148, y, 204, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
+        // Watches the entry's run, where the board keeps runs.
+        scene_object& watch = image(w, *box, "assistir" + n, {.at = {72, y}, .size = {20, 20}},
+                                    {.image = w.res.sprite_at("ranking_assistir"), .touches = true})
+                                  .object();
+        clickable(watch, eng::make_action(rk, [i](raking_nuvem& r) { r.assistir_linha(i); }));
+        watch.set_active(false);
+        rk.assistir.push_back(watch.handle());
         rk.pontos.push_back(label(w, *box, "pontos" + n, 190, y, 80,
                                   {.text = "-----", .tint = blocks::ink_score, .align = eng::text_align::right})
                                 .self_ref<eng::ui_text>());

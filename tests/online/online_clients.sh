@@ -113,6 +113,20 @@ for who in Alpha Bravo; do
   grep -qx "offline 0" <<< "$shown" || fail "$who's pop-up says offline: $shown"
 done
 
+# From the pop-up, the best entry's run downloads and plays on a world of
+# its own; the player's high score and progress stay as they were.
+printf '8 press ad_close\n9 press bt_ranking\n10.5 press assistir1\n' > "$work/watch.input"
+"$game" --headless --scene splash --seconds 14 --data-dir "$work/Bravo" --log "$work/watch.log" \
+  --input "$work/watch.input" --report "$work/watch.report" > /dev/null
+grep -q "replays: watching the leaderboard's run" "$work/watch.log" || fail "the entry's run did not play: $(cat "$work/watch.log")"
+[[ "$(grep -c 'GET /v1/replays/' "$work/server.log")" -ge 1 ]] || fail "the run was not downloaded"
+python3 - "$work/Bravo.report" "$work/watch.report" <<'PY' || fail "watching changed the player's settings"
+import json, sys
+before, after = (json.load(open(p))["settings"] for p in sys.argv[1:3])
+for key in ("highscore", "fase1", "fase2", "estrelas1", "gravou", "nome"):
+    assert before.get(key) == after.get(key), (key, before.get(key), after.get(key))
+PY
+
 # An edited replay: the server refuses it and the client logs it, and the
 # run leaves the queue.
 play Charlie 3

@@ -22,7 +22,10 @@ void run_watch::frame_done() {
 }
 
 void run_watch::begin() {
-    std::optional<std::vector<std::uint8_t>> bytes = keeper_ ? keeper_->best() : std::nullopt;
+    const bool best = !asked_file_;
+    std::optional<std::vector<std::uint8_t>> bytes = best ? (keeper_ ? keeper_->best() : std::nullopt) : std::move(asked_file_);
+    asked_file_.reset();
+    const std::string what = best ? "the best run" : "the leaderboard's run";
     if (!bytes) {
         player_.log.write("replays: no best run is kept to watch");
         return;
@@ -34,14 +37,14 @@ void run_watch::begin() {
         // The player's world plays on at the menu as if nothing was asked.
         reset_game_statics();
         restore_lasting_statics(kept_);
-        player_.log.write("replays: the best run cannot be watched: " + error);
+        player_.log.write("replays: " + what + " cannot be watched: " + error);
         return;
     }
     // Its log is the player's, so a front-end shows one.
     p->host().w.log.set_sink([this](std::string_view line) { player_.log.write(std::string(line)); });
     player_run_ = std::move(p);
     leave_ = false;
-    player_.log.write("replays: watching the best run");
+    player_.log.write("replays: watching " + what);
 }
 
 void run_watch::end() {

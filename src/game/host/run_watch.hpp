@@ -1,11 +1,13 @@
 #pragma once
-// Watching the player's kept best run from the menu. The run plays on a
+// Watching the player's kept best run (or a leaderboard entry's) from the menu. The run plays on a
 // world of its own that stores nothing (no progress, high score or
 // leaderboard), with the level's own HUD; the player's world waits at the
 // menu meanwhile, and comes back as it was when the run ends or the back key
 // leaves it. Its controls are watch_controls below.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "game/core/game_statics.hpp"
 #include "game/host/run_keeper.hpp"
@@ -27,6 +29,10 @@ public:
 
     bool has_best_run() override;
     void watch_best_run() override { asked_ = true; }
+    void watch_run(std::vector<std::uint8_t> file) override {
+        asked_file_ = std::move(file);
+        asked_ = true;
+    }
 
     // After each frame of the player's world: starts a watch asked for in it.
     void frame_done();
@@ -49,6 +55,7 @@ private:
     run_keeper* keeper_ = nullptr;
     std::unique_ptr<replay_player> player_run_;
     bool asked_ = false;
+    std::optional<std::vector<std::uint8_t>> asked_file_;  // the run asked for, else the best
     bool leave_ = false;
     lasting_statics kept_{};  // the player's, while the watched run has them
 };

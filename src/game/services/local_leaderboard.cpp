@@ -255,7 +255,16 @@ void local_leaderboard::get_scores(std::string_view leaderboard_id, int limit, e
     queue(std::move(c));
 }
 
+void local_leaderboard::get_replay(std::string_view, replay_fn done) {
+    call c;
+    c.what = kind::replay;
+    c.board = board_id;
+    c.replay_done = std::move(done);
+    queue(std::move(c));
+}
+
 std::string local_leaderboard::refusal(const call& c) const {
+    if (c.what == kind::replay) return "this leaderboard keeps no replays";
     if (c.board != board_id) return "no leaderboard named \"" + c.board + "\"";
     if (!players_ || !players_->is_signed_in() || players_->player_id().empty()) return "player is not signed in";
     if (c.what == kind::add) {
@@ -295,6 +304,9 @@ void local_leaderboard::answer(call& c, eng::debug_log& log) {
             if (c.entries_done) c.entries_done(std::move(out), error);
             return;
         }
+        case kind::replay:
+            if (c.replay_done) c.replay_done({}, error);
+            return;
     }
 }
 

@@ -63,6 +63,8 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    // A table on the device keeps scores only.
+    void get_replay(std::string_view player_id, replay_fn done) override;
     void tick(eng::world& w, float dt) override;
 
     const std::vector<row>& rows() const { return rows_; }  // best first
@@ -78,7 +80,7 @@ public:
     static std::string tagged_name(std::string_view display_name, std::string_view player_id);
 
 private:
-    enum class kind { add, own, top };
+    enum class kind { add, own, top, replay };
     struct call {
         kind what = kind::add;
         std::string board;
@@ -87,6 +89,7 @@ private:
         double due = 0;
         entry_fn entry_done;
         entries_fn entries_done;
+        replay_fn replay_done;
     };
 
     void queue(call c);

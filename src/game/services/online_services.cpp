@@ -310,6 +310,26 @@ void online_leaderboard::get_scores(std::string_view leaderboard_id, int limit, 
     });
 }
 
+void online_leaderboard::get_replay(std::string_view player_id, replay_fn done) {
+    // Ids are the server's own; anything else would change the request's path.
+    bool plain = !player_id.empty() && player_id.size() <= 64;
+    for (char c : player_id) plain = plain && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    if (!plain) {
+        ready_.push_back([done = std::move(done)] {
+            if (done) done({}, "not a player id of the server");
+        });
+        return;
+    }
+    link_.send(link_.request("GET", "/v1/replays/" + std::string(player_id), false), [done = std::move(done)](http_response a) {
+        if (!done) return;
+        if (a.status != 200) {
+            done({}, a.status == 404 ? std::string("that entry has no replay") : why_not(a));
+            return;
+        }
+        done(std::vector<std::uint8_t>(a.body.begin(), a.body.end()), "");
+    });
+}
+
 void online_leaderboard::tick(eng::world&, float) {
     std::deque<std::function<void()>> due;
     due.swap(ready_);

@@ -86,6 +86,8 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    bool keeps_replays() const override { return true; }
+    void get_replay(std::string_view player_id, replay_fn done) override;
     bool offline() const override { return link_.unreachable; }
     void tick(eng::world& w, float dt) override;
 

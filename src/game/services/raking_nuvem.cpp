@@ -129,9 +129,41 @@ eng::routine raking_nuvem::GetScores(std::string ranking_id) {
         auto i = static_cast<std::size_t>(ranking_i);
         if (i < nomes.size()) escrever(nomes[i], nome_visivel(e.player_name));
         if (i < pontos.size()) escrever(pontos[i], pontos_texto(e.score));
+        if (jogadores.size() <= i) jogadores.resize(i + 1);
+        jogadores[i] = e.player_id;
+        if (eng::scene_object* b = i < assistir.size() ? assistir[i].get() : nullptr) b->set_active(board->keeps_replays());
         ranking_i += 1;
     }
     if (eng::scene_object* l = loading.get()) l->set_active(false);
+}
+
+void raking_nuvem::assistir_linha(int row) {
+    auto i = static_cast<std::size_t>(row);
+    if (row < 0 || i >= jogadores.size() || jogadores[i].empty()) return;
+    start_routine(BaixarReplay(jogadores[i]));
+}
+
+eng::routine raking_nuvem::BaixarReplay(std::string player_id) {
+    eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
+    eng::run_viewer* viewer = w().svc ? w().svc->viewer : nullptr;
+    if (!board || !viewer) {
+        w().log.write("leaderboard: replays cannot be watched on this platform");
+        co_return;
+    }
+    // `loading` shows while the run comes, and then as it was before.
+    eng::scene_object* l = loading.get();
+    const bool was_loading = l && l->active_self();
+    if (l) l->set_active(true);
+    auto slot = std::make_shared<eng::answer_slot<std::vector<std::uint8_t>>>();
+    board->get_replay(player_id, slot->filler());
+    auto ready = [s = slot.get()] { return s->done; };
+    co_await eng::wait_until(ready);
+    if (eng::scene_object* after = loading.get()) after->set_active(was_loading);
+    if (!slot->error.empty()) {
+        w().log.write("leaderboard: the entry's replay could not be had: " + slot->error);
+        co_return;
+    }
+    viewer->watch_run(std::move(slot->value));
 }
 
 void raking_nuvem::voltar() { fechar_pop_up(*this, pop_up); }

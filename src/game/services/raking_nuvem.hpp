@@ -10,6 +10,11 @@
 // title band (`offline`, an object of the pop-up's own beyond the fields
 // below); the stored nickname and high score show as always.
 //
+// Where the board keeps each entry's replay (the leaderboard server), each
+// filled row shows a small watch button (`assistir`, also the pop-up's
+// own): it downloads that entry's run and plays it on a world of its own
+// that stores nothing, the menu coming back as it was afterwards.
+//
 // postar_recorde() is the post of the high score at each menu start
 // (controlemenu.AddScore); its answer is logged as one JSON line.
 #include <string>
@@ -30,10 +35,12 @@ public:
     std::string leaderboardId = "ranking";  // not read by code
     int ranking_i = 0;                      // code: the row filled next
     eng::object_ref offline;                // shown while the service cannot be reached
+    std::vector<eng::object_ref> assistir;  // each row's watch button
+    std::vector<std::string> jogadores;     // code: the player id each row shows
 
     void visit_refs(eng::ref_visitor& v) override {
         v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up, offline);
-        v(nomes, pontos);
+        v(nomes, pontos, assistir);
     }
 
     void update() override;   // the offline mark follows the service
@@ -41,6 +48,8 @@ public:
     eng::routine GetPlayerScore();
     eng::routine GetScores(std::string ranking_id);
     void voltar();  // bound to the close button
+    void assistir_linha(int row);  // bound to a row's watch button
+    eng::routine BaixarReplay(std::string player_id);
 
     // The part of a player name before its first '#'.
     static std::string nome_visivel(std::string_view player_name);

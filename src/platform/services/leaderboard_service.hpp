@@ -14,6 +14,7 @@
 //   board->get_scores("ranking", 10, slot->filler());
 //   auto ready = [s = slot.get()] { return s->done; };
 //   co_await eng::wait_until(ready);
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ class leaderboard_service {
 public:
     using entry_fn = std::function<void(std::optional<leaderboard_entry> entry, std::string_view error)>;
     using entries_fn = std::function<void(std::vector<leaderboard_entry> entries, std::string_view error)>;
+    using replay_fn = std::function<void(std::vector<std::uint8_t> file, std::string_view error)>;
 
     virtual ~leaderboard_service() = default;
 
@@ -50,6 +52,12 @@ public:
     virtual void get_player_score(std::string_view leaderboard_id, entry_fn done) = 0;
     // The best `limit` entries, best first (no metadata).
     virtual void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) = 0;
+
+    // Whether entries come with the replay of the run that made them.
+    virtual bool keeps_replays() const { return false; }
+    // The replay file of a player's entry, to watch; a board that keeps no
+    // replays answers with an error.
+    virtual void get_replay(std::string_view player_id, replay_fn done) = 0;
 
     // True while the service cannot be reached: its last request found no
     // server (refused, timed out). A board kept on the device never is.

@@ -60,6 +60,15 @@ void scripted_leaderboard::get_scores(std::string_view leaderboard_id, int limit
     answers_.push_back(std::move(a));
 }
 
+void scripted_leaderboard::get_replay(std::string_view player_id, replay_fn done) {
+    calls.push_back("get_replay " + std::string(player_id));
+    answer a;
+    a.what = kind::replay;
+    a.player = std::string(player_id);
+    a.replay_done = std::move(done);
+    answers_.push_back(std::move(a));
+}
+
 void scripted_leaderboard::answer_one(answer& a) {
     switch (a.what) {
         case kind::add: {
@@ -84,6 +93,14 @@ void scripted_leaderboard::answer_one(answer& a) {
             }
             std::size_t n = std::min(top.size(), static_cast<std::size_t>(std::max(a.limit, 0)));
             if (a.entries_done) a.entries_done({top.begin(), top.begin() + static_cast<long>(n)}, {});
+            return;
+        }
+        case kind::replay: {
+            auto it = replays.find(a.player);
+            if (a.replay_done) {
+                if (it == replays.end()) a.replay_done({}, "no replay for this player");
+                else a.replay_done(it->second, {});
+            }
             return;
         }
     }

@@ -8,6 +8,7 @@
 //   board.fail_next_scores("no network");
 //   board.hold = true;                           // answers wait until hold is cleared
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     std::string player_name = "scripted-player";
     bool hold = false;
     bool unreachable = false;  // what offline() says
+    // Replays by player id; keeps_replays() says whether there are any.
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> replays;
 
     void fail_next_add_score(std::string message);
     void fail_next_player_score(std::string message);
@@ -38,11 +41,14 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    bool keeps_replays() const override { return !replays.empty(); }
+    // "get_replay <player id>"; an id without a replay answers an error.
+    void get_replay(std::string_view player_id, replay_fn done) override;
     bool offline() const override { return unreachable; }
     void tick(world& w, float dt) override;
 
 private:
-    enum class kind { add, own, top };
+    enum class kind { add, own, top, replay };
     struct answer {
         kind what = kind::add;
         std::optional<std::string> error;
@@ -50,6 +56,8 @@ private:
         int limit = 0;
         entry_fn entry_done;
         entries_fn entries_done;
+        std::string player;
+        replay_fn replay_done;
     };
     void answer_one(answer& a);
 

@@ -4,6 +4,9 @@
 // tests; the front-end owns them and hands the world a pointer to this set.
 // Answers always arrive on the frame loop (through tick), never at once.
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 
 class ad_network;
@@ -47,6 +50,9 @@ public:
     virtual bool has_best_run() = 0;
     // Plays it from the end of this frame on.
     virtual void watch_best_run() = 0;
+    // Plays this replay file (a leaderboard entry's run, say) the same way;
+    // one that cannot be played is logged and the menu stays.
+    virtual void watch_run(std::vector<std::uint8_t> file) = 0;
 };
 
 enum class platform_kind { desktop, android, ios, web };
