@@ -224,6 +224,17 @@ TEST_F(lazy_clips, a_song_looked_up_ahead_stays_until_played_or_the_scene_change
     EXPECT_TRUE(res.clip_made("boss_intro"));
     res.release_unused({}, nullptr);
     EXPECT_FALSE(res.clip_made("boss_intro"));
+
+    // Dropped: made, it may go; not started, it is not made at all.
+    res.prefetch_clip("boss_intro", 1);
+    res.make_some(1);
+    res.prefetch_clip("gameover");
+    res.drop_prefetch("boss_intro");
+    res.drop_prefetch("gameover");
+    res.release_unused({}, nullptr);
+    EXPECT_FALSE(res.clip_made("boss_intro"));
+    for (int i = 0; i < 1000; ++i) res.make_some(eng::audio_sample_rate);
+    EXPECT_FALSE(res.clip_made("gameover"));
 }
 
 TEST(clip_samples, rounding_matches_lrint_and_bad_values_are_silence) {

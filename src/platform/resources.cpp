@@ -103,6 +103,15 @@ void resources::prefetch_clip(std::string_view path, int frames) {
     to_make_.push_front(it->first);
 }
 
+void resources::drop_prefetch(std::string_view path) {
+    auto it = clips_.find(path);
+    if (it == clips_.end()) return;
+    clip_entry& e = it->second;
+    e.due = 0;
+    e.wanted_in = 0;
+    if (!e.made && !e.maker) std::erase(to_make_, it->first);
+}
+
 const audio_clip* resources::ready(const audio_clip* clip) {
     if (!clip) return nullptr;
     auto it = clips_.find(clip->name);

@@ -55,6 +55,9 @@ public:
     // (frames > 0) whole within that many calls of make_some, before the
     // songs asked for at leisure.
     void prefetch_clip(std::string_view path, int frames = 0);
+    // What was looked up ahead will not come after all (the run went on):
+    // a song not yet started is not made, and one made may be freed.
+    void drop_prefetch(std::string_view path);
     // Goes on making the clips looked up ahead of use, by about `budget`
     // samples of notes (more for a song wanted within a few frames).
     void make_some(std::size_t budget);

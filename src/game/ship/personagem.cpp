@@ -409,4 +409,5 @@ void personagem::rewarded_completed() {
     respawinimigos::timer = true;
     vida = 2;
     extra = true;
+    w().res.drop_prefetch(paths::musica_gameover);  // flying on: no game over to play it for
 }
