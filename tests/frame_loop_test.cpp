@@ -25,6 +25,53 @@ TEST_F(frame_loop, created_object_wakes_at_once_and_starts_just_before_its_first
     EXPECT_EQ(take(), (trace_t{"a.fixed_update", "a.update"}));
 }
 
+// Whether a class has a fixed_update of its own, however it came by it.
+struct no_steps final : eng::behaviour_of<no_steps> {
+    void update() override {}
+};
+struct own_steps final : eng::behaviour_of<own_steps> {
+    int steps = 0;
+    void fixed_update() override { ++steps; }
+};
+class stepping_base : public eng::behaviour {
+public:
+    int steps = 0;
+    void fixed_update() override { ++steps; }
+};
+struct inherited_steps final : eng::component_of<inherited_steps, stepping_base> {};
+
+TEST_F(frame_loop, a_behaviour_takes_fixed_steps_when_its_class_or_a_base_has_them) {
+    EXPECT_FALSE(no_steps{}.takes_fixed_steps());
+    EXPECT_TRUE(own_steps{}.takes_fixed_steps());
+    EXPECT_TRUE(inherited_steps{}.takes_fixed_steps());
+}
+
+TEST_F(frame_loop, fixed_steps_reach_a_stepper_that_comes_after_the_last_one_went) {
+    w.create("idle").add<no_steps>();
+    eng::scene_object& first = w.create("first");
+    first.add<own_steps>();
+    frames(10);
+    w.destroy(first);
+    frames(10);  // none left: the steps call nobody
+    eng::scene_object& later = w.create("later");
+    own_steps& a = later.add<own_steps>();
+    inherited_steps& b = w.create("heir").add<inherited_steps>();
+    frames(10);
+    EXPECT_GT(a.steps, 5);
+    EXPECT_EQ(b.steps, a.steps);
+}
+
+TEST_F(frame_loop, a_stepper_waiting_inactive_takes_its_steps_once_shown) {
+    eng::scene_object& panel = w.create("panel");
+    own_steps& s = w.create("counter", &panel).add<own_steps>();
+    panel.set_active(false);
+    frames(10);
+    EXPECT_EQ(s.steps, 0);
+    panel.set_active(true);
+    frames(10);
+    EXPECT_GT(s.steps, 5);
+}
+
 TEST_F(frame_loop, building_mode_wakes_objects_at_end_building_with_their_fields_set) {
     w.begin_building();
     eng::scene_object& a = traced("a");

@@ -30,6 +30,7 @@ public:
 
     behaviour* as_behaviour() override { return this; }
     bool started() const { return started_; }
+    bool takes_fixed_steps() const { return takes_fixed_steps_; }
 
     // Runs the routine now until its first wait; it then resumes between
     // frames until it ends or this object is deactivated or destroyed.
@@ -40,6 +41,9 @@ public:
     void invoke(std::string name, float delay, std::function<void()> fn);
     void cancel_invoke(std::string_view name);
     bool is_invoking(std::string_view name) const;
+
+protected:
+    bool takes_fixed_steps_ = true;  // set by component_of from the class
 
 private:
     friend class world;

@@ -60,7 +60,15 @@ private:
 template <class T, class Base = component>
 class component_of : public Base {
 public:
-    component_of() { this->type_key_ = &component_type_key<T>::key; }
+    component_of() {
+        this->type_key_ = &component_type_key<T>::key;
+        // A behaviour whose fixed_update is the empty one it inherits needs
+        // no fixed steps (one hidden from here is taken to be its own).
+        if constexpr (requires { &Base::fixed_update; }) {
+            if constexpr (requires { &T::fixed_update; })
+                this->takes_fixed_steps_ = !std::is_same_v<decltype(&T::fixed_update), void (behaviour::*)()>;
+        }
+    }
     std::unique_ptr<component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));
     }

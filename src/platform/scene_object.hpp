@@ -86,6 +86,7 @@ private:
     // Colliders, bodies, animators, particles and sounds: what the world's
     // lists of them hold of this object (none: the lists pass it by).
     std::uint16_t listed_components_ = 0;
+    std::uint16_t behaviours_ = 0;  // the update passes pass an object without them by
 };
 
 template <class T, class... Args>

@@ -261,6 +261,11 @@ private:
     std::vector<component*> stepped_;  // animators, particles, sounds of every object
     std::vector<component*> stepping_; // the copy being stepped
     bool colliders_dirty_ = true;
+    // Objects (not templates) with a behaviour that has a fixed_update of
+    // its own; while none is active, a fixed step calls nothing that does
+    // anything, and the pass is left out.
+    std::vector<object_id> fixed_steppers_;
+    bool any_fixed_stepper_active() const;
     contact_system contacts_;
     std::vector<contact_pair> new_contacts_;
     double fixed_accumulator_ = 0;
@@ -314,7 +319,7 @@ void world::for_each_behaviour(Fn&& fn) {
     std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
         scene_object* o = get(order_[i]);
-        if (!o || !o->active_in_hierarchy()) continue;
+        if (!o || o->behaviours_ == 0 || !o->active_in_hierarchy()) continue;
         for (std::size_t j = 0; j < o->components_.size(); ++j) {
             component* c = o->components_[j].get();
             if (c->role_ != component::role::behaviour) continue;

@@ -270,6 +270,7 @@ void world::tag_changed(scene_object& obj, std::string_view was) {
 void world::prune_freed() {
     auto gone = [this](object_id id) { return get(id) == nullptr; };
     std::erase_if(order_, gone);
+    std::erase_if(fixed_steppers_, gone);
     for (auto& [tag, list] : by_tag_) std::erase_if(list, [&gone](const tagged& t) { return gone(t.id); });
     freed_since_pruned_ = false;
 }
@@ -336,6 +337,11 @@ void world::component_added(component& c) {
                                                     : role::plain;
     if (c.role_ == role::collider) static_cast<collider&>(c).key_ = next_collider_key_++;
     scene_object* o = c.owner_;
+    if (c.role_ == role::behaviour) {
+        ++o->behaviours_;
+        const bool listed = !fixed_steppers_.empty() && fixed_steppers_.back() == o->id_;
+        if (static_cast<behaviour&>(c).takes_fixed_steps() && !o->template_ && !listed) fixed_steppers_.push_back(o->id_);
+    }
     // Only what the world's lists hold changes them.
     if (c.role_ != role::plain && c.role_ != role::behaviour) {
         ++o->listed_components_;

@@ -2,6 +2,8 @@
 // fixed steps that move the bodies, and contacts handed to behaviours.
 #include "platform/world.hpp"
 
+#include <algorithm>
+
 namespace eng {
 
 bool world::touches_physics(const scene_object& obj) {
@@ -44,6 +46,13 @@ const std::vector<collider*>& world::live_colliders() {
     return colliders_;
 }
 
+bool world::any_fixed_stepper_active() const {
+    return std::any_of(fixed_steppers_.begin(), fixed_steppers_.end(), [this](object_id id) {
+        const scene_object* o = get(id);
+        return o && o->active_in_hierarchy();
+    });
+}
+
 void world::run_fixed_steps() {
     if (time.delta <= 0 || !(time.fixed_delta > 0)) return;
     fixed_accumulator_ += time.delta;
@@ -52,7 +61,7 @@ void world::run_fixed_steps() {
     while (fixed_accumulator_ >= time.fixed_delta - 1e-7 && steps < max_steps) {
         fixed_accumulator_ -= time.fixed_delta;
         ++steps;
-        for_each_behaviour([](behaviour& b) { b.fixed_update(); });
+        if (any_fixed_stepper_active()) for_each_behaviour([](behaviour& b) { b.fixed_update(); });
         // Bodies.
         live_colliders();
         for (rigid_body* rb : bodies_) {
