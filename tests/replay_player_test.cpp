@@ -2,7 +2,7 @@
 // holds it still.
 #include <gtest/gtest.h>
 
-#include "game/bot/autopilot.hpp"
+#include "host_autopilot.hpp"
 #include "game/core/game_statics.hpp"
 #include "game/host/replay_check.hpp"
 #include "game/host/replay_player.hpp"
@@ -17,11 +17,7 @@ std::vector<std::uint8_t> recorded_run() {
         host.w.log.set_sink([](std::string_view) {});
         host.on_run_done = [&](const eng::replay& r) { bytes = eng::encode_replay(r); };
         host.start("fase1");
-        autopilot bot;
-        for (int f = 0; f < 60 * 40; ++f) {
-            bot.play(host.w);
-            host.run_frame(1.0f / 60);
-        }
+        autopilot_frames(host, 60 * 40);
         host.finish_run();
     }
     return bytes;

@@ -3,7 +3,7 @@
 // world comes back at the menu with what outlives a scene as it was.
 #include <gtest/gtest.h>
 
-#include "game/bot/autopilot.hpp"
+#include "host_autopilot.hpp"
 #include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/replay_player.hpp"
@@ -24,11 +24,7 @@ void play_a_run(kept_runs& runs) {
     game_host host(runs.storage(), host_options{.seed = 5});
     host.w.log.set_sink([](std::string_view) {});
     host.start("fase1");
-    autopilot bot;
-    for (int f = 0; f < 60 * 20; ++f) {
-        bot.play(host.w);
-        host.run_frame(1.0f / 60);
-    }
+    autopilot_frames(host, 60 * 20);
     host.finish_run();
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/bot/autopilot.hpp"
+#include "host_autopilot.hpp"
 #include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/audio/mixer.hpp"
@@ -93,11 +93,7 @@ std::vector<std::uint8_t> record_from_splash(bool sound) {
             if (out.empty()) out = eng::encode_replay(r);
         };
         EXPECT_TRUE(host.start("splash"));
-        autopilot bot;
-        for (int f = 0; f < 60 * 150 && out.empty(); ++f) {
-            bot.play(host.w);
-            host.run_frame(1.0f / 60);
-        }
+        autopilot_frames(host, 60 * 150, [&] { return !out.empty(); });
         host.finish_run();
     }
     reset_game_statics();

@@ -1,0 +1,16 @@
+#pragma once
+// The autopilot flying a game host at 60 frames a second, for tests that
+// need a run of the real game to record, keep or watch.
+#include <functional>
+
+#include "game/bot/autopilot.hpp"
+#include "game/host/game_host.hpp"
+
+// Plays up to `frames` frames, stopping early once `done` says so.
+inline void autopilot_frames(game_host& host, int frames, const std::function<bool()>& done = {}) {
+    autopilot bot;
+    for (int f = 0; f < frames && !(done && done()); ++f) {
+        bot.play(host.w);
+        host.run_frame(1.0f / 60);
+    }
+}
