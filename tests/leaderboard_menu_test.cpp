@@ -402,10 +402,7 @@ TEST_F(nick_world, confirm_works_from_the_first_character_typed) {
     frames(1);
     EXPECT_FALSE(confirm().interactable);
     EXPECT_FALSE(why.active_self()) << "an old warning does not come back by itself";
-    eng::input_event enter;
-    enter.type = eng::input_event::kind::key_down;
-    enter.k = eng::key::enter;
-    w.push_event(enter);
+    w.push_event(eng::events::key_down(eng::key::enter));
     frames(1);
     EXPECT_TRUE(why.active_self()) << "Enter on an empty field says why too";
     frames(static_cast<int>((tela_nick::tempo_aviso + 0.1f) / menu_test::dt));
@@ -445,10 +442,7 @@ TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_conf
     type("ÀÉÎÕÜàéîõü雷電🚀🛸ab");  // 16 characters, 34 bytes
     type("overflow");
     EXPECT_EQ(field().length(), 16);
-    eng::input_event enter;
-    enter.type = eng::input_event::kind::key_down;
-    enter.k = eng::key::enter;
-    w.push_event(enter);
+    w.push_event(eng::events::key_down(eng::key::enter));
     frames(1);
     EXPECT_EQ(w.store.get_string("nome"), "ÀÉÎÕÜàéîõü雷電🚀🛸ab");
     EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next";
@@ -460,10 +454,7 @@ TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixt
     while (paste.size() < 10240) paste += "\u200b\u202e\u2067";
     type(paste);
     EXPECT_EQ(field().length(), 16);
-    eng::input_event enter;
-    enter.type = eng::input_event::kind::key_down;
-    enter.k = eng::key::enter;
-    w.push_event(enter);
+    w.push_event(eng::events::key_down(eng::key::enter));
     frames(1);
     EXPECT_EQ(eng::count_utf8(w.store.get_string("nome")), 16u);
     EXPECT_EQ(paste.rfind(w.store.get_string("nome"), 0), 0u);
