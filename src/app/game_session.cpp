@@ -107,7 +107,7 @@ void game_session::connect_server(const std::string& url) {
             w.log.write("leaderboard: the kept server address is not an http or https address; using the local board");
         return;
     }
-    http = std::make_unique<http_client>();
+    http = std::make_unique<http_client>(w.log);
     if (data_dir.empty()) online_items = std::make_unique<memory_online_storage>();
     else online_items = std::make_unique<online_files>(data_dir);
     online = std::make_unique<online_services>(server, *http, *online_items);

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <utility>
 
-#include <curl/curl.h>
+#include "app/curl_library.hpp"
+#include "platform/debug_log.hpp"
 
 namespace eng {
 
@@ -33,63 +34,88 @@ std::size_t collect(char* data, std::size_t size, std::size_t n, void* user) {
     return bytes;
 }
 
-struct curl_global {
-    curl_global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~curl_global() { curl_global_cleanup(); }
-};
-
 } // namespace
 
-http_client::http_client() {
-    static curl_global global;  // once per process, before the first handle
-    multi_ = curl_multi_init();
-}
+http_client::http_client(debug_log& log, curl_loader load) : log_(log), load_(load ? load : shared_curl) {}
 
 http_client::~http_client() {
+    if (!multi_) return;
     auto* m = static_cast<CURLM*>(multi_);
     for (auto& t : transfers_) {
-        curl_multi_remove_handle(m, t->easy);
-        curl_easy_cleanup(t->easy);
-        curl_slist_free_all(t->headers);
+        curl_->multi_remove_handle(m, t->easy);
+        curl_->easy_cleanup(t->easy);
+        curl_->slist_free_all(t->headers);
     }
-    curl_multi_cleanup(m);
+    curl_->multi_cleanup(m);
+}
+
+bool http_client::started() {
+    if (!tried_) {
+        tried_ = true;
+        std::string why;
+        curl_ = load_(&why);
+        if (curl_) multi_ = curl_->multi_init();
+        if (!multi_) {
+            unsent_why_ = curl_ ? "libcurl could not start" : why;
+            log_.write("online: " + unsent_why_ + "; the server stays unreachable until the game starts again");
+        }
+    }
+    return multi_ != nullptr;
 }
 
 void http_client::send(http_request r, done_fn done) {
+    if (!started()) {
+        unsent_.push_back(std::move(done));
+        return;
+    }
+    const curl_library& c = *curl_;
     auto t = std::make_unique<transfer>();
     t->request = std::move(r);
     t->done = std::move(done);
-    CURL* e = curl_easy_init();
+    CURL* e = c.easy_init();
     t->easy = e;
     const http_request& q = t->request;
-    curl_easy_setopt(e, CURLOPT_URL, q.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(q.timeout_ms, 5000L));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, q.timeout_ms);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    c.easy_setopt(e, CURLOPT_URL, q.url.c_str());
+    c.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(q.timeout_ms, 5000L));
+    c.easy_setopt(e, CURLOPT_TIMEOUT_MS, q.timeout_ms);
+    c.easy_setopt(e, CURLOPT_WRITEFUNCTION, collect);
+    c.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    c.easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (q.method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        c.easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, q.method.c_str());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, q.body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.body.size()));
+        c.easy_setopt(e, CURLOPT_CUSTOMREQUEST, q.method.c_str());
+        c.easy_setopt(e, CURLOPT_POSTFIELDS, q.body.data());
+        c.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.body.size()));
     }
-    for (const std::string& h : q.headers) t->headers = curl_slist_append(t->headers, h.c_str());
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+    for (const std::string& h : q.headers) t->headers = c.slist_append(t->headers, h.c_str());
+    if (t->headers) c.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    c.multi_add_handle(static_cast<CURLM*>(multi_), e);
     transfers_.push_back(std::move(t));
 }
 
+void http_client::answer_unsent() {
+    std::vector<done_fn> due;
+    due.swap(unsent_);  // an answer may send again
+    for (done_fn& done : due) {
+        http_response r;
+        r.error = unsent_why_;
+        if (done) done(std::move(r));
+    }
+}
+
 void http_client::poll() {
+    answer_unsent();
+    if (!multi_) return;
+    const curl_library& c = *curl_;
     auto* m = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(m, &running);
+    c.multi_perform(m, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+    while (CURLMsg* msg = c.multi_info_read(m, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         CURLcode code = msg->data.result;
@@ -98,35 +124,39 @@ void http_client::poll() {
         std::unique_ptr<transfer> t = std::move(*at);
         transfers_.erase(at);
         if (code == CURLE_OK) {
-            curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &t->response.status);
+            c.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &t->response.status);
         } else {
             t->response.status = 0;
             t->response.body.clear();
-            t->response.error = t->too_large ? "answer too large" : curl_easy_strerror(code);
+            t->response.error = t->too_large ? "answer too large" : c.easy_strerror(code);
         }
-        curl_multi_remove_handle(m, e);
-        curl_easy_cleanup(e);
-        curl_slist_free_all(t->headers);
+        c.multi_remove_handle(m, e);
+        c.easy_cleanup(e);
+        c.slist_free_all(t->headers);
         if (t->done) t->done(std::move(t->response));
     }
 }
 
 void http_client::wait(int ms) {
-    int fds = 0;
-    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &fds);
+    if (multi_) {
+        int fds = 0;
+        curl_->multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &fds);
+    }
     poll();
 }
 
 void http_client::settle(int ms) {
+    if (!multi_) return;
+    const curl_library& c = *curl_;
     auto* m = static_cast<CURLM*>(multi_);
     using clock = std::chrono::steady_clock;
     const auto end = clock::now() + std::chrono::milliseconds(ms);
     int running = 0;
-    curl_multi_perform(m, &running);
+    c.multi_perform(m, &running);
     while (running > 0 && clock::now() < end) {
         int fds = 0;
-        curl_multi_poll(m, nullptr, 0, 20, &fds);
-        curl_multi_perform(m, &running);
+        c.multi_poll(m, nullptr, 0, 20, &fds);
+        c.multi_perform(m, &running);
     }
 }
 

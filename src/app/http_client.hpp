@@ -6,16 +6,27 @@
 // followed, so headers such as a token go to the address given and nowhere
 // else; only http and https are spoken, https with the system's
 // certificates.
+//
+// libcurl is loaded with the first request (curl_library.hpp). Where it
+// cannot be, the reason is logged once and every request is answered as
+// unreachable, as when the network is down: the online clients keep their
+// queued posts and say they are offline.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/services/http_transport.hpp"
 
 namespace eng {
 
+class debug_log;
+struct curl_library;
+
 class http_client final : public http_transport {
 public:
-    http_client();
+    // Finds libcurl with `load` (shared_curl: the process's own).
+    using curl_loader = const curl_library* (*)(std::string* why);
+    explicit http_client(debug_log& log, curl_loader load = nullptr);
     ~http_client();
     http_client(const http_client&) = delete;
     http_client& operator=(const http_client&) = delete;
@@ -29,13 +40,25 @@ public:
     // Moves the transfers on until none is running, for at most ms, and
     // leaves their answers to the next poll().
     void settle(int ms);
-    int pending() const override { return static_cast<int>(transfers_.size()); }
+    int pending() const override { return static_cast<int>(transfers_.size() + unsent_.size()); }
 
     struct transfer;  // one request in flight (libcurl's callbacks see it)
 
 private:
+    // libcurl and the multi handle, made with the first request; false
+    // (logged once) when libcurl cannot be loaded.
+    bool started();
+    // Answers the requests that could not be sent.
+    void answer_unsent();
+
+    debug_log& log_;
+    curl_loader load_;
+    const curl_library* curl_ = nullptr;
+    bool tried_ = false;
     void* multi_ = nullptr;  // CURLM*
     std::vector<std::unique_ptr<transfer>> transfers_;
+    std::vector<done_fn> unsent_;  // answered as unreachable at the next poll
+    std::string unsent_why_;
 };
 
 } // namespace eng
