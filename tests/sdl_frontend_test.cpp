@@ -111,30 +111,30 @@ TEST(window_surface, odd_inputs_draw_nothing_and_stay_inside_the_output) {
     for (std::uint32_t px : untouched) EXPECT_EQ(px, 7u);
 }
 
-TEST(window_surface, changed_rows_alone_are_scaled_onto_the_output_rows_they_cover) {
+TEST(window_surface, a_changed_box_alone_is_scaled_onto_the_output_pixels_it_covers) {
     const eng::framebuffer fb = numbered_picture(5, 3);
     const eng::pixel_layout layout{16, 8, 0, 0xff000000u};
-    for (int out_h : {6, 7, 11}) {
-        SCOPED_TRACE(out_h);
-        const int out_w = 13;
-        eng::letterbox box = eng::fit_letterbox(out_w, out_h, fb.width, fb.height);
-        std::vector<std::uint32_t> full(static_cast<std::size_t>(out_w * out_h), 0u);
-        eng::scale_nearest(fb, box, layout, {full.data(), out_w, out_h, out_w}, true);
-        std::vector<std::uint32_t> banded(full.size(), 5u);
-        eng::scale_nearest(fb, box, layout, {banded.data(), out_w, out_h, out_w}, false, 1, 2);
-        eng::row_span rows = eng::output_rows(box, fb.height, 1, 2);
+    struct size_case { int w, h; };
+    const eng::pixel_box part{1, 1, 4, 2};  // columns 1 to 3 of the middle row
+    for (size_case c : {size_case{13, 6}, size_case{13, 7}, size_case{13, 11}, size_case{10, 6}, size_case{5, 3}}) {
+        SCOPED_TRACE(c.w * 100 + c.h);
+        eng::letterbox box = eng::fit_letterbox(c.w, c.h, fb.width, fb.height);
+        std::vector<std::uint32_t> full(static_cast<std::size_t>(c.w * c.h), 0u);
+        eng::scale_nearest(fb, box, layout, {full.data(), c.w, c.h, c.w}, true);
+        std::vector<std::uint32_t> part_only(full.size(), 5u);
+        eng::scale_nearest(fb, box, layout, {part_only.data(), c.w, c.h, c.w}, false, part);
+        eng::row_span rows = eng::output_rows(box, fb.height, part.y0, part.y1);
+        eng::row_span cols = eng::output_columns(box, fb.width, part.x0, part.x1);
         EXPECT_LT(rows.first, rows.end);
-        for (int y = 0; y < out_h; ++y)
+        EXPECT_LT(cols.first, cols.end);
+        for (int y = 0; y < c.h; ++y)
             for (int x = box.x; x < box.x + box.w; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y * out_w + x);
-                const int source = y >= box.y && y < box.y + box.h ? (y - box.y) * fb.height / box.h : -1;
-                if (source == 1) {
-                    EXPECT_TRUE(y >= rows.first && y < rows.end) << y;
-                    ASSERT_EQ(banded[i], full[i]) << x << "," << y;
-                } else {
-                    EXPECT_FALSE(y >= rows.first && y < rows.end) << y;
-                    ASSERT_EQ(banded[i], 5u) << x << "," << y;
-                }
+                const std::size_t i = static_cast<std::size_t>(y * c.w + x);
+                const int sy = y >= box.y && y < box.y + box.h ? (y - box.y) * fb.height / box.h : -1;
+                const int sx = (x - box.x) * fb.width / box.w;
+                const bool inside = sy >= part.y0 && sy < part.y1 && sx >= part.x0 && sx < part.x1;
+                EXPECT_EQ(inside, y >= rows.first && y < rows.end && x >= cols.first && x < cols.end) << x << "," << y;
+                ASSERT_EQ(part_only[i], inside ? full[i] : 5u) << x << "," << y;
             }
     }
     // All rows, and none.

@@ -38,6 +38,7 @@
 #include "platform/assets_loader.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/mixer.hpp"
+#include "platform/raster/partial_renderer.hpp"
 #include "platform/raster/scene_renderer.hpp"
 #endif
 
@@ -93,58 +94,96 @@ void fill_black(std::uint32_t* p, int n, std::uint32_t black) { std::fill(p, p +
 
 } // namespace
 
+namespace {
+// The first output pixel showing framebuffer pixel `at` along one axis.
+int first_showing(int box_start, int box_len, int fb_len, int at) {
+    return box_start + static_cast<int>((static_cast<long long>(at) * box_len + fb_len - 1) / fb_len);
+}
+} // namespace
+
 row_span output_rows(const letterbox& box, int fb_h, int first_row, int end_row) {
     if (box.h <= 0 || fb_h <= 0) return {};
     first_row = std::clamp(first_row, 0, fb_h);
     end_row = std::clamp(end_row, first_row, fb_h);
     // Output row y shows framebuffer row floor((y - box.y) * fb_h / box.h).
-    auto first_showing = [&](int row) {
-        return box.y + static_cast<int>((static_cast<long long>(row) * box.h + fb_h - 1) / fb_h);
-    };
-    return {first_showing(first_row), first_showing(end_row)};
+    return {first_showing(box.y, box.h, fb_h, first_row), first_showing(box.y, box.h, fb_h, end_row)};
 }
 
-void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
-                   bool bars, int first_row, int end_row) {
-    if (!fb.valid() || !out.pixels || out.width <= 0 || out.height <= 0 || out.pitch < out.width) return;
+row_span output_columns(const letterbox& box, int fb_w, int first_column, int end_column) {
+    if (box.w <= 0 || fb_w <= 0) return {};
+    first_column = std::clamp(first_column, 0, fb_w);
+    end_column = std::clamp(end_column, first_column, fb_w);
+    return {first_showing(box.x, box.w, fb_w, first_column), first_showing(box.x, box.w, fb_w, end_column)};
+}
+
+void nearest_scaler::prepare(int fb_w, int fb_h, const letterbox& box, int out_w, int out_h) {
+    if (fb_w == fb_w_ && fb_h == fb_h_ && out_w == out_w_ && out_h == out_h_ && box.x == box_.x && box.y == box_.y &&
+        box.w == box_.w && box.h == box_.h)
+        return;
+    fb_w_ = fb_w, fb_h_ = fb_h, out_w_ = out_w, out_h_ = out_h, box_ = box;
     // Clip the box to the output, should a caller hand one that does not fit.
-    const int x0 = std::clamp(box.x, 0, out.width), x1 = std::clamp(box.x + box.w, x0, out.width);
-    const int y0 = std::clamp(box.y, 0, out.height), y1 = std::clamp(box.y + box.h, y0, out.height);
+    x0_ = std::clamp(box.x, 0, std::max(out_w, 0)), x1_ = std::clamp(box.x + box.w, x0_, std::max(out_w, 0));
+    y0_ = std::clamp(box.y, 0, std::max(out_h, 0)), y1_ = std::clamp(box.y + box.h, y0_, std::max(out_h, 0));
+    // How many output pixels each framebuffer column covers across the box
+    // (inside the output): the same for all of them at a whole-number scale.
+    repeats_.assign(static_cast<std::size_t>(std::max(fb_w, 0)), 0);
+    if (fb_w > 0 && box.w > 0)
+        for (int x = x0_; x < x1_; ++x)
+            ++repeats_[static_cast<std::size_t>(
+                std::min(fb_w - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb_w / box.w)))];
+    even_ = 0;
+    if (!repeats_.empty() && std::all_of(repeats_.begin(), repeats_.end(), [&](int n) { return n == repeats_[0]; }))
+        even_ = repeats_[0];
+    // starts_[x]: the output column where framebuffer column x begins.
+    starts_.assign(repeats_.size() + 1, x0_);
+    for (std::size_t x = 0; x < repeats_.size(); ++x) starts_[x + 1] = starts_[x] + repeats_[x];
+}
+
+void nearest_scaler::scale(const framebuffer& fb, const pixel_layout& layout, output_image out, bool bars,
+                           const pixel_box& wanted) const {
+    if (!fb.valid() || !out.pixels || out.width <= 0 || out.height <= 0 || out.pitch < out.width) return;
+    if (fb.width != fb_w_ || fb.height != fb_h_ || out.width != out_w_ || out.height != out_h_) return;
     const std::uint32_t black = layout.alpha_mask;
     auto row_at = [&](int y) { return out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch; };
     if (bars) {
-        for (int y = 0; y < y0; ++y) fill_black(row_at(y), out.width, black);
-        for (int y = y1; y < out.height; ++y) fill_black(row_at(y), out.width, black);
-        for (int y = y0; y < y1; ++y) {
-            fill_black(row_at(y), x0, black);
-            fill_black(row_at(y) + x1, out.width - x1, black);
+        for (int y = 0; y < y0_; ++y) fill_black(row_at(y), out.width, black);
+        for (int y = y1_; y < out.height; ++y) fill_black(row_at(y), out.width, black);
+        for (int y = y0_; y < y1_; ++y) {
+            fill_black(row_at(y), x0_, black);
+            fill_black(row_at(y) + x1_, out.width - x1_, black);
         }
     }
-    const row_span rows = output_rows(box, fb.height, first_row, end_row);
-    const int from = std::max(y0, rows.first), to = std::min(y1, rows.end);
-    if (x1 <= x0 || from >= to || box.w <= 0) return;
-    // How many output pixels each framebuffer column covers across the box
-    // (inside the output): the same for all of them at a whole-number scale.
-    std::vector<int> repeats(static_cast<std::size_t>(fb.width), 0);
-    for (int x = x0; x < x1; ++x)
-        ++repeats[static_cast<std::size_t>(
-            std::min(fb.width - 1, static_cast<int>(static_cast<long long>(x - box.x) * fb.width / box.w)))];
-    const bool even = std::all_of(repeats.begin(), repeats.end(), [&](int n) { return n == repeats[0]; });
+    const pixel_box part = wanted.meet({0, 0, fb.width, fb.height});
+    if (part.empty()) return;
+    const row_span rows = output_rows(box_, fb.height, part.y0, part.y1);
+    const int from = std::max(y0_, rows.first), to = std::min(y1_, rows.end);
+    if (x1_ <= x0_ || from >= to || box_.w <= 0) return;
+    const int skip = starts_[static_cast<std::size_t>(part.x0)];  // output column of the part's left
+    const int span = starts_[static_cast<std::size_t>(part.x1)] - skip;
+    const std::span<const int> part_repeats(repeats_.data() + part.x0, static_cast<std::size_t>(part.x1 - part.x0));
+    const int n = part.x1 - part.x0;
     int last_source = -1;
     for (int y = from; y < to; ++y) {
-        const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box.y) * fb.height / box.h));
-        std::uint32_t* dst = row_at(y) + x0;
+        const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box_.y) * fb.height / box_.h));
+        std::uint32_t* dst = row_at(y) + skip;
         if (sy == last_source) {  // the same picture row again: copy the row above
-            std::copy(dst - out.pitch, dst - out.pitch + (x1 - x0), dst);
+            std::copy(dst - out.pitch, dst - out.pitch + span, dst);
             continue;
         }
-        const rgba8* src = fb.pixels.data() + static_cast<std::size_t>(sy) * fb.width;
-        if (even && repeats[0] == 1) spread_row<1>(src, fb.width, layout, dst);
-        else if (even && repeats[0] == 2) spread_row<2>(src, fb.width, layout, dst);
-        else if (even && repeats[0] == 3) spread_row<3>(src, fb.width, layout, dst);
-        else spread_row(src, repeats, layout, dst);
+        const rgba8* src = fb.pixels.data() + static_cast<std::size_t>(sy) * fb.width + part.x0;
+        if (even_ == 1) spread_row<1>(src, n, layout, dst);
+        else if (even_ == 2) spread_row<2>(src, n, layout, dst);
+        else if (even_ == 3) spread_row<3>(src, n, layout, dst);
+        else spread_row(src, part_repeats, layout, dst);
         last_source = sy;
     }
+}
+
+void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
+                   bool bars, const pixel_box& part) {
+    nearest_scaler scaler;
+    scaler.prepare(fb.width, fb.height, box, out.width, out.height);
+    scaler.scale(fb, layout, out, bars, part);
 }
 
 // ============================================================================
@@ -237,9 +276,9 @@ class presenter {
 public:
     virtual ~presenter() = default;
     virtual void output_size(int& w, int& h) const = 0;  // in output pixels
-    // Shows the framebuffer rows in `changed` (bands of rows that differ from
+    // Shows the framebuffer's boxes in `changed` (where it differs from
     // what is on the screen); `whole` when the screen's picture was lost.
-    virtual void present(const framebuffer& fb, std::span<const row_span> changed, bool whole) = 0;
+    virtual void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) = 0;
     virtual void reset(const framebuffer&) {}  // the device lost its resources
     virtual bool vsync() const { return false; }
     virtual std::string name() const = 0;
@@ -294,12 +333,13 @@ public:
                                      fb.height);
     }
 
-    void present(const framebuffer& fb, std::span<const row_span> changed, bool) override {
+    void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) override {
         if (!texture_) return;
         const int pitch = fb.width * static_cast<int>(sizeof(rgba8));
-        for (row_span band : changed) {
-            SDL_Rect rows{0, band.first, fb.width, band.end - band.first};
-            SDL_UpdateTexture(texture_, &rows, fb.pixels.data() + static_cast<std::size_t>(band.first) * fb.width, pitch);
+        const pixel_box all{0, 0, fb.width, fb.height};
+        for (const pixel_box& b : whole ? std::span<const pixel_box>(&all, 1) : changed) {
+            SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+            SDL_UpdateTexture(texture_, &r, fb.pixels.data() + static_cast<std::size_t>(b.y0) * fb.width + b.x0, pitch);
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -332,7 +372,7 @@ public:
 
     void output_size(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
 
-    void present(const framebuffer& fb, std::span<const row_span> changed, bool whole) override {
+    void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) override {
         SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew after a resize
         if (!s) return;
         whole = whole || s != surface_ || s->w != w_ || s->h != h_;
@@ -346,15 +386,23 @@ public:
         if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
         const pixel_layout layout{s->format->Rshift, s->format->Gshift, s->format->Bshift, s->format->Amask};
         const output_image out{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
-        if (whole) scale_nearest(fb, box, layout, out, true);
         rects_.clear();
-        for (row_span band : changed) {
-            if (!whole) scale_nearest(fb, box, layout, out, false, band.first, band.end);
-            row_span rows = output_rows(box, fb.height, band.first, band.end);
-            rects_.push_back({box.x, rows.first, box.w, rows.end - rows.first});
+        scaler_.prepare(fb.width, fb.height, box, s->w, s->h);
+        if (whole) {
+            scaler_.scale(fb, layout, out, true);
+        } else {
+            for (const pixel_box& b : changed) {
+                scaler_.scale(fb, layout, out, false, b);
+                const row_span rows = output_rows(box, fb.height, b.y0, b.y1);
+                const row_span cols = output_columns(box, fb.width, b.x0, b.x1);
+                // Only what lies on the output; a box that does not is no rectangle at all.
+                const int rx0 = std::max(cols.first, 0), rx1 = std::min(cols.end, s->w);
+                const int ry0 = std::max(rows.first, 0), ry1 = std::min(rows.end, s->h);
+                if (rx0 < rx1 && ry0 < ry1) rects_.push_back({rx0, ry0, rx1 - rx0, ry1 - ry0});
+            }
         }
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        // Only the changed rows travel to the display.
+        // Only the changed boxes travel to the display.
         if (whole) SDL_UpdateWindowSurface(window_);
         else SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     }
@@ -375,6 +423,7 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
+    nearest_scaler scaler_;
     std::vector<SDL_Rect> rects_;
 };
 
@@ -450,19 +499,12 @@ public:
         return fit_letterbox(ow, oh, fb.width, fb.height);
     }
 
-    // Presents the rows that differ from the picture on the screen. False
-    // when none did and nothing asked for the picture again, so nothing was
+    // Presents the boxes of fb that were drawn since the last present. False
+    // when none were and nothing asked for the picture again, so nothing was
     // presented.
-    bool present(const framebuffer& fb) {
-        const bool whole = stale_ || shown_.size() != fb.pixels.size();
-        if (whole) {
-            shown_ = fb.pixels;
-            changed_.assign(1, {0, fb.height});
-        } else {
-            find_changed_rows(fb);
-            if (changed_.empty()) return false;
-        }
-        presenter_->present(fb, changed_, whole);
+    bool present(const framebuffer& fb, std::span<const pixel_box> drawn) {
+        if (!stale_ && drawn.empty()) return false;
+        presenter_->present(fb, drawn, stale_);
         stale_ = false;
         return true;
     }
@@ -486,22 +528,6 @@ public:
     }
 
 private:
-    // Bands of rows that differ from shown_, which is brought up to date.
-    // Bands a few rows apart are joined: fewer, larger copies to the display.
-    void find_changed_rows(const framebuffer& fb) {
-        constexpr int join_gap = 4;
-        changed_.clear();
-        const std::size_t row_bytes = static_cast<std::size_t>(fb.width) * sizeof(rgba8);
-        for (int y = 0; y < fb.height; ++y) {
-            const rgba8* now = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
-            rgba8* shown = shown_.data() + static_cast<std::size_t>(y) * fb.width;
-            if (std::memcmp(now, shown, row_bytes) == 0) continue;
-            std::memcpy(shown, now, row_bytes);
-            if (!changed_.empty() && y - changed_.back().end <= join_gap) changed_.back().end = y + 1;
-            else changed_.push_back({y, y + 1});
-        }
-    }
-
     bool make_window(debug_log& log) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow("Parsec Patrol", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_window_w,
@@ -518,8 +544,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<presenter> presenter_;
-    std::vector<rgba8> shown_;       // the picture on the screen
-    std::vector<row_span> changed_;  // rows of this frame that differ from it
     bool stale_ = true;
     bool fullscreen_ = false;
 };
@@ -962,9 +986,13 @@ int run_window(world& w, const window_options& opt) {
 
     std::unique_ptr<font> text_font = load_font(w.log);
     std::function<void()> old_hook = std::move(w.render_hook);
+    draw_list frame;
+    partial_renderer painter;
     w.render_hook = [&] {
-        if (opt.render) opt.render(fb, *text_font);
-        else render_scene(w, fb, *text_font, opt.classic_mode && opt.classic_mode());
+        frame.reset(fb.width, fb.height);
+        if (opt.record) opt.record(frame, *text_font);
+        else record_scene(w, *text_font, opt.classic_mode && opt.classic_mode(), frame);
+        painter.draw(frame, fb);
     };
     if (!opt.scene.empty() && !w.load_scene_now(opt.scene))
         w.log.write("window: no scene \"" + opt.scene + "\"; keeping \"" + w.scene_name() + "\"");
@@ -996,10 +1024,11 @@ int run_window(world& w, const window_options& opt) {
         if (opt.run_frame) opt.run_frame(dt);
         else w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
         sound.feed((opt.shown_world ? opt.shown_world() : w).audio(), dt);
-        if (win.present(fb)) {
+        if (win.present(fb, painter.damage())) {
             ++fig.presented;
             if (first) fig.first_present_unix = unix_now();
         }
+        painter.clear_damage();
         first = false;
         if (w.time.never_sleep != screen_kept_on) {
             screen_kept_on = w.time.never_sleep;

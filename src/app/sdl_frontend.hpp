@@ -8,7 +8,9 @@
 // rasteriser, or there is no GPU at all, the window's own surface is filled
 // by our nearest-neighbour scaler instead and no GL is loaded: scaling a
 // 640x360 picture ourselves costs far less than emulating a GPU on the CPU.
-// A frame identical to the last one shown is not presented again.
+// Frames are drawn by a partial_renderer, which redraws only the tiles that
+// changed, and only those reach the screen; a frame with no change is not
+// presented at all.
 //
 // Controls: left mouse or touch = finger; Escape (or the phone's back key)
 // = back; arrows and WASD; typed text goes to a focused text field; a
@@ -20,9 +22,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input_state.hpp"
 #include "platform/math.hpp"
+#include "platform/raster/framebuffer.hpp"
 #include "platform/services/services.hpp"
 
 struct _SDL_GameController;  // SDL's own name for a gamepad handle
@@ -32,7 +36,7 @@ namespace eng {
 class world;
 class debug_log;
 class font;
-struct framebuffer;
+class draw_list;
 
 // How frames reach the screen: `automatic` takes the GPU's renderer when the
 // GPU is real and the window surface otherwise.
@@ -59,10 +63,10 @@ struct window_options {
     std::function<void(double real_seconds)> run_frame;
     std::function<bool()> keep_running;
     // The world on screen and heard, when not always the one given (a kept
-    // run watched from the menu), and its picture, drawn by render instead
-    // of the plain scene in classic_mode's colours.
+    // run watched from the menu), and its picture, recorded by `record`
+    // instead of the plain scene in classic_mode's colours.
     std::function<world&()> shown_world;
-    std::function<void(framebuffer&, const font&)> render;
+    std::function<void(draw_list&, const font&)> record;
 };
 
 // Runs frames until the window is closed. While it runs the world's
@@ -93,18 +97,37 @@ struct output_image {
     std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
 };
-// Nearest-neighbour scaling of framebuffer rows [first_row, end_row) (all
-// of them by default) into the letterbox of out: each row is converted
-// once, spread across the box's width, and copied down for every output row
-// it covers. With bars, everything outside the box is painted black too
-// (needed only when the output is new or was resized: the bars never change).
+// Nearest-neighbour scaling of the framebuffer's pixels in `part` (all of
+// them by default) into the letterbox of out: each row is converted once,
+// spread across the box, and copied down for every output row it covers.
+// With bars, everything outside the box is painted black too (needed only
+// when the output is new or was resized: the bars never change).
 void scale_nearest(const framebuffer& fb, const letterbox& box, const pixel_layout& layout, output_image out,
-                   bool bars, int first_row = 0, int end_row = 1 << 30);
-// The output rows [first, end) that framebuffer rows [first_row, end_row) land on.
+                   bool bars, const pixel_box& part = {0, 0, 1 << 30, 1 << 30});
+// The same, for many parts of frames of one size into one output: the
+// column repeats are worked out once, in prepare, for the sizes given.
+class nearest_scaler {
+public:
+    void prepare(int fb_w, int fb_h, const letterbox& box, int out_w, int out_h);
+    // Draws nothing when the sizes are not those prepared for.
+    void scale(const framebuffer& fb, const pixel_layout& layout, output_image out, bool bars,
+               const pixel_box& part = {0, 0, 1 << 30, 1 << 30}) const;
+
+private:
+    int fb_w_ = -1, fb_h_ = -1, out_w_ = -1, out_h_ = -1;
+    letterbox box_;
+    int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;  // the box inside the output
+    std::vector<int> repeats_;  // output pixels each framebuffer column covers
+    std::vector<int> starts_;   // output column where each framebuffer column begins
+    int even_ = 0;              // the one repeat count of every column, else 0
+};
+// The output rows [first, end) that framebuffer rows [first_row, end_row)
+// land on, and the output columns of framebuffer columns.
 struct row_span {
     int first = 0, end = 0;
 };
 row_span output_rows(const letterbox& box, int fb_h, int first_row, int end_row);
+row_span output_columns(const letterbox& box, int fb_w, int first_column, int end_column);
 
 // Frame lengths handed to the world: the loop wakes a little early or late
 // each frame, and passing that jitter on makes scrolling shimmer. A frame

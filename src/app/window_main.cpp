@@ -59,10 +59,10 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
     wo.fullscreen = cl.fullscreen;
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
-    wo.render = [&player](framebuffer& fb, const font& f) {
+    wo.record = [&player](draw_list& out, const font& f) {
         const bool classic = classic_colours(player.host().w);
-        render_scene(player.host().w, fb, f, classic);
-        draw_watch_marks(player, fb, f, classic);
+        record_scene(player.host().w, f, classic, out);
+        draw_watch_marks(player, out, f, classic);
     };
     wo.run_frame = [&player](double real_seconds) { player.advance(real_seconds); };
     wo.keep_running = [&leave] { return !leave; };
@@ -122,7 +122,7 @@ int run_window_main(const command_line& cl) {
     game_host& host = session->host;
     wo.run_frame = [&host](double real_seconds) { host.run_frame(static_cast<float>(real_seconds)); };
     wo.shown_world = [&host]() -> world& { return host.shown(); };
-    wo.render = [&host](framebuffer& fb, const font& f) { host.render(fb, f); };
+    wo.record = [&host](draw_list& out, const font& f) { host.record(out, f); };
     demo_mode demo;
     wo.take_input = [&](const input_event& e) { return host.watch_takes(e) || demo.take(e); };
     if (cl.demo) {

@@ -8,6 +8,7 @@ namespace eng {
 
 void resources::add_sprite(std::unique_ptr<sprite> s) {
     std::string key = s->name;
+    s->serial = ++sprite_serial_;
     sprites_[key] = std::move(s);
 }
 

@@ -106,6 +106,7 @@ private:
     void finish(clip_entry& e);
 
     std::map<std::string, std::unique_ptr<sprite>, std::less<>> sprites_;
+    std::uint32_t sprite_serial_ = 0;
     std::map<std::string, sprite_set, std::less<>> sets_;
     std::map<std::string, clip_entry, std::less<>> clips_;
     std::deque<std::string> to_make_;  // songs looked up and not made yet, in order of asking

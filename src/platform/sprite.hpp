@@ -21,6 +21,9 @@ struct sprite {
     std::vector<rgba8> pixels;   // width * height, row-major, top row first
     vec2 pivot{0.5f, 0.5f};      // 0..1 from the left and from the bottom
     float pixels_per_unit = 16;  // texels per world unit at scale 1
+    // Told apart from a picture that took over its address: the resources
+    // number each picture they take.
+    std::uint32_t serial = 0;
 
     // Size in world units at scale 1.
     vec2 world_size() const { return {width / pixels_per_unit, height / pixels_per_unit}; }

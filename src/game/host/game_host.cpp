@@ -121,10 +121,18 @@ void game_host::follow_trail() {
 }
 
 void game_host::render(eng::framebuffer& fb, const eng::font& f) {
+    if (!fb.valid()) return;
+    eng::draw_list list;
+    list.reset(fb.width, fb.height);
+    record(list, f);
+    list.draw(fb);
+}
+
+void game_host::record(eng::draw_list& out, const eng::font& f) {
     eng::world& on_screen = shown();
     const bool classic = classic_colours(on_screen);
-    eng::render_scene(on_screen, fb, f, classic);
-    if (watch_.active()) draw_watch_marks(watch_.player(), fb, f, classic);
+    eng::record_scene(on_screen, f, classic, out);
+    if (watch_.active()) draw_watch_marks(watch_.player(), out, f, classic);
 }
 
 const eng::framebuffer& game_host::draw() {

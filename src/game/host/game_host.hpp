@@ -86,8 +86,10 @@ public:
     // The world on screen: the watched run's, else w.
     eng::world& shown() { return watch_.active() ? watch_.shown() : w; }
     // The front-end's picture of shown(): the scene in the palette the game
-    // has chosen, and the marks of a watched run over it.
+    // has chosen, and the marks of a watched run over it. record gives it as
+    // a draw list (reset for the picture's size first).
     void render(eng::framebuffer& fb, const eng::font& f);
+    void record(eng::draw_list& out, const eng::font& f);
     // Draws the frame as it stands, in the palette the game has chosen.
     const eng::framebuffer& draw();
     void mix(float* stereo_out, int frames);

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "game/host/replay_player.hpp"
-#include "platform/raster/draw.hpp"
-#include "platform/raster/font.hpp"
-#include "platform/raster/framebuffer.hpp"
+#include "platform/raster/draw_list.hpp"
 
 run_watch::run_watch(eng::world& player) : player_(player) {}
 
@@ -120,19 +118,19 @@ bool watch_controls(replay_player& p, const eng::input_event& e) {
     return false;
 }
 
-void draw_watch_marks(const replay_player& p, eng::framebuffer& fb, const eng::font& f, bool classic) {
+void draw_watch_marks(const replay_player& p, eng::draw_list& out, const eng::font& f, bool classic) {
     // Gold over the normal colours; the classic mode's black on its green.
     const eng::color ink = classic ? eng::color{0, 0, 0, 1} : eng::color{1, 0.82f, 0.25f, 1};
     const eng::color edge = classic ? eng::color{0.4901961f, 0.7176471f, 0.5568628f, 1} : eng::color{0, 0, 0, 1};
     const eng::color box = classic ? eng::color{0.4901961f, 0.7176471f, 0.5568628f, 0.85f}
                                    : eng::color{0.05f, 0.06f, 0.12f, 0.75f};
-    const float mid = static_cast<float>(fb.width) * 0.5f;
-    eng::draw_text_outlined(f, fb, p.paused() ? "REPLAY - PAUSED" : "REPLAY", {mid, 44}, eng::text_align::center, 2,
-                            ink, edge);
+    const float mid = static_cast<float>(out.width()) * 0.5f;
+    out.draw_text(f, p.paused() ? "REPLAY - PAUSED" : "REPLAY", {mid, 44}, eng::text_align::center, 2, ink,
+                  eng::text_edge::outline, edge);
     for (const control_button& b : controls) {
-        eng::fill_rect(fb, b.at, box);
-        eng::draw_rect_outline(fb, b.at, ink);
-        eng::draw_text_outlined(f, fb, label(p, b.does), {b.at.x + b.at.w * 0.5f, b.at.y + 8}, eng::text_align::center,
-                                2, ink, edge);
+        out.fill_rect(b.at, box);
+        out.draw_rect_outline(b.at, ink);
+        out.draw_text(f, label(p, b.does), {b.at.x + b.at.w * 0.5f, b.at.y + 8}, eng::text_align::center, 2, ink,
+                      eng::text_edge::outline, edge);
     }
 }

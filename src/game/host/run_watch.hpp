@@ -12,6 +12,7 @@
 #include "game/core/game_statics.hpp"
 #include "game/host/run_keeper.hpp"
 #include "platform/input_state.hpp"
+#include "platform/raster/draw_list.hpp"
 #include "platform/services/services.hpp"
 #include "platform/world.hpp"
 
@@ -70,4 +71,4 @@ bool watch_controls(replay_player& p, const eng::input_event& e);
 
 // The marks over a watched run: "REPLAY" (and "PAUSED") under the HUD's
 // score, and the bar of controls along the foot.
-void draw_watch_marks(const replay_player& p, eng::framebuffer& fb, const eng::font& f, bool classic);
+void draw_watch_marks(const replay_player& p, eng::draw_list& out, const eng::font& f, bool classic);

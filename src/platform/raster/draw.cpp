@@ -24,7 +24,7 @@ using raster::blend;
 using raster::coord_limit;
 using raster::div255;
 using raster::u8;
-using raster::centre_span;
+using raster::centre_box;
 using raster::rotation_basis;
 using raster::shade;
 using raster::texel_shader;
@@ -67,6 +67,18 @@ bool make_mapping(const sprite& sp, const sprite_draw& d, sprite_mapping& m) {
     return true;
 }
 
+// The texel column of screen column x and the texel row of screen row y
+// of an unturned sprite, -1 outside it.
+int texel_column(const sprite& sp, const sprite_mapping& m, int x) {
+    float u = (x + 0.5f - m.pos.x) * (m.c / m.sx) + m.pivot_u;
+    return u >= 0 && u < sp.width ? static_cast<int>(u) : -1;
+}
+
+int texel_row(const sprite& sp, const sprite_mapping& m, int y) {
+    float v = (y + 0.5f - m.pos.y) * (m.c / m.sy) + m.pivot_v;
+    return v >= 0 && v < sp.height ? static_cast<int>(v) : -1;
+}
+
 pixel_rect mapped_bounds(const sprite& sp, const sprite_mapping& m) {
     vec2 corners[4] = {m.forward(0, 0), m.forward(static_cast<float>(sp.width), 0),
                        m.forward(0, static_cast<float>(sp.height)),
@@ -81,7 +93,21 @@ pixel_rect mapped_bounds(const sprite& sp, const sprite_mapping& m) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+pixel_box mapped_pixels(const sprite& sp, const sprite_mapping& m, const pixel_box& limit) {
+    const pixel_rect r = mapped_bounds(sp, m);
+    return centre_box(r.x, r.x + r.w, r.y, r.y + r.h, limit);
+}
+
 } // namespace
+
+pixel_box rect_pixels(pixel_rect r, const pixel_box& limit) {
+    return centre_box(r.x, r.x + r.w, r.y, r.y + r.h, limit);
+}
+
+pixel_box circle_pixels(vec2 centre, float radius, const pixel_box& limit) {
+    return centre_box(centre.x - radius, centre.x + radius + 1e-4f, centre.y - radius, centre.y + radius + 1e-4f,
+                      limit);
+}
 
 // ============================================================================
 // [SECTION] shapes
@@ -98,11 +124,19 @@ rgba8 to_rgba8(color c) {
 
 void clear(framebuffer& fb, color c) {
     if (!fb.valid()) return;
-    std::fill(fb.pixels.begin(), fb.pixels.end(), to_rgba8(c));
+    const rgba8 p = to_rgba8(c);
+    if (!fb.clipped) {
+        std::fill(fb.pixels.begin(), fb.pixels.end(), p);
+        return;
+    }
+    const pixel_box b = fb.drawable();
+    for (int y = b.y0; y < b.y1; ++y) std::fill(&fb.at(b.x0, y), &fb.at(b.x0, y) + (b.x1 - b.x0), p);
 }
 
 void blend_pixel(framebuffer& fb, int x, int y, rgba8 src) {
-    if (!fb.valid() || x < 0 || y < 0 || x >= fb.width || y >= fb.height || src.a == 0) return;
+    if (!fb.valid() || src.a == 0) return;
+    const pixel_box b = fb.drawable();
+    if (x < b.x0 || y < b.y0 || x >= b.x1 || y >= b.y1) return;
     blend(fb.at(x, y), src.r, src.g, src.b, src.a);
 }
 
@@ -110,12 +144,10 @@ void fill_rect(framebuffer& fb, pixel_rect r, color c) {
     if (!fb.valid() || !finite_all(r.x, r.y, r.w, r.h) || r.w <= 0 || r.h <= 0) return;
     rgba8 src = to_rgba8(c);
     if (src.a == 0) return;
-    int x0, x1, y0, y1;
-    centre_span(r.x, r.x + r.w, fb.width, x0, x1);
-    centre_span(r.y, r.y + r.h, fb.height, y0, y1);
-    for (int y = y0; y < y1; ++y) {
+    const pixel_box b = rect_pixels(r, fb.drawable());
+    for (int y = b.y0; y < b.y1; ++y) {
         rgba8* row = &fb.at(0, y);
-        for (int x = x0; x < x1; ++x) blend(row[x], src.r, src.g, src.b, src.a);
+        for (int x = b.x0; x < b.x1; ++x) blend(row[x], src.r, src.g, src.b, src.a);
     }
 }
 
@@ -177,14 +209,12 @@ void fill_circle(framebuffer& fb, vec2 centre, float radius, color c) {
     if (!fb.valid() || !finite_all(centre.x, centre.y, radius) || radius <= 0) return;
     rgba8 src = to_rgba8(c);
     if (src.a == 0) return;
-    int x0, x1, y0, y1;
-    centre_span(centre.x - radius, centre.x + radius + 1e-4f, fb.width, x0, x1);
-    centre_span(centre.y - radius, centre.y + radius + 1e-4f, fb.height, y0, y1);
+    const pixel_box b = circle_pixels(centre, radius, fb.drawable());
     float r2 = radius * radius;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = b.y0; y < b.y1; ++y) {
         float py = y + 0.5f - centre.y;
         rgba8* row = &fb.at(0, y);
-        for (int x = x0; x < x1; ++x) {
+        for (int x = b.x0; x < b.x1; ++x) {
             float px = x + 0.5f - centre.x;
             if (px * px + py * py <= r2) blend(row[x], src.r, src.g, src.b, src.a);
         }
@@ -211,14 +241,10 @@ bool draw_axis_aligned(framebuffer& fb, const sprite& sp, const sprite_mapping& 
     constexpr int max_span = 2048;
     if (m.s != 0 || x1 - x0 > max_span) return false;
     std::array<int, max_span> column;
-    const float isx = m.c / m.sx, isy = m.c / m.sy;
-    for (int x = x0; x < x1; ++x) {
-        float u = (x + 0.5f - m.pos.x) * isx + m.pivot_u;
-        column[x - x0] = u >= 0 && u < sp.width ? static_cast<int>(u) : -1;
-    }
+    for (int x = x0; x < x1; ++x) column[x - x0] = texel_column(sp, m, x);
     for (int y = y0; y < y1; ++y) {
-        float v = (y + 0.5f - m.pos.y) * isy + m.pivot_v;
-        if (!(v >= 0 && v < sp.height)) continue;
+        const int v = texel_row(sp, m, y);
+        if (v < 0) continue;
         const rgba8* texels = &sp.pixels[static_cast<std::size_t>(v) * sp.width];
         rgba8* row = &fb.at(0, y);
         for (int x = x0; x < x1; ++x) {
@@ -278,14 +304,36 @@ void draw_sprite(framebuffer& fb, const sprite& sp, const sprite_draw& d) {
     if (!fb.valid() || !make_mapping(sp, d, m)) return;
     texel_shader sh(d);
     if (sh.ta == 0) return;
-    pixel_rect box = mapped_bounds(sp, m);
-    int x0, x1, y0, y1;
-    centre_span(box.x, box.x + box.w, fb.width, x0, x1);
-    centre_span(box.y, box.y + box.h, fb.height, y0, y1);
-    if (x0 >= x1 || y0 >= y1) return;
+    const pixel_box b = mapped_pixels(sp, m, fb.drawable());
+    if (b.empty()) return;
     with_shade(sh, [&]<shade M>() {
-        if (!draw_axis_aligned<M>(fb, sp, m, sh, x0, x1, y0, y1)) draw_rotated<M>(fb, sp, m, sh, x0, x1, y0, y1);
+        if (!draw_axis_aligned<M>(fb, sp, m, sh, b.x0, b.x1, b.y0, b.y1))
+            draw_rotated<M>(fb, sp, m, sh, b.x0, b.x1, b.y0, b.y1);
     });
+}
+
+footprint sprite_footprint(const sprite& sp, const sprite_draw& d, const pixel_box& limit) {
+    sprite_mapping m;
+    if (!make_mapping(sp, d, m)) return {};
+    texel_shader sh(d);
+    if (sh.ta == 0) return {};
+    footprint f{mapped_pixels(sp, m, limit), {}};
+    if (f.box.empty()) return {};
+    f.hash.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
+    f.hash.add(sh.tr, sh.tg, sh.tb, sh.ta, static_cast<int>(sh.mode));
+    if (m.s != 0) {
+        // Turned: every number of the mapping counts.
+        f.hash.add(m.c, m.s, m.sx, m.sy);
+        f.hash.add(m.pos.x, m.pos.y, m.pivot_u, m.pivot_v);
+        return f;
+    }
+    // Unturned: where it lands and the texel of each column and row there is
+    // all there is, so a picture drifting by less than a pixel keeps its
+    // footprint.
+    f.hash.add(f.box.x0, f.box.y0, f.box.x1, f.box.y1);
+    for (int x = f.box.x0; x < f.box.x1; ++x) f.hash.add(texel_column(sp, m, x));
+    for (int y = f.box.y0; y < f.box.y1; ++y) f.hash.add(texel_row(sp, m, y));
+    return f;
 }
 
 } // namespace eng

@@ -5,9 +5,12 @@
 // Coordinates are framebuffer pixels, x right and y down; pixel (x, y)
 // covers [x, x+1) x [y, y+1) and is drawn when its centre is inside a shape.
 // Colours blend with straight alpha: out = src * a + dst * (1 - a).
-// Everything is clipped to the framebuffer; odd values (NaN, huge sizes)
-// draw nothing rather than fail.
+// Everything is clipped to the framebuffer and its clip box; odd values
+// (NaN, huge sizes) draw nothing rather than fail. Clipping never moves a
+// pixel: a shape drawn inside a box gives there exactly what it gives drawn
+// whole.
 #include "platform/math.hpp"
+#include "platform/raster/draw_hash.hpp"
 #include "platform/raster/framebuffer.hpp"
 #include "platform/sprite.hpp"
 
@@ -40,5 +43,16 @@ void fill_circle(framebuffer& fb, vec2 centre, float radius, color c);
 void draw_sprite(framebuffer& fb, const sprite& s, const sprite_draw& d);
 // The screen-space box a sprite draw covers (before clipping).
 pixel_rect sprite_bounds(const sprite& s, const sprite_draw& d);
+
+// The pixels a draw may write inside `limit`, and a hash of everything that
+// decides what it writes there (an empty box: it writes nothing).
+struct footprint {
+    pixel_box box;
+    draw_hash hash;
+};
+footprint sprite_footprint(const sprite& s, const sprite_draw& d, const pixel_box& limit);
+// The pixels fill_rect and fill_circle may write inside `limit`.
+pixel_box rect_pixels(pixel_rect r, const pixel_box& limit);
+pixel_box circle_pixels(vec2 centre, float radius, const pixel_box& limit);
 
 } // namespace eng

@@ -321,6 +321,34 @@ int font::line_start_x(std::string_view line, float anchor_x, text_align align, 
 // [SECTION] drawing
 // ============================================================================
 
+pixel_box font::ink_box(std::string_view utf8, vec2 anchor, text_align align, int scale) const {
+    if (!std::isfinite(anchor.y)) return {};
+    scale = std::clamp(scale, 1, 64);
+    int top = static_cast<int>(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
+    pixel_box box;
+    std::size_t line_begin = 0;
+    while (line_begin <= utf8.size()) {
+        std::size_t line_end = utf8.find('\n', line_begin);
+        if (line_end == std::string_view::npos) line_end = utf8.size();
+        std::string_view line = utf8.substr(line_begin, line_end - line_begin);
+        const int left = line_start_x(line, anchor.x, align, scale);
+        int x = left, rows = 0;
+        for (std::size_t pos = 0; pos < line.size();) {
+            const glyph& g = find(next_utf8(line, pos));
+            if (g.width > 0) rows = std::max(rows, static_cast<int>(g.ink.size()) / g.width);
+            x += (g.width + spacing_) * scale;
+        }
+        const pixel_box line_box{left, top, x, top + rows * scale};
+        if (!line_box.empty())
+            box = box.empty() ? line_box
+                              : pixel_box{std::min(box.x0, left), std::min(box.y0, top), std::max(box.x1, x),
+                                          std::max(box.y1, line_box.y1)};
+        top += line_height_ * scale;
+        line_begin = line_end + 1;
+    }
+    return box;
+}
+
 void font::draw(framebuffer& fb, std::string_view utf8, vec2 top_left, int scale, color c) const {
     draw_aligned(fb, utf8, top_left, text_align::left, scale, c);
 }
@@ -330,7 +358,8 @@ void font::draw_aligned(framebuffer& fb, std::string_view utf8, vec2 anchor, tex
     if (!fb.valid() || !std::isfinite(anchor.y)) return;
     rgba8 src = to_rgba8(c);
     if (src.a == 0) return;
-    for_each_ink(utf8, anchor, align, scale, [&](int x, int y) { blend_pixel(fb, x, y, src); });
+    const pixel_box seen = fb.drawable();
+    for_each_ink(utf8, anchor, align, scale, [&](int x, int y) { blend_pixel(fb, x, y, src); }, &seen);
 }
 
 font load_game_font(debug_log& log) {
@@ -361,24 +390,27 @@ bool make_mask(const font& f, const framebuffer& fb, std::string_view text, vec2
                text_align align, int scale, ink_mask& m) {
     if (!fb.valid() || !std::isfinite(anchor.x) || !std::isfinite(anchor.y)) return false;
     // Only the visible part (plus the border) matters.
-    int min_x = fb.width, min_y = fb.height, max_x = -1, max_y = -1;
+    const pixel_box seen = fb.drawable();
+    const pixel_box near{seen.x0 - 1, seen.y0 - 1, seen.x1 + 1, seen.y1 + 1};
+    int min_x = seen.x1, min_y = seen.y1, max_x = seen.x0 - 1, max_y = seen.y0 - 1;
     f.for_each_ink(text, anchor, align, scale, [&](int x, int y) {
-        if (x < -1 || y < -1 || x > fb.width || y > fb.height) return;
+        if (x < near.x0 || y < near.y0 || x >= near.x1 || y >= near.y1) return;
         min_x = std::min(min_x, x);
         min_y = std::min(min_y, y);
         max_x = std::max(max_x, x);
         max_y = std::max(max_y, y);
-    });
+    }, &near);
     if (max_x < min_x) return false;
     m.x0 = min_x - 1;
     m.y0 = min_y - 1;
     m.w = max_x - min_x + 3;
     m.h = max_y - min_y + 3;
     m.bits.assign(static_cast<std::size_t>(m.w) * m.h, 0);
+    const pixel_box mask_box{m.x0, m.y0, m.x0 + m.w, m.y0 + m.h};
     f.for_each_ink(text, anchor, align, scale, [&](int x, int y) {
         int mx = x - m.x0, my = y - m.y0;
         if (mx >= 0 && my >= 0 && mx < m.w && my < m.h) m.bits[static_cast<std::size_t>(my) * m.w + mx] = 1;
-    });
+    }, &mask_box);
     return true;
 }
 

@@ -74,9 +74,14 @@ public:
     void draw_aligned(framebuffer& fb, std::string_view utf8, vec2 anchor, text_align align,
                       int scale, color c) const;
 
-    // Calls f(x, y) once for every inked screen pixel of the text.
+    // A box holding every pixel for_each_ink would visit (empty when none).
+    pixel_box ink_box(std::string_view utf8, vec2 anchor, text_align align, int scale) const;
+
+    // Calls f(x, y) once for every inked screen pixel of the text; with
+    // `within`, glyphs wholly outside that box are passed over.
     template <class F>
-    void for_each_ink(std::string_view utf8, vec2 anchor, text_align align, int scale, F&& f) const;
+    void for_each_ink(std::string_view utf8, vec2 anchor, text_align align, int scale, F&& f,
+                      const pixel_box* within = nullptr) const;
 
 private:
     int glyph_index(char32_t c) const;
@@ -106,8 +111,8 @@ void draw_text_shadowed(const font& f, framebuffer& fb, std::string_view utf8, v
                         text_align align, int scale, color ink, color shadow);
 
 template <class F>
-void font::for_each_ink(std::string_view utf8, vec2 anchor, text_align align, int scale,
-                        F&& f) const {
+void font::for_each_ink(std::string_view utf8, vec2 anchor, text_align align, int scale, F&& f,
+                        const pixel_box* within) const {
     if (!std::isfinite(anchor.y)) return;
     scale = std::clamp(scale, 1, 64);
     int top = static_cast<int>(std::floor(std::clamp(anchor.y, -1e6f, 1e6f)));
@@ -120,6 +125,7 @@ void font::for_each_ink(std::string_view utf8, vec2 anchor, text_align align, in
         for (std::size_t pos = 0; pos < line.size();) {
             const glyph& g = find(next_utf8(line, pos));
             int rows = g.width > 0 ? static_cast<int>(g.ink.size()) / g.width : 0;
+            if (within && !within->meets({x, top, x + g.width * scale, top + rows * scale})) rows = 0;
             for (int gy = 0; gy < rows; ++gy)
                 for (int gx = 0; gx < g.width; ++gx)
                     if (g.ink[static_cast<std::size_t>(gy) * g.width + gx])

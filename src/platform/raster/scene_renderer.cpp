@@ -13,9 +13,8 @@
 
 #include "platform/camera.hpp"
 #include "platform/particle_system.hpp"
-#include "platform/raster/draw.hpp"
+#include "platform/raster/draw_list.hpp"
 #include "platform/raster/rich_text.hpp"
-#include "platform/raster/tiled_draw.hpp"
 #include "platform/raster/utf8.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/ui/button.hpp"
@@ -67,7 +66,7 @@ color faded(color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 constexpr float round_particle_px = 4;  // from this size on, particles are discs
 
-void draw_renderer(framebuffer& fb, const camera& cam, const sprite_renderer& r) {
+void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r) {
     const sprite& img = *r.image;
     if (!(img.pixels_per_unit > 0)) return;
     const scene_object& o = r.object();
@@ -85,13 +84,13 @@ void draw_renderer(framebuffer& fb, const camera& cam, const sprite_renderer& r)
         // An offset without a tile size scrolls the picture inside its own box.
         vec2 region = tiled ? r.tile_size * img.pixels_per_unit
                             : vec2{static_cast<float>(img.width), static_cast<float>(img.height)};
-        draw_sprite_tiled(fb, img, d, region, r.texture_offset);
+        out.draw_sprite_tiled(img, d, region, r.texture_offset);
     } else {
-        draw_sprite(fb, img, d);
+        out.draw_sprite(img, d);
     }
 }
 
-void draw_particles(framebuffer& fb, const camera& cam, const particle_system& ps) {
+void draw_particles(draw_list& out, const camera& cam, const particle_system& ps) {
     float ppu = cam.pixels_per_unit();
     for (const particle& p : ps.particles()) {
         color c = ps.color_of(p);
@@ -99,20 +98,20 @@ void draw_particles(framebuffer& fb, const camera& cam, const particle_system& p
         if (!(size > 0) || !(c.a > 0)) continue;
         vec2 at = cam.world_to_screen({p.position.x, p.position.y, 0});
         if (size >= round_particle_px) {
-            fill_circle(fb, at, size * 0.5f, c);
+            out.fill_circle(at, size * 0.5f, c);
         } else {
             // Below a pixel a particle fades rather than blinks out.
             if (size < 1) c.a *= size;
             float side = std::max(size, 1.0f);
-            fill_rect(fb, {at.x - side * 0.5f, at.y - side * 0.5f, side, side}, c);
+            out.fill_rect({at.x - side * 0.5f, at.y - side * 0.5f, side, side}, c);
         }
     }
 }
 
-void draw_world(const world& w, framebuffer& fb) {
+void draw_world(const world& w, draw_list& out) {
     const camera* cam = w.main_camera();
     if (cam && !cam->enabled()) cam = nullptr;
-    clear(fb, cam ? cam->background : colors::black);
+    out.clear(cam ? cam->background : colors::black);
     if (!cam) return;
 
     // Sprites and particle systems share one drawing order, so star fields
@@ -137,8 +136,8 @@ void draw_world(const world& w, framebuffer& fb) {
     // Objects come in creation order; a stable sort keeps it within an order.
     std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.order < b.order; });
     for (const item& it : items) {
-        if (it.sprite) draw_renderer(fb, *cam, *it.sprite);
-        else draw_particles(fb, *cam, *it.particles);
+        if (it.sprite) draw_renderer(out, *cam, *it.sprite);
+        else draw_particles(out, *cam, *it.particles);
     }
 }
 
@@ -164,22 +163,24 @@ struct text_look {
     color outline{0, 0, 0, 0};  // alpha 0: none; wins over the shadow
 };
 
-void draw_run(framebuffer& fb, const font& f, const text_run& r, vec2 at, const text_look& look) {
+void draw_run(draw_list& out, const font& f, const text_run& r, vec2 at, const text_look& look) {
     color edge = look.outline.a > 0 ? look.outline : look.shadow;
     edge.a *= r.tint.a;
     // Bold is a second copy one font pixel to the right.
     int copies = r.bold ? 2 : 1;
     for (int i = copies - 1; i >= 0; --i) {
         vec2 p{at.x + static_cast<float>(i * look.scale), at.y};
-        if (i == 0 && copies == 2) f.draw(fb, r.text, p, look.scale, r.tint);
-        else if (look.outline.a > 0) draw_text_outlined(f, fb, r.text, p, text_align::left, look.scale, r.tint, edge);
-        else if (edge.a > 0) draw_text_shadowed(f, fb, r.text, p, text_align::left, look.scale, r.tint, edge);
-        else f.draw(fb, r.text, p, look.scale, r.tint);
+        const bool plain_copy = i == 0 && copies == 2;
+        const text_edge kind = plain_copy            ? text_edge::none
+                               : look.outline.a > 0 ? text_edge::outline
+                               : edge.a > 0         ? text_edge::shadow
+                                                    : text_edge::none;
+        out.draw_text(f, r.text, p, text_align::left, look.scale, r.tint, kind, edge);
     }
 }
 
 // Lines are centred vertically in the box and placed across it by `align`.
-void draw_lines(framebuffer& fb, const font& f, const std::vector<rich_line>& lines, pixel_rect box,
+void draw_lines(draw_list& out, const font& f, const std::vector<rich_line>& lines, pixel_rect box,
                 text_align align, const text_look& look) {
     int n = static_cast<int>(lines.size());
     if (n == 0) return;
@@ -192,7 +193,7 @@ void draw_lines(framebuffer& fb, const font& f, const std::vector<rich_line>& li
         else if (align == text_align::right) x = box.x + box.w - wdt;
         x = std::floor(x);
         for (const text_run& r : line.runs) {
-            draw_run(fb, f, r, {x, top}, look);
+            draw_run(out, f, r, {x, top}, look);
             x += static_cast<float>(run_advance(f, r.text, look.scale));
         }
         top += static_cast<float>(f.line_height() * look.scale);
@@ -235,11 +236,11 @@ color button_look(const button& b, color c) {
     return c;
 }
 
-void draw_image(framebuffer& fb, const element& e, const ui_image& im) {
+void draw_image(draw_list& out, const element& e, const ui_image& im) {
     color tint = faded(im.tint, e.alpha);
     if (auto* b = e.obj.get<button>()) tint = button_look(*b, tint);
     if (!im.image) {
-        fill_rect(fb, e.box, tint);
+        out.fill_rect(e.box, tint);
         return;
     }
     const sprite& s = *im.image;
@@ -259,10 +260,10 @@ void draw_image(framebuffer& fb, const element& e, const ui_image& im) {
                   centre.y - (static_cast<float>(s.height) * 0.5f - pv) * ky};
     d.tint = tint;
     d.solid_tint = im.solid;
-    draw_sprite(fb, s, d);
+    out.draw_sprite(s, d);
 }
 
-void draw_label(framebuffer& fb, const font& f, const element& e, const ui_text& t, const decor& dc) {
+void draw_label(draw_list& out, const font& f, const element& e, const ui_text& t, const decor& dc) {
     if (t.text.empty()) return;
     color ink = faded(t.tint, e.alpha);
     if (!(ink.a > 0)) return;
@@ -275,7 +276,7 @@ void draw_label(framebuffer& fb, const font& f, const element& e, const ui_text&
     if (t.rich) lines = parse_rich_text(t.text, ink);
     else if (t.ellipsis) lines = plain_lines(f.fit_start(t.text, look.scale, e.box.w), ink);
     else lines = plain_lines(t.text, ink);
-    draw_lines(fb, f, lines, e.box, t.align, look);
+    draw_lines(out, f, lines, e.box, t.align, look);
 }
 
 // The largest whole text scale whose cell fits the box with a little room.
@@ -284,12 +285,12 @@ int field_text_scale(const font& f, float box_h) {
     return std::clamp(static_cast<int>((box_h - 4) / static_cast<float>(cell)), 1, 4);
 }
 
-void draw_field(framebuffer& fb, const font& f, const element& e, const input_field& in,
+void draw_field(draw_list& out, const font& f, const element& e, const input_field& in,
                 const decor& dc, double now) {
     float a = e.alpha * (in.interactable ? 1.0f : 0.5f);
     if (!e.obj.get<ui_image>()) {
-        fill_rect(fb, e.box, faded(dc.field_fill, a));
-        draw_rect_outline(fb, e.box, faded(in.focused ? dc.field_focus : dc.field_edge, a), 1);
+        out.fill_rect(e.box, faded(dc.field_fill, a));
+        out.draw_rect_outline(e.box, faded(in.focused ? dc.field_focus : dc.field_edge, a), 1);
     }
     int scale = field_text_scale(f, e.box.h);
     bool empty = in.text.empty();
@@ -302,19 +303,19 @@ void draw_field(framebuffer& fb, const font& f, const element& e, const input_fi
                               : f.fit_end(in.text, scale, e.box.w - 2 * pad - static_cast<float>(2 * scale));
     float top = std::floor(e.box.y + (e.box.h - static_cast<float>(f.cell_height() * scale)) * 0.5f);
     vec2 at{std::floor(e.box.x + pad), top};
-    f.draw(fb, shown, at, scale, faded(empty ? dc.dim_ink : dc.ink, a));
+    out.draw_text(f, shown, at, text_align::left, scale, faded(empty ? dc.dim_ink : dc.ink, a));
     // The caret blinks on real time, so it blinks in a paused game too.
     bool caret_on = std::fmod(now, 1.0) < 0.5;
     if (in.focused && caret_on) {
         float x = at.x + (empty ? 0.0f : static_cast<float>(f.measure(shown, scale) + scale));
-        fill_rect(fb, {x, top, static_cast<float>(scale), static_cast<float>(f.cell_height() * scale)},
+        out.fill_rect({x, top, static_cast<float>(scale), static_cast<float>(f.cell_height() * scale)},
                   faded(dc.ink, a));
     }
 }
 
 // A standard check box at the element's left; an element with its own
 // picture is the box, and only the check is drawn over it.
-void draw_toggle(framebuffer& fb, const element& e, const toggle& tg, const decor& dc) {
+void draw_toggle(draw_list& out, const element& e, const toggle& tg, const decor& dc) {
     float a = e.alpha * (tg.interactable ? 1.0f : 0.5f);
     bool own_box = e.obj.get<ui_image>() == nullptr;
     float side = std::min(e.box.w, e.box.h);
@@ -324,8 +325,8 @@ void draw_toggle(framebuffer& fb, const element& e, const toggle& tg, const deco
                                           side, side};
     float edge = side >= 12 ? 2.0f : 1.0f;
     if (own_box) {
-        fill_rect(fb, box, faded(dc.box_fill, a));
-        draw_rect_outline(fb, box, faded(dc.box_edge, a), edge);
+        out.fill_rect(box, faded(dc.box_fill, a));
+        out.draw_rect_outline(box, faded(dc.box_edge, a), edge);
     }
     if (!tg.is_on) return;
     // A tick: down-right from the left, then up to the top right corner.
@@ -335,16 +336,16 @@ void draw_toggle(framebuffer& fb, const element& e, const toggle& tg, const deco
     color c = faded(dc.check, a);
     for (int i = 0; i < thick; ++i) {
         vec2 d{0, static_cast<float>(i) - static_cast<float>(thick - 1) * 0.5f};
-        draw_line(fb, p0 + d, p1 + d, c);
-        draw_line(fb, p1 + d, p2 + d, c);
+        out.draw_line(p0 + d, p1 + d, c);
+        out.draw_line(p1 + d, p2 + d, c);
     }
 }
 
 // A rectangle round the element; texts carry their outline on the glyphs.
-void draw_box_outline(framebuffer& fb, const element& e, const outline& ol) {
+void draw_box_outline(draw_list& out, const element& e, const outline& ol) {
     float t = static_cast<float>(std::max(1, ol.thickness));
     pixel_rect r{e.box.x - t, e.box.y - t, e.box.w + 2 * t, e.box.h + 2 * t};
-    draw_rect_outline(fb, r, faded(ol.tint, e.alpha), t);
+    out.draw_rect_outline(r, faded(ol.tint, e.alpha), t);
 }
 
 template <class T>
@@ -353,32 +354,39 @@ const T* enabled_part(const scene_object& o) {
     return t && t->enabled() ? t : nullptr;
 }
 
-void draw_element(framebuffer& fb, const font& f, const element& e, const decor& dc, double now) {
+void draw_element(draw_list& out, const font& f, const element& e, const decor& dc, double now) {
     const ui_text* text = enabled_part<ui_text>(e.obj);
-    if (auto* im = enabled_part<ui_image>(e.obj)) draw_image(fb, e, *im);
-    if (text) draw_label(fb, f, e, *text, dc);
-    if (auto* in = enabled_part<input_field>(e.obj)) draw_field(fb, f, e, *in, dc, now);
-    if (auto* tg = enabled_part<toggle>(e.obj)) draw_toggle(fb, e, *tg, dc);
-    if (auto* ol = enabled_part<outline>(e.obj); ol && !text) draw_box_outline(fb, e, *ol);
+    if (auto* im = enabled_part<ui_image>(e.obj)) draw_image(out, e, *im);
+    if (text) draw_label(out, f, e, *text, dc);
+    if (auto* in = enabled_part<input_field>(e.obj)) draw_field(out, f, e, *in, dc, now);
+    if (auto* tg = enabled_part<toggle>(e.obj)) draw_toggle(out, e, *tg, dc);
+    if (auto* ol = enabled_part<outline>(e.obj); ol && !text) draw_box_outline(out, e, *ol);
 }
 
-void draw_interface(const world& w, framebuffer& fb, const font& f, const decor& dc) {
+void draw_interface(const world& w, draw_list& out, const font& f, const decor& dc) {
     std::vector<scene_object*> order;
     ui_draw_order(w, order);
     for (const scene_object* o : order) {
         float alpha = ui_group_alpha(*o);
         if (!(alpha > 0)) continue;
-        element e{*o, to_pixels(o->get<ui_rect>()->box(), fb.height), std::min(alpha, 1.0f)};
-        draw_element(fb, f, e, dc, w.time.unscaled_time);
+        element e{*o, to_pixels(o->get<ui_rect>()->box(), out.height()), std::min(alpha, 1.0f)};
+        draw_element(out, f, e, dc, w.time.unscaled_time);
     }
 }
 
 } // namespace
 
+void record_scene(const world& w, const font& f, bool classic_mode, draw_list& out) {
+    draw_world(w, out);
+    draw_interface(w, out, f, classic_mode ? classic_decor : normal_decor);
+}
+
 void render_scene(const world& w, framebuffer& fb, const font& f, bool classic_mode) {
     if (!fb.valid()) return;
-    draw_world(w, fb);
-    draw_interface(w, fb, f, classic_mode ? classic_decor : normal_decor);
+    draw_list list;
+    list.reset(fb.width, fb.height);
+    record_scene(w, f, classic_mode, list);
+    list.draw(fb);
 }
 
 } // namespace eng

@@ -14,6 +14,7 @@
 // Colours come from the components as the game set them; in the classic
 // colour mode only the renderer's own decorations (text shadows, toggle and
 // text-field boxes, the caret) switch to black on the classic green.
+#include "platform/raster/draw_list.hpp"
 #include "platform/raster/font.hpp"
 #include "platform/raster/framebuffer.hpp"
 
@@ -22,5 +23,7 @@ namespace eng {
 class world;
 
 void render_scene(const world& w, framebuffer& fb, const font& f, bool classic_mode);
+// The same frame as a draw list (reset for the framebuffer's size first).
+void record_scene(const world& w, const font& f, bool classic_mode, draw_list& out);
 
 } // namespace eng

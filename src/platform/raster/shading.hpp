@@ -79,12 +79,21 @@ inline void rotation_basis(float degrees, float& c, float& s) {
     s = std::sin(degrees * deg_to_rad);
 }
 
-// Pixel span [lo, hi) whose centres lie in [a, b), clipped to [0, size).
-inline void centre_span(float a, float b, int size, int& lo, int& hi) {
+// Pixel span [lo, hi) whose centres lie in [a, b), clipped to [first, end).
+inline void centre_span(float a, float b, int first, int end, int& lo, int& hi) {
     a = std::clamp(a, -coord_limit, coord_limit);
     b = std::clamp(b, -coord_limit, coord_limit);
-    lo = std::max(0, static_cast<int>(std::ceil(a - 0.5f)));
-    hi = std::min(size, static_cast<int>(std::ceil(b - 0.5f)));
+    lo = std::max(first, static_cast<int>(std::ceil(a - 0.5f)));
+    hi = std::min(end, static_cast<int>(std::ceil(b - 0.5f)));
+}
+
+// The pixels whose centres lie in the rectangle [x0, x1) x [y0, y1),
+// clipped to `limit`.
+inline pixel_box centre_box(float x0, float x1, float y0, float y1, const pixel_box& limit) {
+    pixel_box b;
+    centre_span(x0, x1, limit.x0, limit.x1, b.x0, b.x1);
+    centre_span(y0, y1, limit.y0, limit.y1, b.y0, b.y1);
+    return b;
 }
 
 } // namespace eng::raster

@@ -15,7 +15,7 @@ using raster::blend;
 using raster::coord_limit;
 using raster::div255;
 using raster::u8;
-using raster::centre_span;
+using raster::centre_box;
 using raster::rotation_basis;
 using raster::shade;
 using raster::texel_shader;
@@ -111,21 +111,15 @@ void draw_rotated(framebuffer& fb, const sprite& sp, const tiling& t, const texe
     });
 }
 
-} // namespace
-
-void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, vec2 region,
-                       vec2 uv_offset) {
-    if (!fb.valid() || sp.width <= 0 || sp.height <= 0) return;
-    if (sp.pixels.size() != static_cast<std::size_t>(sp.width) * sp.height) return;
+// False when the draw shows nothing (odd numbers, a damaged picture).
+bool make_tiling(const sprite& sp, const sprite_draw& d, vec2 region, vec2 uv_offset, tiling& t) {
+    if (sp.width <= 0 || sp.height <= 0) return false;
+    if (sp.pixels.size() != static_cast<std::size_t>(sp.width) * sp.height) return false;
     for (float v : {d.position.x, d.position.y, d.scale.x, d.scale.y, d.rotation, region.x, region.y,
                     uv_offset.x, uv_offset.y, sp.pivot.x, sp.pivot.y})
-        if (!std::isfinite(v)) return;
-    if (d.scale.x == 0 || d.scale.y == 0) return;
-    if (!(region.x > 0 && region.y > 0 && region.x < region_limit && region.y < region_limit)) return;
-    texel_shader sh(d);
-    if (sh.ta == 0) return;
-
-    tiling t;
+        if (!std::isfinite(v)) return false;
+    if (d.scale.x == 0 || d.scale.y == 0) return false;
+    if (!(region.x > 0 && region.y > 0 && region.x < region_limit && region.y < region_limit)) return false;
     rotation_basis(d.rotation, t.c, t.s);
     t.sx = d.scale.x;
     t.sy = d.scale.y;
@@ -139,7 +133,10 @@ void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, 
     t.shift_x = wrap(uv_offset.x, 1.0f) * static_cast<float>(sp.width);
     t.shift_y = wrap(uv_offset.y, 1.0f) * static_cast<float>(sp.height);
     t.pos = d.position;
+    return true;
+}
 
+pixel_box tiling_pixels(const tiling& t, const pixel_box& limit) {
     vec2 corners[4] = {t.forward(0, 0), t.forward(t.rw, 0), t.forward(0, t.rh), t.forward(t.rw, t.rh)};
     float bx0 = corners[0].x, bx1 = bx0, by0 = corners[0].y, by1 = by0;
     for (const vec2& p : corners) {
@@ -148,12 +145,36 @@ void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, 
         by0 = std::min(by0, p.y);
         by1 = std::max(by1, p.y);
     }
-    int x0, x1, y0, y1;
-    centre_span(bx0, bx1, fb.width, x0, x1);
-    centre_span(by0, by1, fb.height, y0, y1);
-    if (x0 >= x1 || y0 >= y1) return;
-    if (t.s == 0) draw_axis_aligned(fb, sp, t, sh, x0, x1, y0, y1);
-    else draw_rotated(fb, sp, t, sh, x0, x1, y0, y1);
+    return centre_box(bx0, bx1, by0, by1, limit);
+}
+
+} // namespace
+
+void draw_sprite_tiled(framebuffer& fb, const sprite& sp, const sprite_draw& d, vec2 region,
+                       vec2 uv_offset) {
+    tiling t;
+    if (!fb.valid() || !make_tiling(sp, d, region, uv_offset, t)) return;
+    texel_shader sh(d);
+    if (sh.ta == 0) return;
+    const pixel_box b = tiling_pixels(t, fb.drawable());
+    if (b.empty()) return;
+    if (t.s == 0) draw_axis_aligned(fb, sp, t, sh, b.x0, b.x1, b.y0, b.y1);
+    else draw_rotated(fb, sp, t, sh, b.x0, b.x1, b.y0, b.y1);
+}
+
+footprint tiled_footprint(const sprite& sp, const sprite_draw& d, vec2 region, vec2 uv_offset,
+                          const pixel_box& limit) {
+    tiling t;
+    if (!make_tiling(sp, d, region, uv_offset, t)) return {};
+    texel_shader sh(d);
+    if (sh.ta == 0) return {};
+    footprint f{tiling_pixels(t, limit), {}};
+    if (f.box.empty()) return {};
+    f.hash.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
+    f.hash.add(sh.tr, sh.tg, sh.tb, sh.ta, static_cast<int>(sh.mode));
+    f.hash.add(t.c, t.s, t.sx, t.sy, t.pu, t.pv, t.rw, t.rh);
+    f.hash.add(t.shift_x, t.shift_y, t.pos.x, t.pos.y);
+    return f;
 }
 
 } // namespace eng
