@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <random>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/data_dir.hpp"
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
@@ -75,11 +79,22 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
     return rc;
 }
 
+// Large blocks (a song's mix, its 16-bit clip, pictures) get pages of their
+// own, given back to the system when freed. Left to itself glibc raises that
+// threshold after the first large free, and the blocks of a song freed as it
+// is converted would stay in the heap, counted against the window.
+void return_large_blocks_when_freed() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 } // namespace
 #endif
 
 int run_window_main(const command_line& cl) {
 #if PP_HAVE_SDL2
+    return_large_blocks_when_freed();
     std::FILE* log_file = nullptr;
     if (!open_log_file(cl.log_file, &log_file)) return 2;
     if (!cl.replay_file.empty()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "platform/audio/one_pole.hpp"
 
@@ -393,7 +394,11 @@ float midi_hz(float pitch) { return 440.0f * std::exp2((pitch - 69.0f) / 12.0f);
 // are worked out once per short block; this keeps start-up synthesis quick.
 constexpr std::size_t control_block = 64;
 
-void render_tone(const instrument& inst, const song_note& n, double row_seconds, float* out, std::size_t room) {
+// Adds a note to out from sample `start` on. A control block that straddles
+// two blocks of out is made in a scratch block of its own and then added,
+// which gives the very same sums as adding it in place.
+void render_tone(const instrument& inst, const song_note& n, double row_seconds, sample_blocks& out,
+                 std::size_t start, std::size_t room) {
     const auto held = static_cast<float>(n.rows * row_seconds);
     const auto count = std::min(room, static_cast<std::size_t>((held + inst.env.release) * sample_rate));
     const float base = midi_hz(static_cast<float>(n.pitch));
@@ -417,7 +422,14 @@ void render_tone(const instrument& inst, const song_note& n, double row_seconds,
         if (inst.pwm_depth > 0.0f) duty += inst.pwm_depth * pwm.next(inst.pwm_rate * control_block, 0.5f);
         const float next_level = inst.env.level(t + block_seconds, held) * inst.volume;
         const float slope = (next_level - level) / static_cast<float>(control_block);
-        osc.add_block(freq, duty, level, slope, out + at, std::min(control_block, count - at));
+        const std::size_t len = std::min(control_block, count - at);
+        if (std::span<float> r = out.run(start + at, len); r.size() == len) {
+            osc.add_block(freq, duty, level, slope, r.data(), len);
+        } else {
+            float seam[control_block] = {};
+            osc.add_block(freq, duty, level, slope, seam, len);
+            for (std::size_t i = 0; i < len; ++i) out[start + at + i] += seam[i];
+        }
         level = next_level;
     }
 }
@@ -462,12 +474,15 @@ std::vector<float> render_drum(const drum_sound& d) {
     return out;
 }
 
-void add_drum(const std::vector<float>& hit, float gain, float* out, std::size_t room) {
-    const std::size_t n = std::min(room, hit.size());
-    for (std::size_t i = 0; i < n; ++i) out[i] += hit[i] * gain;
+void add_drum(const std::vector<float>& hit, float gain, sample_blocks& out, std::size_t start) {
+    const std::size_t n = std::min(out.size() - start, hit.size());
+    const float* from = hit.data();
+    out.for_each_run(start, start + n, [&](std::span<float> r) {
+        for (float& x : r) x += *from++ * gain;
+    });
 }
 
-void apply_echo(std::vector<float>& buf, std::size_t delay, float feedback) {
+void apply_echo(sample_blocks& buf, std::size_t delay, float feedback) {
     if (delay == 0 || feedback <= 0.0f) return;
     for (std::size_t i = delay; i < buf.size(); ++i) buf[i] += feedback * buf[i - delay];
 }
@@ -488,7 +503,7 @@ song_extent looping_song_extent(const song& s) {
 song_renderer::song_renderer(song s) : song_(std::move(s)) {
     body_ = row_sample(song_.rows);
     total_ = body_ + static_cast<std::size_t>(tail_seconds * sample_rate);
-    mix_.assign(total_, 0.0f);
+    mix_.assign_zeros(total_);
     for (const song_channel& ch : song_.channels) {
         for (const song_note& n : ch.notes)
             if (row_sample(n.row) < total_) work_ += note_work(ch, n);
@@ -512,9 +527,9 @@ bool song_renderer::step(std::size_t budget) {
             // been mixed yet: then the mix holds only this channel and the
             // echo can run on it in place, which gives the very same sums.
             in_place_ = !echo || !mixed_;
-            if (!in_place_) scratch_.assign(total_, 0.0f);
+            if (!in_place_) scratch_.assign_zeros(total_);
         }
-        std::vector<float>& target = in_place_ ? mix_ : scratch_;
+        sample_blocks& target = in_place_ ? mix_ : scratch_;
         for (; note_ < ch.notes.size(); ++note_) {
             if (spent >= budget) return false;
             const song_note& n = ch.notes[note_];
@@ -523,9 +538,9 @@ bool song_renderer::step(std::size_t budget) {
             if (ch.inst.drums) {
                 std::vector<float>& hit = kit_[static_cast<std::size_t>(n.pitch)];
                 if (hit.empty()) hit = render_drum(drum_kit[static_cast<std::size_t>(n.pitch)]);
-                add_drum(hit, ch.inst.volume * (n.accent ? 1.4f : 1.0f), target.data() + at, total_ - at);
+                add_drum(hit, ch.inst.volume * (n.accent ? 1.4f : 1.0f), target, at);
             } else {
-                render_tone(ch.inst, n, row_seconds, target.data() + at, total_ - at);
+                render_tone(ch.inst, n, row_seconds, target, at, total_ - at);
             }
             const std::size_t work = note_work(ch, n);
             spent += work;
@@ -535,8 +550,11 @@ bool song_renderer::step(std::size_t budget) {
         if (echo) {
             apply_echo(target, row_sample(ch.inst.echo_rows), ch.inst.echo_feedback);
             if (!in_place_) {
-                for (std::size_t i = 0; i < total_; ++i) mix_[i] += scratch_[i];
-                std::vector<float>().swap(scratch_);
+                std::size_t i = 0;
+                mix_.for_each_run(0, total_, [&](std::span<float> r) {
+                    for (float& x : r) x += scratch_[i++];
+                });
+                scratch_.clear();
             }
             spent += total_;
             done_ += total_;
@@ -547,32 +565,41 @@ bool song_renderer::step(std::size_t budget) {
     return true;
 }
 
-rendered_song song_renderer::finish() {
+rendered_blocks song_renderer::finish_blocks() {
     while (!step(static_cast<std::size_t>(-1))) {}
-    rendered_song result;
-    std::vector<float>& mix = mix_;
+    rendered_blocks result;
+    sample_blocks& mix = mix_;
     const std::size_t body = body_, total = total_;
     if (song_.loop) {
         // What rings on past the end belongs at the loop start of the next pass.
         const std::size_t from = std::min(row_sample(song_.loop_row), body - 1);
         const std::size_t span = body - from;
         for (std::size_t i = body; i < total; ++i) mix[from + (i - body) % span] += mix[i];
-        mix.resize(body);
+        mix.shorten(body);
         result.loop_start = from;
     } else {
         std::size_t end = total;
         while (end > body && std::fabs(mix[end - 1]) < 1e-4f) --end;
-        mix.resize(end);
+        mix.shorten(end);
     }
     float peak = 0.0f;
-    for (float& x : mix) {
-        x *= song_.volume;
-        peak = std::max(peak, std::fabs(x));
-    }
+    mix.for_each_run(0, mix.size(), [&](std::span<float> r) {
+        for (float& x : r) {
+            x *= song_.volume;
+            peak = std::max(peak, std::fabs(x));
+        }
+    });
     if (peak > 0.95f)
-        for (float& x : mix) x *= 0.95f / peak;
+        mix.for_each_run(0, mix.size(), [&](std::span<float> r) {
+            for (float& x : r) x *= 0.95f / peak;
+        });
     result.samples = std::move(mix);
     return result;
+}
+
+rendered_song song_renderer::finish() {
+    rendered_blocks b = finish_blocks();
+    return {b.samples.to_vector(), b.loop_start};
 }
 
 rendered_song render_song(const song& s) { return song_renderer(s).finish(); }

@@ -39,6 +39,7 @@
 
 #include "platform/audio/envelope.hpp"
 #include "platform/audio/oscillator.hpp"
+#include "platform/audio/sample_blocks.hpp"
 #include "platform/audio/text_lines.hpp"
 
 namespace eng {
@@ -95,6 +96,12 @@ struct rendered_song {
     std::size_t loop_start = 0;
 };
 
+// The same, left in blocks (see sample_blocks.hpp).
+struct rendered_blocks {
+    sample_blocks samples;
+    std::size_t loop_start = 0;
+};
+
 rendered_song render_song(const song& s);
 
 // Where the rendered clip of a looping song ends and loops back to, known
@@ -115,7 +122,8 @@ public:
 
     explicit song_renderer(song s);
     bool step(std::size_t budget);  // true once every note is in
-    rendered_song finish();         // renders what is left; call once
+    rendered_song finish();         // renders what is left; call once (or finish_blocks)
+    rendered_blocks finish_blocks();
     // What the steps still have to render, counted as they count their budget.
     std::size_t work_left() const { return work_ - done_; }
     std::size_t length() const { return total_; }  // samples, with the tails after the end
@@ -126,7 +134,7 @@ private:
 
     song song_;
     std::size_t body_ = 0, total_ = 0;  // samples of the song, and with the tails after it
-    std::vector<float> mix_, scratch_;
+    sample_blocks mix_, scratch_;
     std::array<std::vector<float>, drum_count> kit_;  // one rendered hit per kit drum, made on first use
     std::size_t work_ = 0, done_ = 0;  // samples of notes in all, and rendered so far
     std::size_t channel_ = 0, note_ = 0;

@@ -54,6 +54,15 @@ constexpr sound_asset catalog[] = {
     {"gameover_music", "audio/music/gameover_music.txt", song},
 };
 
+// Appends samples [from, to) to the clip in 16 bits, freeing each block of
+// floats as soon as it is done.
+void convert_samples(sample_blocks& floats, std::size_t from, std::size_t to, audio_clip& clip) {
+    floats.for_each_run(from, to, [&](std::span<float> run) {
+        clip.append_samples(run);
+        floats.release_before(from += run.size());
+    });
+}
+
 void log_failure(debug_log& log, std::string_view source, const parse_report& report) {
     log.write("audio: " + std::string(source) + " " + report.describe() + "; using a silent clip");
 }
@@ -89,10 +98,11 @@ audio_clip synthesize_song(std::string_view name, std::string_view source, std::
         log_failure(log, source, report);
         return silent_clip(name);
     }
-    rendered_song r = render_song(tune);
+    rendered_blocks r = song_renderer(std::move(tune)).finish_blocks();
     audio_clip clip;
     clip.name = std::string(name);
-    clip.set_samples(r.samples);
+    clip.pcm.reserve(r.samples.size());
+    convert_samples(r.samples, 0, r.samples.size(), clip);
     clip.loop_start = r.loop_start;
     return clip;
 }
@@ -125,7 +135,7 @@ bool sound_maker::step(std::size_t budget) {
     }
     if (song_) {
         if (!song_->step(budget)) return false;
-        rendered_song r = song_->finish();
+        rendered_blocks r = song_->finish_blocks();
         song_.reset();
         clip_.name = std::string(asset_->name);
         clip_.loop_start = r.loop_start;
@@ -134,12 +144,14 @@ bool sound_maker::step(std::size_t budget) {
         converting_ = true;
         return false;
     }
-    // To 16 bits a part a step: a long song's samples fill megabytes.
+    // To 16 bits a part a step: a long song's samples fill megabytes. Each
+    // block of floats goes once it is converted, so the song is never held
+    // in floats and in 16 bits at once.
     const std::size_t at = clip_.pcm.size();
     const std::size_t n = std::min(floats_.size() - at, budget > floats_.size() ? floats_.size() : budget * convert_ratio);
-    clip_.append_samples(std::span<const float>(floats_).subspan(at, n));
+    convert_samples(floats_, at, at + n, clip_);
     if (clip_.pcm.size() < floats_.size()) return false;
-    std::vector<float>().swap(floats_);
+    floats_.clear();
     done_ = true;
     return true;
 }

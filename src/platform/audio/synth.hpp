@@ -63,7 +63,7 @@ private:
     static constexpr std::size_t convert_ratio = 4;
 
     std::optional<song_renderer> song_;
-    std::vector<float> floats_;  // the song rendered, while it is converted
+    sample_blocks floats_;  // the song rendered, while it is converted
     bool converting_ = false;
     audio_clip clip_;
     bool done_ = false;
