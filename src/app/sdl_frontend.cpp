@@ -8,6 +8,7 @@
 // [SECTION] input                SDL events to the world's input events
 // [SECTION] frame loop           run_window, pacing and the closing report
 #include "app/sdl_frontend.hpp"
+#include "app/songs_made_aside.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -966,18 +967,12 @@ private:
 } // namespace
 
 int run_window(world& w, const window_options& opt) {
+    // The scene is built before SDL starts, so that the songs it asked for
+    // are made aside while the display starts (songs_made_aside.hpp).
     sdl_library sdl;
-    if (!sdl.init(w.log)) return 1;
     framebuffer fb;
     sdl_window win;
-    if (!win.open(opt.fullscreen, opt.present, fb, w.log)) return 1;
-    int fps = std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
-    if (int rate = win.display_rate(); rate >= 30 && rate < fps) fps = rate;
-    const double period = 1.0 / fps;
-    w.log.write("window: presenting through " + win.path_name() +
-                (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
     sound_output sound;
-    sound.open(w.log);
     sdl_vibration vib;
     sdl_url_opener urls(w.log);
     window_exit quit;
@@ -1000,6 +995,17 @@ int run_window(world& w, const window_options& opt) {
     // A song no scene object holds is freed at the next scene change and made
     // again when it is needed: the window keeps to the memory of one scene.
     w.res.set_unused_clip_budget(unused_song_bytes);
+
+    songs_made_aside songs(w.res);
+    if (!sdl.init(w.log)) return 1;
+    if (!win.open(opt.fullscreen, opt.present, fb, w.log)) return 1;
+    int fps = std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
+    if (int rate = win.display_rate(); rate >= 30 && rate < fps) fps = rate;
+    const double period = 1.0 / fps;
+    w.log.write("window: presenting through " + win.path_name() +
+                (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
+    sound.open(w.log);
+    songs.hand_over(w.res, w.log);
     SDL_StartTextInput();
     // A stalled machine still plays fair; a replay keeps the steps it was
     // recorded with.

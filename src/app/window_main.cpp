@@ -160,12 +160,13 @@ int run_window_main(const command_line& cl) {
     if (w.storage) w.store.flush(*w.storage, w.log);
     w.log.set_sink(nullptr);
     if (log_file) std::fclose(log_file);
-    // Without a log file, a window that could not open still says why.
+    // Without a log file, a window that could not open still says why (in
+    // its own lines: the scene was built before the display was asked for).
     if (rc != 0 && !log_file) {
         const auto& lines = w.log.lines();
         std::size_t fresh = std::min(lines.size(), w.log.total_lines() - lines_before);
         for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i)
-            print_error(lines[i]);
+            if (lines[i].starts_with("window: ")) print_error(lines[i]);
     }
     return rc;
 #else

@@ -130,6 +130,27 @@ bool resources::clip_made(std::string_view path) const {
     return it != clips_.end() && it->second.made;
 }
 
+std::vector<const sound_asset*> resources::songs_to_make() const {
+    std::vector<const sound_asset*> out;
+    for (const std::string& name : to_make_) {
+        auto it = clips_.find(name);
+        const clip_entry* e = it == clips_.end() ? nullptr : &it->second;
+        const bool at_leisure = e && e->wanted_in == scene_ && e->due == 0;  // made in slices later
+        if (e && !e->made && !e->maker && !at_leisure) out.push_back(e->asset);
+    }
+    return out;
+}
+
+void resources::provide_made(const sound_asset& asset, audio_clip made) {
+    auto it = clips_.find(asset.name);
+    if (it == clips_.end()) return;
+    clip_entry& e = it->second;
+    if (e.asset != &asset || e.made || e.maker) return;
+    *e.clip = std::move(made);  // same object: pointers handed out stay good
+    e.made = true;
+    std::erase(to_make_, it->first);
+}
+
 void resources::make_some(std::size_t budget) {
     while (!to_make_.empty()) {
         auto it = clips_.find(to_make_.front());

@@ -79,7 +79,18 @@ public:
     // Sounds made from now on have all their samples (the default) or, for
     // a host that plays no sound, as little as tells their length.
     void set_sound_detail(sound_detail detail) { detail_ = detail; }
+    sound_detail sound_detail_in_use() const { return detail_; }
     bool clip_made(std::string_view path) const;
+    // Songs looked up that are neither made nor being made, in order of
+    // asking, but for those looked up ahead to be made at leisure (they are
+    // made in slices anyway): a front-end may make them away from the frame
+    // loop (with
+    // sound_maker, at sound_detail_in_use) and hand them back with
+    // provide_made before the next frame.
+    std::vector<const sound_asset*> songs_to_make() const;
+    // A song made from its catalog asset elsewhere, the very clip make_now
+    // would make; ignored when that song was made or started meanwhile.
+    void provide_made(const sound_asset& asset, audio_clip made);
     object_ref template_at(std::string_view path) const;
     material material_at(std::string_view path) const;
 
