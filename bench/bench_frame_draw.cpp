@@ -25,6 +25,7 @@ void bm_frame(benchmark::State& state, const char* scene, drawing how) {
     eng::partial_renderer painter;
     w.load_scene_now(scene);
     for (int i = 0; i < 120; ++i) w.run_frame(frame_dt);  // past the scene's opening moves
+    double redrawn = 0, runs = 0, commands = 0;
     for (auto _ : state) {
         w.run_frame(frame_dt);
         if (how == drawing::whole) eng::render_scene(w, fb, text_font, false);
@@ -32,10 +33,17 @@ void bm_frame(benchmark::State& state, const char* scene, drawing how) {
             list.reset(fb.width, fb.height);
             eng::record_scene(w, text_font, false, list);
             painter.draw(list, fb);
+            for (const eng::pixel_box& b : painter.damage()) redrawn += (b.x1 - b.x0) * (b.y1 - b.y0);
+            runs += static_cast<double>(painter.damage().size());
             painter.clear_damage();
+            commands += static_cast<double>(list.entries().size());
         }
         benchmark::DoNotOptimize(fb.pixels.data());
     }
+    // A frame's commands, the pixels drawn again and the boxes they came in.
+    state.counters["commands"] = benchmark::Counter(commands, benchmark::Counter::kAvgIterations);
+    state.counters["redrawn"] = benchmark::Counter(redrawn, benchmark::Counter::kAvgIterations);
+    state.counters["boxes"] = benchmark::Counter(runs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(bm_frame, menu_update, "menu", drawing::update)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK_CAPTURE(bm_frame, menu_whole, "menu", drawing::whole)->Unit(benchmark::kMicrosecond)->Iterations(1200);

@@ -399,7 +399,7 @@ public:
                 // Only what lies on the output; a box that does not is no rectangle at all.
                 const int rx0 = std::max(cols.first, 0), rx1 = std::min(cols.end, s->w);
                 const int ry0 = std::max(rows.first, 0), ry1 = std::min(rows.end, s->h);
-                if (rx0 < rx1 && ry0 < ry1) rects_.push_back({rx0, ry0, rx1 - rx0, ry1 - ry0});
+                if (rx0 < rx1 && ry0 < ry1) add_rect({rx0, ry0, rx1 - rx0, ry1 - ry0});
             }
         }
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
@@ -411,6 +411,25 @@ public:
     std::string name() const override { return "surface"; }
 
 private:
+    // Each rectangle is a request to the display: a box near the last one
+    // joins it when that sends little more. The pixels in between are on
+    // the surface already, so sending them again is only a copy.
+    void add_rect(const SDL_Rect& r) {
+        if (!rects_.empty()) {
+            SDL_Rect& last = rects_.back();
+            const int x0 = std::min(last.x, r.x), y0 = std::min(last.y, r.y);
+            const int x1 = std::max(last.x + last.w, r.x + r.w), y1 = std::max(last.y + last.h, r.y + r.h);
+            const long long joined = static_cast<long long>(x1 - x0) * (y1 - y0);
+            const long long apart = static_cast<long long>(last.w) * last.h + static_cast<long long>(r.w) * r.h;
+            if (joined <= 2 * apart + join_allowance) {
+                last = {x0, y0, x1 - x0, y1 - y0};
+                return;
+            }
+        }
+        rects_.push_back(r);
+    }
+    static constexpr long long join_allowance = 32 * 32;  // output pixels
+
     static void blit_other_depth(const framebuffer& fb, SDL_Surface* s, const letterbox& box) {
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<rgba8*>(fb.pixels.data()), fb.width, fb.height, 32, fb.width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -122,9 +122,10 @@ rgba8 to_rgba8(color c) {
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-void clear(framebuffer& fb, color c) {
+void clear(framebuffer& fb, color c) { clear(fb, to_rgba8(c)); }
+
+void clear(framebuffer& fb, rgba8 p) {
     if (!fb.valid()) return;
-    const rgba8 p = to_rgba8(c);
     if (!fb.clipped) {
         std::fill(fb.pixels.begin(), fb.pixels.end(), p);
         return;
@@ -144,7 +145,12 @@ void fill_rect(framebuffer& fb, pixel_rect r, color c) {
     if (!fb.valid() || !finite_all(r.x, r.y, r.w, r.h) || r.w <= 0 || r.h <= 0) return;
     rgba8 src = to_rgba8(c);
     if (src.a == 0) return;
-    const pixel_box b = rect_pixels(r, fb.drawable());
+    fill_pixels(fb, rect_pixels(r, fb.drawable()), src);
+}
+
+void fill_pixels(framebuffer& fb, const pixel_box& box, rgba8 src) {
+    if (!fb.valid() || src.a == 0) return;
+    const pixel_box b = box.meet(fb.drawable());
     for (int y = b.y0; y < b.y1; ++y) {
         rgba8* row = &fb.at(0, y);
         for (int x = b.x0; x < b.x1; ++x) blend(row[x], src.r, src.g, src.b, src.a);
@@ -299,41 +305,69 @@ void draw_rotated(framebuffer& fb, const sprite& sp, const sprite_mapping& m, co
 
 } // namespace
 
-void draw_sprite(framebuffer& fb, const sprite& sp, const sprite_draw& d) {
+namespace {
+
+sprite_mapping mapping_of(const sprite_plan& p) {
     sprite_mapping m;
-    if (!fb.valid() || !make_mapping(sp, d, m)) return;
-    texel_shader sh(d);
-    if (sh.ta == 0) return;
-    const pixel_box b = mapped_pixels(sp, m, fb.drawable());
+    m.c = p.c, m.s = p.s, m.sx = p.sx, m.sy = p.sy, m.pivot_u = p.pivot_u, m.pivot_v = p.pivot_v, m.pos = p.pos;
+    return m;
+}
+
+} // namespace
+
+bool plan_sprite(const sprite& sp, const sprite_draw& d, const pixel_box& limit, sprite_plan& p) {
+    sprite_mapping m;
+    if (!make_mapping(sp, d, m)) return false;
+    const texel_shader sh(d);
+    if (sh.ta == 0) return false;
+    p.image = &sp;
+    p.c = m.c, p.s = m.s, p.sx = m.sx, p.sy = m.sy, p.pivot_u = m.pivot_u, p.pivot_v = m.pivot_v, p.pos = m.pos;
+    p.tint = {static_cast<std::uint8_t>(sh.tr), static_cast<std::uint8_t>(sh.tg), static_cast<std::uint8_t>(sh.tb),
+              static_cast<std::uint8_t>(sh.ta)};
+    p.shading = static_cast<std::uint8_t>(sh.mode);
+    p.box = mapped_pixels(sp, m, limit);
+    return !p.box.empty();
+}
+
+draw_hash planned_hash(const sprite_plan& p) {
+    draw_hash h;
+    if (!p.image) return h;
+    const sprite& sp = *p.image;
+    const sprite_mapping m = mapping_of(p);
+    h.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
+    h.add(p.tint, static_cast<int>(p.shading));
+    const pixel_box& b = p.box;
+    if (m.s != 0) {
+        // Turned: every number of the mapping counts.
+        h.add(m.c, m.s, m.sx, m.sy);
+        h.add(m.pos.x, m.pos.y, m.pivot_u, m.pivot_v);
+        return h;
+    }
+    // Unturned: where it lands and the texel of each column and row there is
+    // all there is, so a picture drifting by less than a pixel keeps its
+    // hash.
+    h.add(b.x0, b.y0, b.x1, b.y1);
+    for (int x = b.x0; x < b.x1; ++x) h.add(texel_column(sp, m, x));
+    for (int y = b.y0; y < b.y1; ++y) h.add(texel_row(sp, m, y));
+    return h;
+}
+
+void draw_planned(framebuffer& fb, const sprite_plan& p) {
+    if (!fb.valid() || !p.image) return;
+    const pixel_box b = p.box.meet(fb.drawable());
     if (b.empty()) return;
+    const sprite_mapping m = mapping_of(p);
+    const texel_shader sh(p.tint, static_cast<shade>(p.shading));
+    const sprite& sp = *p.image;
     with_shade(sh, [&]<shade M>() {
         if (!draw_axis_aligned<M>(fb, sp, m, sh, b.x0, b.x1, b.y0, b.y1))
             draw_rotated<M>(fb, sp, m, sh, b.x0, b.x1, b.y0, b.y1);
     });
 }
 
-footprint sprite_footprint(const sprite& sp, const sprite_draw& d, const pixel_box& limit) {
-    sprite_mapping m;
-    if (!make_mapping(sp, d, m)) return {};
-    texel_shader sh(d);
-    if (sh.ta == 0) return {};
-    footprint f{mapped_pixels(sp, m, limit), {}};
-    if (f.box.empty()) return {};
-    f.hash.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
-    f.hash.add(sh.tr, sh.tg, sh.tb, sh.ta, static_cast<int>(sh.mode));
-    if (m.s != 0) {
-        // Turned: every number of the mapping counts.
-        f.hash.add(m.c, m.s, m.sx, m.sy);
-        f.hash.add(m.pos.x, m.pos.y, m.pivot_u, m.pivot_v);
-        return f;
-    }
-    // Unturned: where it lands and the texel of each column and row there is
-    // all there is, so a picture drifting by less than a pixel keeps its
-    // footprint.
-    f.hash.add(f.box.x0, f.box.y0, f.box.x1, f.box.y1);
-    for (int x = f.box.x0; x < f.box.x1; ++x) f.hash.add(texel_column(sp, m, x));
-    for (int y = f.box.y0; y < f.box.y1; ++y) f.hash.add(texel_row(sp, m, y));
-    return f;
+void draw_sprite(framebuffer& fb, const sprite& sp, const sprite_draw& d) {
+    sprite_plan p;
+    if (fb.valid() && plan_sprite(sp, d, fb.drawable(), p)) draw_planned(fb, p);
 }
 
 } // namespace eng

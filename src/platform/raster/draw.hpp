@@ -50,9 +50,32 @@ struct footprint {
     pixel_box box;
     draw_hash hash;
 };
-footprint sprite_footprint(const sprite& s, const sprite_draw& d, const pixel_box& limit);
+
+// A sprite draw worked out once: where its texels land, how they are
+// shaded and the pixels it covers, to be drawn in as many parts as wanted.
+struct sprite_plan {
+    const sprite* image = nullptr;
+    float c = 1, s = 0;              // rotation basis
+    float sx = 1, sy = 1;            // pixels per texel
+    float pivot_u = 0, pivot_v = 0;  // pivot in texels from the top-left
+    vec2 pos;                        // where the pivot lands
+    rgba8 tint;                      // as to_rgba8 gives it
+    std::uint8_t shading = 0;        // plain, tinted, flash or solid
+    pixel_box box;                   // the pixels it may write
+};
+// False when the draw shows nothing inside `limit`.
+bool plan_sprite(const sprite& s, const sprite_draw& d, const pixel_box& limit, sprite_plan& out);
+// Of everything that decides the pixels the plan writes.
+draw_hash planned_hash(const sprite_plan& p);
+// The planned draw inside fb's drawable part (draw_sprite plans and draws).
+void draw_planned(framebuffer& fb, const sprite_plan& p);
+
 // The pixels fill_rect and fill_circle may write inside `limit`.
 pixel_box rect_pixels(pixel_rect r, const pixel_box& limit);
 pixel_box circle_pixels(vec2 centre, float radius, const pixel_box& limit);
+// src blended over the pixels of box that lie in fb's drawable part
+// (fill_rect is this over rect_pixels).
+void fill_pixels(framebuffer& fb, const pixel_box& box, rgba8 src);
+void clear(framebuffer& fb, rgba8 c);
 
 } // namespace eng

@@ -31,8 +31,9 @@ void draw_list::add(const command& c, const pixel_box& box, const draw_hash& h) 
 
 void draw_list::clear(color c) {
     draw_hash h;
-    h.add(to_rgba8(c));
-    add({.k = kind::clear, .c = c}, whole_, h);
+    const rgba8 p = to_rgba8(c);
+    h.add(p);
+    add({.k = kind::clear, .colour = p}, whole_, h);
 }
 
 void draw_list::fill_rect(pixel_rect r, color c) {
@@ -41,7 +42,7 @@ void draw_list::fill_rect(pixel_rect r, color c) {
     const pixel_box box = rect_pixels(r, whole_);
     draw_hash h;
     h.add(src, box.x0, box.y0, box.x1, box.y1);  // the pixels covered and the colour are all
-    add({.k = kind::rect, .r = r, .c = c}, box, h);
+    add({.k = kind::rect, .box = box, .colour = src}, box, h);
 }
 
 void draw_list::draw_rect_outline(pixel_rect r, color c, float thickness) {
@@ -78,8 +79,8 @@ void draw_list::fill_circle(vec2 centre, float radius, color c) {
 }
 
 void draw_list::draw_sprite(const sprite& s, const sprite_draw& d) {
-    const footprint f = sprite_footprint(s, d, whole_);
-    add({.k = kind::sprite, .source = &s, .d = d}, f.box, f.hash);
+    command c{.k = kind::sprite};
+    if (plan_sprite(s, d, whole_, c.plan)) add(c, c.plan.box, planned_hash(c.plan));
 }
 
 void draw_list::draw_sprite_tiled(const sprite& s, const sprite_draw& d, vec2 region, vec2 uv_offset) {
@@ -116,11 +117,11 @@ void draw_list::draw(framebuffer& fb) const {
 void draw_list::draw_one(std::size_t i, framebuffer& fb) const {
     const command& c = commands_[i];
     switch (c.k) {
-        case kind::clear: eng::clear(fb, c.c); break;
-        case kind::rect: eng::fill_rect(fb, c.r, c.c); break;
+        case kind::clear: eng::clear(fb, c.colour); break;
+        case kind::rect: fill_pixels(fb, c.box, c.colour); break;
         case kind::line: eng::draw_line(fb, c.a, c.b, c.c); break;
         case kind::circle: eng::fill_circle(fb, c.a, c.radius, c.c); break;
-        case kind::sprite: eng::draw_sprite(fb, *static_cast<const sprite*>(c.source), c.d); break;
+        case kind::sprite: draw_planned(fb, c.plan); break;
         case kind::tiled: eng::draw_sprite_tiled(fb, *static_cast<const sprite*>(c.source), c.d, c.a, c.b); break;
         case kind::text: {
             const font& f = *static_cast<const font*>(c.source);

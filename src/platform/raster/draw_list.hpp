@@ -53,8 +53,10 @@ private:
     struct command {
         kind k;
         const void* source = nullptr;  // the sprite or the font
-        sprite_draw d{};               // sprites
-        pixel_rect r{};                // rectangles
+        sprite_plan plan{};            // sprites
+        sprite_draw d{};               // tiled sprites
+        pixel_box box{};               // rectangles' pixels
+        rgba8 colour{};                // rectangles and the clear, as drawn
         vec2 a{}, b{};                 // line ends, circle centre, tiled region and offset, text anchor
         float radius = 0;
         color c{}, edge_colour{};

@@ -50,6 +50,7 @@ private:
     // Damage boxes ending at the top of this row of tiles, and those this
     // row made or extended.
     std::vector<std::size_t> open_, touched_;
+    std::vector<pixel_box> runs_;  // of the row of tiles being drawn
     int changed_ = 0;            // tiles changed this frame
 };
 

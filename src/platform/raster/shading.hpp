@@ -17,6 +17,7 @@ struct texel_shader {
     int tr, tg, tb, ta;
     shade mode;
 
+    texel_shader(rgba8 t, shade m) : tr(t.r), tg(t.g), tb(t.b), ta(t.a), mode(m) {}
     explicit texel_shader(const sprite_draw& d) {
         rgba8 t = to_rgba8(d.tint);
         tr = t.r;

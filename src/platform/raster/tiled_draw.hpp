@@ -16,7 +16,8 @@ namespace eng {
 
 void draw_sprite_tiled(framebuffer& fb, const sprite& s, const sprite_draw& d, vec2 region,
                        vec2 uv_offset);
-// What draw_sprite_tiled may write inside `limit`, as sprite_footprint says.
+// What draw_sprite_tiled may write inside `limit`, and a hash of what
+// decides those pixels.
 footprint tiled_footprint(const sprite& s, const sprite_draw& d, vec2 region, vec2 uv_offset,
                           const pixel_box& limit);
 
