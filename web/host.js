@@ -347,7 +347,7 @@ function layout() {
   canvas.style.top = `${Math.floor(((vh - h) / 2) * dpr) / dpr}px`;
   if (core) {
     if (portrait) show_pixels(core.pp_turn_picture(cw, ch), cw, ch);
-    else present();
+    else show_pixels(core.pp_framebuffer(), fb_width, fb_height);
     update_active();
   }
 }
@@ -358,8 +358,10 @@ function show_pixels(ptr, w, h) {
   ctx2d.putImageData(image, 0, 0);
 }
 
+// A frame that drew nothing anew leaves the canvas as it is.
 function present() {
-  if (!portrait) show_pixels(core.pp_framebuffer(), fb_width, fb_height);
+  const changed = core.pp_picture_changed();
+  if (!portrait && changed) show_pixels(core.pp_framebuffer(), fb_width, fb_height);
 }
 
 // ============================================================================

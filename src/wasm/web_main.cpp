@@ -35,6 +35,7 @@
 #include "platform/input_events.hpp"
 #include "platform/raster/draw.hpp"
 #include "platform/raster/framebuffer.hpp"
+#include "platform/raster/partial_renderer.hpp"
 #include "platform/raster/scene_renderer.hpp"
 #include "platform/services/services.hpp"
 #include "platform/settings_store.hpp"
@@ -308,6 +309,10 @@ struct web_session {
     web_url_opener urls{w.log};
     std::unique_ptr<eng::font> text_font;
     eng::framebuffer fb;
+    // Each frame is drawn again only where it changed, and reaches the
+    // canvas only when something did.
+    eng::draw_list frame;
+    eng::partial_renderer painter;
     eng::framebuffer turn_fb;
     std::vector<float> audio = std::vector<float>(max_audio_frames * 2, 0.0f);
 };
@@ -357,7 +362,11 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     }
     s->text_font = eng::load_font(s->w.log);
     // The host draws what is on screen: the game, or a kept run watched.
-    s->w.render_hook = [raw] { raw->host.render(raw->fb, *raw->text_font); };
+    s->w.render_hook = [raw] {
+        raw->frame.reset(raw->fb.width, raw->fb.height);
+        raw->host.record(raw->frame, *raw->text_font);
+        raw->painter.draw(raw->frame, raw->fb);
+    };
     if (!s->host.start(first_scene))
         s->w.log.write("web: there is no scene \"" + first_scene + "\" to start on");
     return s;
@@ -541,6 +550,13 @@ PP_EXPORT(pp_frame) void pp_frame(float dt) {
 PP_EXPORT(pp_framebuffer) const void* pp_framebuffer() {
     web_session* s = live();
     return s ? s->fb.pixels.data() : nullptr;
+}
+// 1 when the frames since the last call drew any pixel anew, else 0.
+PP_EXPORT(pp_picture_changed) int pp_picture_changed() {
+    web_session* s = live();
+    if (!s || s->painter.damage().empty()) return 0;
+    s->painter.clear_damage();
+    return 1;
 }
 PP_EXPORT(pp_framebuffer_width) int pp_framebuffer_width() { return live() ? live()->fb.width : 0; }
 PP_EXPORT(pp_framebuffer_height) int pp_framebuffer_height() { return live() ? live()->fb.height : 0; }

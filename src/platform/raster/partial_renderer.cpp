@@ -115,6 +115,14 @@ void partial_renderer::draw_changed_tiles(const draw_list& list, framebuffer& fb
 // A run right under a box of the row above with the same width makes that
 // box taller, so a band of change reaches the screen as one box.
 void partial_renderer::add_damage(const pixel_box& b) {
+    // Damage nobody took for a long while is the whole picture.
+    constexpr std::size_t most_boxes = 1 << 14;
+    if (damage_.size() >= most_boxes) {
+        damage_.assign(1, {0, 0, width_, height_});
+        open_.clear();
+        touched_.clear();
+        return;
+    }
     for (std::size_t i : open_) {
         pixel_box& d = damage_[i];
         if (d.x0 == b.x0 && d.x1 == b.x1 && d.y1 == b.y0) {
