@@ -1024,7 +1024,6 @@ int run_window(world& w, const window_options& opt) {
     w.log.write("window: presenting through " + win.path_name() +
                 (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
     sound.open(w.log);
-    songs.hand_over(w.res, w.log);
     SDL_StartTextInput();
     // A stalled machine still plays fair; a replay keeps the steps it was
     // recorded with.
@@ -1034,6 +1033,7 @@ int run_window(world& w, const window_options& opt) {
     fig.path = win.path_name();
     frame_pacer pacer(period);
     steady_frame_clock steady(period);
+    songs.hand_over(w.res, w.log);  // as late as can be: the thread had the whole start
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;
     for (bool running = true; running;) {
