@@ -336,11 +336,17 @@ public:
 
     void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) override {
         if (!texture_) return;
+        // One upload of the box round everything that changed: a card takes
+        // a larger picture at once more readily than many small ones.
         const int pitch = fb.width * static_cast<int>(sizeof(rgba8));
-        const pixel_box all{0, 0, fb.width, fb.height};
-        for (const pixel_box& b : whole ? std::span<const pixel_box>(&all, 1) : changed) {
-            SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-            SDL_UpdateTexture(texture_, &r, fb.pixels.data() + static_cast<std::size_t>(b.y0) * fb.width + b.x0, pitch);
+        pixel_box up = whole || changed.empty() ? pixel_box{0, 0, fb.width, fb.height} : changed.front();
+        if (!whole)
+            for (const pixel_box& c : changed)
+                up = {std::min(up.x0, c.x0), std::min(up.y0, c.y0), std::max(up.x1, c.x1), std::max(up.y1, c.y1)};
+        up = up.meet({0, 0, fb.width, fb.height});
+        if (!up.empty()) {
+            SDL_Rect r{up.x0, up.y0, up.x1 - up.x0, up.y1 - up.y0};
+            SDL_UpdateTexture(texture_, &r, fb.pixels.data() + static_cast<std::size_t>(up.y0) * fb.width + up.x0, pitch);
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
