@@ -1,5 +1,7 @@
 #include "app/songs_made_aside.hpp"
 
+#include <system_error>
+
 #include "platform/resources.hpp"
 
 namespace eng {
@@ -11,7 +13,12 @@ constexpr std::size_t slice_samples = audio_sample_rate / 2;
 
 songs_made_aside::songs_made_aside(const resources& res) : detail_(res.sound_detail_in_use()) {
     for (const sound_asset* a : res.songs_to_make()) songs_.push_back({a, {}});
-    if (!songs_.empty()) thread_ = std::thread([this] { make_all(); });
+    if (songs_.empty()) return;
+    try {
+        thread_ = std::thread([this] { make_all(); });
+    } catch (const std::system_error&) {
+        songs_.clear();  // no thread to be had: the first frame makes them, as without one
+    }
 }
 
 songs_made_aside::~songs_made_aside() {
