@@ -157,15 +157,20 @@ void fill_pixels(framebuffer& fb, const pixel_box& box, rgba8 src) {
     }
 }
 
-void draw_rect_outline(framebuffer& fb, pixel_rect r, color c, float thickness) {
-    if (!finite_all(r.x, r.y, r.w, r.h) || !std::isfinite(thickness) || thickness <= 0) return;
+bool outline_bands(pixel_rect r, float thickness, std::array<pixel_rect, 4>& bands) {
+    if (!finite_all(r.x, r.y, r.w, r.h) || !std::isfinite(thickness) || thickness <= 0) return false;
     float t = std::min({thickness, r.w * 0.5f, r.h * 0.5f});
-    if (t <= 0) return;
+    if (t <= 0) return false;
     // Four bands that do not overlap, so a translucent outline blends once.
-    fill_rect(fb, {r.x, r.y, r.w, t}, c);
-    fill_rect(fb, {r.x, r.y + r.h - t, r.w, t}, c);
-    fill_rect(fb, {r.x, r.y + t, t, r.h - 2 * t}, c);
-    fill_rect(fb, {r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+    bands = {pixel_rect{r.x, r.y, r.w, t}, pixel_rect{r.x, r.y + r.h - t, r.w, t},
+             pixel_rect{r.x, r.y + t, t, r.h - 2 * t}, pixel_rect{r.x + r.w - t, r.y + t, t, r.h - 2 * t}};
+    return true;
+}
+
+void draw_rect_outline(framebuffer& fb, pixel_rect r, color c, float thickness) {
+    std::array<pixel_rect, 4> bands;
+    if (outline_bands(r, thickness, bands))
+        for (const pixel_rect& b : bands) fill_rect(fb, b, c);
 }
 
 void draw_line(framebuffer& fb, vec2 a, vec2 b, color c) {

@@ -9,6 +9,9 @@
 // (NaN, huge sizes) draw nothing rather than fail. Clipping never moves a
 // pixel: a shape drawn inside a box gives there exactly what it gives drawn
 // whole.
+#include <array>
+#include <cstdint>
+
 #include "platform/math.hpp"
 #include "platform/raster/draw_hash.hpp"
 #include "platform/raster/framebuffer.hpp"
@@ -37,6 +40,8 @@ void clear(framebuffer& fb, color c);
 void blend_pixel(framebuffer& fb, int x, int y, rgba8 src);
 void fill_rect(framebuffer& fb, pixel_rect r, color c);
 void draw_rect_outline(framebuffer& fb, pixel_rect r, color c, float thickness = 1);
+// The four rectangles draw_rect_outline fills; false when it draws nothing.
+bool outline_bands(pixel_rect r, float thickness, std::array<pixel_rect, 4>& bands);
 void draw_line(framebuffer& fb, vec2 a, vec2 b, color c);
 void fill_circle(framebuffer& fb, vec2 centre, float radius, color c);
 

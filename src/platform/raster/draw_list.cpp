@@ -1,6 +1,7 @@
 #include "platform/raster/draw_list.hpp"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <cmath>
 
@@ -46,14 +47,9 @@ void draw_list::fill_rect(pixel_rect r, color c) {
 }
 
 void draw_list::draw_rect_outline(pixel_rect r, color c, float thickness) {
-    if (!finite({r.x, r.y, r.w, r.h, thickness}) || thickness <= 0) return;
-    float t = std::min({thickness, r.w * 0.5f, r.h * 0.5f});
-    if (t <= 0) return;
-    // As draw_rect_outline: four bands that do not overlap.
-    fill_rect({r.x, r.y, r.w, t}, c);
-    fill_rect({r.x, r.y + r.h - t, r.w, t}, c);
-    fill_rect({r.x, r.y + t, t, r.h - 2 * t}, c);
-    fill_rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+    std::array<pixel_rect, 4> bands;
+    if (outline_bands(r, thickness, bands))
+        for (const pixel_rect& b : bands) fill_rect(b, c);
 }
 
 void draw_list::draw_line(vec2 a, vec2 b, color c) {

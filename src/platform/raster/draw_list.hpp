@@ -52,7 +52,7 @@ private:
     enum class kind : std::uint8_t { clear, rect, line, circle, sprite, tiled, text };
     struct command {
         kind k;
-        const void* source = nullptr;  // the sprite or the font
+        const void* source = nullptr;  // the tiled sprite or the font
         sprite_plan plan{};            // sprites
         sprite_draw d{};               // tiled sprites
         pixel_box box{};               // rectangles' pixels
