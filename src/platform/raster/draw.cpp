@@ -101,12 +101,23 @@ pixel_box mapped_pixels(const sprite& sp, const sprite_mapping& m, const pixel_b
 } // namespace
 
 pixel_box rect_pixels(pixel_rect r, const pixel_box& limit) {
+    if (!finite_all(r.x, r.y, r.w, r.h) || r.w <= 0 || r.h <= 0) return {};
     return centre_box(r.x, r.x + r.w, r.y, r.y + r.h, limit);
 }
 
 pixel_box circle_pixels(vec2 centre, float radius, const pixel_box& limit) {
+    if (!finite_all(centre.x, centre.y, radius) || radius <= 0) return {};
     return centre_box(centre.x - radius, centre.x + radius + 1e-4f, centre.y - radius, centre.y + radius + 1e-4f,
                       limit);
+}
+
+pixel_box line_pixels(vec2 a, vec2 b, const pixel_box& limit) {
+    if (!finite_all(a.x, a.y, b.x, b.y)) return {};
+    // Every pixel of the walk lies between the ends' pixels.
+    auto pixel = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e9f, 1e9f)); };
+    return pixel_box{pixel(std::min(a.x, b.x)), pixel(std::min(a.y, b.y)), pixel(std::max(a.x, b.x)) + 1,
+                     pixel(std::max(a.y, b.y)) + 1}
+        .meet(limit);
 }
 
 // ============================================================================
@@ -141,12 +152,7 @@ void blend_pixel(framebuffer& fb, int x, int y, rgba8 src) {
     blend(fb.at(x, y), src.r, src.g, src.b, src.a);
 }
 
-void fill_rect(framebuffer& fb, pixel_rect r, color c) {
-    if (!fb.valid() || !finite_all(r.x, r.y, r.w, r.h) || r.w <= 0 || r.h <= 0) return;
-    rgba8 src = to_rgba8(c);
-    if (src.a == 0) return;
-    fill_pixels(fb, rect_pixels(r, fb.drawable()), src);
-}
+void fill_rect(framebuffer& fb, pixel_rect r, color c) { fill_pixels(fb, rect_pixels(r, fb.drawable()), to_rgba8(c)); }
 
 void fill_pixels(framebuffer& fb, const pixel_box& box, rgba8 src) {
     if (!fb.valid() || src.a == 0) return;
@@ -217,9 +223,8 @@ void draw_line(framebuffer& fb, vec2 a, vec2 b, color c) {
 }
 
 void fill_circle(framebuffer& fb, vec2 centre, float radius, color c) {
-    if (!fb.valid() || !finite_all(centre.x, centre.y, radius) || radius <= 0) return;
     rgba8 src = to_rgba8(c);
-    if (src.a == 0) return;
+    if (!fb.valid() || src.a == 0) return;
     const pixel_box b = circle_pixels(centre, radius, fb.drawable());
     float r2 = radius * radius;
     for (int y = b.y0; y < b.y1; ++y) {
@@ -339,7 +344,7 @@ draw_hash planned_hash(const sprite_plan& p) {
     if (!p.image) return h;
     const sprite& sp = *p.image;
     const sprite_mapping m = mapping_of(p);
-    h.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
+    h.add_picture(sp);
     h.add(p.tint, static_cast<int>(p.shading));
     const pixel_box& b = p.box;
     if (m.s != 0) {

@@ -75,9 +75,11 @@ draw_hash planned_hash(const sprite_plan& p);
 // The planned draw inside fb's drawable part (draw_sprite plans and draws).
 void draw_planned(framebuffer& fb, const sprite_plan& p);
 
-// The pixels fill_rect and fill_circle may write inside `limit`.
+// The pixels fill_rect, fill_circle and draw_line may write inside `limit`
+// (empty for what they do not draw: odd numbers, no size).
 pixel_box rect_pixels(pixel_rect r, const pixel_box& limit);
 pixel_box circle_pixels(vec2 centre, float radius, const pixel_box& limit);
+pixel_box line_pixels(vec2 a, vec2 b, const pixel_box& limit);
 // src blended over the pixels of box that lie in fb's drawable part
 // (fill_rect is this over rect_pixels).
 void fill_pixels(framebuffer& fb, const pixel_box& box, rgba8 src);

@@ -19,6 +19,12 @@ public:
         (mix(word(v)), ...);
     }
 
+    // A picture by its address and serial number, so one that takes over a
+    // freed picture's address is told apart.
+    void add_picture(const sprite& s) {
+        add(static_cast<const void*>(&s), s.serial, static_cast<const void*>(s.pixels.data()), s.width, s.height);
+    }
+
     void add_text(std::string_view s) {
         mix(s.size());
         for (std::size_t i = 0; i < s.size(); i += 8) {

@@ -1,19 +1,11 @@
 #include "platform/raster/draw_list.hpp"
 
-#include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cmath>
 
 #include "platform/raster/tiled_draw.hpp"
 
 namespace eng {
-
-namespace {
-bool finite(std::initializer_list<float> vs) {
-    return std::all_of(vs.begin(), vs.end(), [](float v) { return std::isfinite(v); });
-}
-} // namespace
 
 void draw_list::reset(int width, int height) {
     whole_ = {0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
@@ -39,7 +31,7 @@ void draw_list::clear(color c) {
 
 void draw_list::fill_rect(pixel_rect r, color c) {
     const rgba8 src = to_rgba8(c);
-    if (src.a == 0 || !finite({r.x, r.y, r.w, r.h}) || r.w <= 0 || r.h <= 0) return;
+    if (src.a == 0) return;
     const pixel_box box = rect_pixels(r, whole_);
     draw_hash h;
     h.add(src, box.x0, box.y0, box.x1, box.y1);  // the pixels covered and the colour are all
@@ -54,13 +46,8 @@ void draw_list::draw_rect_outline(pixel_rect r, color c, float thickness) {
 
 void draw_list::draw_line(vec2 a, vec2 b, color c) {
     const rgba8 src = to_rgba8(c);
-    if (src.a == 0 || !finite({a.x, a.y, b.x, b.y})) return;
-    // Every pixel of the walk lies between the ends' pixels.
-    const float lo_x = std::floor(std::min(a.x, b.x)), hi_x = std::floor(std::max(a.x, b.x));
-    const float lo_y = std::floor(std::min(a.y, b.y)), hi_y = std::floor(std::max(a.y, b.y));
-    auto to_int = [](float v) { return static_cast<int>(std::clamp(v, -1e9f, 1e9f)); };
-    const pixel_box box =
-        pixel_box{to_int(lo_x), to_int(lo_y), to_int(hi_x) + 1, to_int(hi_y) + 1}.meet(whole_);
+    if (src.a == 0) return;
+    const pixel_box box = line_pixels(a, b, whole_);
     draw_hash h;
     h.add(src, a.x, a.y, b.x, b.y);
     add({.k = kind::line, .a = a, .b = b, .c = c}, box, h);
@@ -68,7 +55,7 @@ void draw_list::draw_line(vec2 a, vec2 b, color c) {
 
 void draw_list::fill_circle(vec2 centre, float radius, color c) {
     const rgba8 src = to_rgba8(c);
-    if (src.a == 0 || !finite({centre.x, centre.y, radius}) || radius <= 0) return;
+    if (src.a == 0) return;
     draw_hash h;
     h.add(src, centre.x, centre.y, radius);
     add({.k = kind::circle, .a = centre, .radius = radius, .c = c}, circle_pixels(centre, radius, whole_), h);

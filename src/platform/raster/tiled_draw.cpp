@@ -170,7 +170,7 @@ footprint tiled_footprint(const sprite& sp, const sprite_draw& d, vec2 region, v
     if (sh.ta == 0) return {};
     footprint f{tiling_pixels(t, limit), {}};
     if (f.box.empty()) return {};
-    f.hash.add(&sp, sp.serial, sp.pixels.data(), sp.width, sp.height);
+    f.hash.add_picture(sp);
     f.hash.add(sh.tr, sh.tg, sh.tb, sh.ta, static_cast<int>(sh.mode));
     f.hash.add(t.c, t.s, t.sx, t.sy, t.pu, t.pv, t.rw, t.rh);
     f.hash.add(t.shift_x, t.shift_y, t.pos.x, t.pos.y);
