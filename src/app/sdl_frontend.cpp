@@ -138,6 +138,11 @@ void nearest_scaler::prepare(int fb_w, int fb_h, const letterbox& box, int out_w
     // starts_[x]: the output column where framebuffer column x begins.
     starts_.assign(repeats_.size() + 1, x0_);
     for (std::size_t x = 0; x < repeats_.size(); ++x) starts_[x + 1] = starts_[x] + repeats_[x];
+    // row_starts_[y]: the output row where framebuffer row y begins, inside the output.
+    row_starts_.assign(static_cast<std::size_t>(std::max(fb_h, 0)) + 1, y0_);
+    if (fb_h > 0 && box.h > 0)
+        for (int y = 0; y <= fb_h; ++y)
+            row_starts_[static_cast<std::size_t>(y)] = std::clamp(first_showing(box.y, box.h, fb_h, y), y0_, y1_);
 }
 
 void nearest_scaler::scale(const framebuffer& fb, const pixel_layout& layout, output_image out, bool bars,
@@ -155,28 +160,22 @@ void nearest_scaler::scale(const framebuffer& fb, const pixel_layout& layout, ou
         }
     }
     const pixel_box part = wanted.meet({0, 0, fb.width, fb.height});
-    if (part.empty()) return;
-    const row_span rows = output_rows(box_, fb.height, part.y0, part.y1);
-    const int from = std::max(y0_, rows.first), to = std::min(y1_, rows.end);
-    if (x1_ <= x0_ || from >= to || box_.w <= 0) return;
+    if (part.empty() || x1_ <= x0_ || box_.w <= 0) return;
     const int skip = starts_[static_cast<std::size_t>(part.x0)];  // output column of the part's left
     const int span = starts_[static_cast<std::size_t>(part.x1)] - skip;
     const std::span<const int> part_repeats(repeats_.data() + part.x0, static_cast<std::size_t>(part.x1 - part.x0));
     const int n = part.x1 - part.x0;
-    int last_source = -1;
-    for (int y = from; y < to; ++y) {
-        const int sy = std::min(fb.height - 1, static_cast<int>(static_cast<long long>(y - box_.y) * fb.height / box_.h));
-        std::uint32_t* dst = row_at(y) + skip;
-        if (sy == last_source) {  // the same picture row again: copy the row above
-            std::copy(dst - out.pitch, dst - out.pitch + span, dst);
-            continue;
-        }
+    for (int sy = part.y0; sy < part.y1; ++sy) {
+        const int from = row_starts_[static_cast<std::size_t>(sy)], to = row_starts_[static_cast<std::size_t>(sy) + 1];
+        if (from >= to) continue;
+        std::uint32_t* dst = row_at(from) + skip;
         const rgba8* src = fb.pixels.data() + static_cast<std::size_t>(sy) * fb.width + part.x0;
         if (even_ == 1) spread_row<1>(src, n, layout, dst);
         else if (even_ == 2) spread_row<2>(src, n, layout, dst);
         else if (even_ == 3) spread_row<3>(src, n, layout, dst);
         else spread_row(src, part_repeats, layout, dst);
-        last_source = sy;
+        // The same picture row again below: copies of the row just made.
+        for (int y = from + 1; y < to; ++y) std::copy_n(dst, span, row_at(y) + skip);
     }
 }
 
@@ -595,7 +594,9 @@ public:
         want.freq = audio_sample_rate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
-        want.samples = 512;
+        // The queue already holds 50 ms; a device period of about 21 ms wakes
+        // SDL's sound thread half as often as 512 samples would.
+        want.samples = 1024;
         SDL_AudioSpec have{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if it must
         if (!device_) {
@@ -943,11 +944,11 @@ double seconds_between(Uint64 a, Uint64 b) {
 }
 
 // Holds frames to a fixed grid of deadlines, one period apart, so frames
-// come at the display's rate and not at whole milliseconds: it sleeps until
-// just before the deadline, then yields the processor until it passes. The
-// sleep alone would wake up to a timer slack late; the yielding covers only
-// that last sliver. With working vsync the present already waited, and only
-// a clearly early frame sleeps.
+// come at the display's rate and not at whole milliseconds: it sleeps to
+// the deadline with a timer slack of 10 us. Waking a little late (about
+// 0.1 ms here) only shifts the phase of the grid, never its rate, so no
+// spinning before the deadline is worth its processor time. With working
+// vsync the present already waited, and only a clearly early frame sleeps.
 class frame_pacer {
 public:
     using clock = std::chrono::steady_clock;
@@ -978,11 +979,8 @@ public:
 
 private:
     static void sleep_until(clock::time_point t) {
-        constexpr auto sliver = std::chrono::microseconds(150);
-        for (auto now = clock::now(); now < t; now = clock::now()) {
-            if (t - now > sliver) std::this_thread::sleep_for(t - now - sliver);
-            else std::this_thread::yield();
-        }
+        // Again when a signal ended the sleep early.
+        for (auto now = clock::now(); now < t; now = clock::now()) std::this_thread::sleep_for(t - now);
     }
 
     clock::duration period_;

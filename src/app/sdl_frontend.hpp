@@ -119,6 +119,7 @@ private:
     int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;  // the box inside the output
     std::vector<int> repeats_;  // output pixels each framebuffer column covers
     std::vector<int> starts_;   // output column where each framebuffer column begins
+    std::vector<int> row_starts_;  // output row where each framebuffer row begins
     int even_ = 0;              // the one repeat count of every column, else 0
 };
 // The output rows [first, end) that framebuffer rows [first_row, end_row)
