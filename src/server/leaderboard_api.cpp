@@ -140,6 +140,15 @@ bool is_token(std::string_view t) {
     return true;
 }
 
+std::string refusal_text(const verification& v) {
+    switch (v.verdict) {
+    case replay_verdict::mismatch: return "the replay does not reproduce its score: " + v.detail;
+    case replay_verdict::foreign_version: return "the replay was recorded by another version of the game";
+    case replay_verdict::over_limit: return "the replay is longer than a campaign can last";
+    default: return "the replay is not valid: " + v.detail;
+    }
+}
+
 } // namespace
 
 leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats,
@@ -307,6 +316,8 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     if (request.body.size() > limits_.max_replay_bytes) co_return error(413, "the replay is too large");
     const std::string digest = run_digest(request.body, limits_.max_replay_bytes);
     if (store_.replay_posted(digest)) co_return error(409, "this replay was already posted");
+    // Refused once, refused for good: the same file costs no second check.
+    if (const auto before = store_.rejection_of(digest)) co_return error(422, *before);
 
     const auto started = std::chrono::steady_clock::now();
     const auto result = co_await checked(request.body);
@@ -315,13 +326,12 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     if (v.verdict == replay_verdict::unavailable) co_return busy(503, "verification unavailable", 60);
     stats_.record_verification(v.verdict == replay_verdict::verified,
                                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    switch (v.verdict) {
-    case replay_verdict::verified: break;
-    case replay_verdict::mismatch: co_return error(422, "the replay does not reproduce its score: " + v.detail);
-    case replay_verdict::foreign_version:
-        co_return error(422, "the replay was recorded by another version of the game");
-    case replay_verdict::over_limit: co_return error(422, "the replay is longer than a campaign can last");
-    default: co_return error(422, "the replay is not valid: " + v.detail);
+    if (v.verdict != replay_verdict::verified) {
+        const std::string why = refusal_text(v);
+        // Another game version may verify on a server of that version, so
+        // that refusal is not kept.
+        if (v.verdict != replay_verdict::foreign_version) store_.remember_rejection(digest, why, now_us());
+        co_return error(422, why);
     }
 
     const post_result posted = store_.post_score(player, v.score, request.body, digest, now_us());

@@ -49,6 +49,12 @@ public:
                                                      const std::string& base_name) = 0;
     // True when this very replay (by digest) was posted before.
     virtual bool replay_posted(const std::string& replay_hash) = 0;
+    // Replays whose check refused them, kept so that every server on the
+    // database refuses the same file again without checking it: the reason
+    // given then, or nothing when it was never refused.
+    virtual std::optional<std::string> rejection_of(const std::string& replay_hash) = 0;
+    virtual void remember_rejection(const std::string& replay_hash, const std::string& reason,
+                                    std::int64_t now_us) = 0;
     virtual post_result post_score(const std::string& player_id, std::int64_t score,
                                    const std::string& replay, const std::string& replay_hash,
                                    std::int64_t now_us) = 0;
@@ -56,7 +62,8 @@ public:
     virtual std::vector<board_entry> top(int limit) = 0;
     virtual std::vector<board_entry> around(const std::string& player_id, int radius) = 0;
     virtual std::optional<std::string> replay_of(const std::string& player_id) = 0;
-    // A cheap round trip, for /healthz.
+    // A small write that must reach the database, for /healthz: false when
+    // the database cannot take writes (down, disk full, its file gone).
     virtual bool healthy() = 0;
 };
 

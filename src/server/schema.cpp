@@ -24,15 +24,26 @@ std::string first_schema(const std::string& bytes_type) {
            " posted_us BIGINT NOT NULL);";
 }
 
+// Refused replays, so that the same file is refused again at once; and the
+// row /healthz writes to prove the database takes writes.
+constexpr const char* refusals_and_probe =
+    "CREATE TABLE rejected_replays ("
+    " replay_hash TEXT PRIMARY KEY,"
+    " reason TEXT NOT NULL,"
+    " rejected_us BIGINT NOT NULL);"
+    "CREATE TABLE health_probe ("
+    " probe_id TEXT PRIMARY KEY,"
+    " probed_us BIGINT NOT NULL);";
+
 } // namespace
 
 const std::vector<std::string>& sqlite_migrations() {
-    static const std::vector<std::string> list{first_schema("BLOB")};
+    static const std::vector<std::string> list{first_schema("BLOB"), refusals_and_probe};
     return list;
 }
 
 const std::vector<std::string>& postgres_migrations() {
-    static const std::vector<std::string> list{first_schema("BYTEA")};
+    static const std::vector<std::string> list{first_schema("BYTEA"), refusals_and_probe};
     return list;
 }
 

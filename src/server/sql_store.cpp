@@ -188,6 +188,20 @@ public:
         return !c->query("SELECT player_id FROM posted_replays WHERE replay_hash = $1", {replay_hash}).empty();
     }
 
+    std::optional<std::string> rejection_of(const std::string& replay_hash) override {
+        auto c = pool_.acquire();
+        const auto rows = c->query("SELECT reason FROM rejected_replays WHERE replay_hash = $1", {replay_hash});
+        if (rows.empty() || !rows[0][0]) return std::nullopt;
+        return rows[0][0];
+    }
+
+    void remember_rejection(const std::string& replay_hash, const std::string& reason, std::int64_t at_us) override {
+        auto c = pool_.acquire();
+        c->query("INSERT INTO rejected_replays (replay_hash, reason, rejected_us) VALUES ($1, $2, $3)"
+                 " ON CONFLICT (replay_hash) DO NOTHING",
+                 {replay_hash, reason, at_us});
+    }
+
     post_result post_score(const std::string& player_id, std::int64_t score, const std::string& replay,
                            const std::string& replay_hash, std::int64_t at_us) override {
         auto c = pool_.acquire();
@@ -241,7 +255,10 @@ public:
     bool healthy() override {
         try {
             auto c = pool_.acquire();
-            return !c->query("SELECT 1", {}).empty();
+            c->query("INSERT INTO health_probe (probe_id, probed_us) VALUES ('probe', $1)"
+                     " ON CONFLICT (probe_id) DO UPDATE SET probed_us = excluded.probed_us",
+                     {now_us()});
+            return true;
         } catch (const store_error&) {
             return false;
         }

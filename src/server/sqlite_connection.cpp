@@ -47,6 +47,7 @@ public:
 
     std::vector<sql_row> query(const std::string& sql, const std::vector<sql_param>& params) override {
         sqlite3_stmt* stmt = bound(sql, params);
+        if (!sqlite3_stmt_readonly(stmt)) ensure_in_place();
         std::vector<sql_row> rows;
         for (;;) {
             const int rc = sqlite3_step(stmt);
@@ -97,7 +98,10 @@ public:
 
     // IMMEDIATE takes the write lock at once, so two writers never deadlock
     // upgrading read locks.
-    void begin_write() override { execute_script("PRAGMA synchronous=FULL; BEGIN IMMEDIATE"); }
+    void begin_write() override {
+        ensure_in_place();
+        execute_script("PRAGMA synchronous=FULL; BEGIN IMMEDIATE");
+    }
     void commit() override { execute_script("COMMIT; PRAGMA synchronous=NORMAL"); }
     void rollback() override {
         if (!sqlite3_get_autocommit(db_)) execute_script("ROLLBACK");
@@ -107,6 +111,14 @@ public:
     bool broken() const override { return false; }
 
 private:
+    // An open file whose name was deleted or replaced still takes writes,
+    // which a restart would never see: no write goes to such a file.
+    void ensure_in_place() {
+        int moved = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+            throw store_error("sqlite: the database file was deleted or moved; writes stop until it is back");
+    }
+
     sqlite3_stmt* prepared(const std::string& sql) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;

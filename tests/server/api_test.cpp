@@ -252,6 +252,27 @@ TEST(cors_off, without_origins_no_request_gets_cors_headers) {
     EXPECT_EQ(client.send("OPTIONS", "/v1/players").status, 405);
 }
 
+TEST(api_checks, a_refused_replay_is_refused_again_by_anyone_without_a_second_check) {
+    test::counting_verifier checker;
+    test::running_server server(test::loopback_options(""), &checker);
+    auto client = server.client();
+    const auto [a, token_a] = client.sign_in();
+    const auto [b, token_b] = client.sign_in();
+    const std::string forged = test_replay(900, "forged mismatch");
+    const auto first = client.post_replay(token_a, forged);
+    ASSERT_EQ(first.status, 422);
+    for (const auto& token : {token_a, token_b}) {
+        const auto again = client.post_replay(token, forged);
+        EXPECT_EQ(again.status, 422);
+        EXPECT_EQ(again.json()["error"], first.json()["error"]);
+    }
+    EXPECT_EQ(checker.checks(), 1);
+    // A run of another version is checked each time: a server of that version may take it.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.post_replay(token_a, "test-replay version=new").status, 422);
+    EXPECT_EQ(checker.checks(), 3);
+    EXPECT_EQ(client.post_replay(token_a, test_replay(5, "honest")).status, 200);
+}
+
 TEST(api_limits, floods_from_one_address_and_one_player_get_429_with_retry_after) {
     auto options = test::loopback_options("");
     options.limits.sign_in_rate = 0.001;

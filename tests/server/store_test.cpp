@@ -89,6 +89,35 @@ TEST_P(store_test, the_same_replay_counts_once_for_anyone) {
     EXPECT_EQ(store_->entry_of(b), std::nullopt);
 }
 
+TEST_P(store_test, a_refused_replay_is_known_to_every_store_on_the_database_and_after_a_restart) {
+    const std::string digest = sha256_hex("forged run");
+    EXPECT_EQ(store_->rejection_of(digest), std::nullopt);
+    store_->remember_rejection(digest, "it plays to 90 and claims 900", 1);
+    store_->remember_rejection(digest, "a second refusal keeps the first reason", 2);
+    const auto other = reopen();  // another server on the same database
+    EXPECT_EQ(other->rejection_of(digest), "it plays to 90 and claims 900");
+    EXPECT_EQ(other->rejection_of(sha256_hex("another run")), std::nullopt);
+    EXPECT_FALSE(other->replay_posted(digest));
+}
+
+TEST_P(store_test, health_is_a_write_that_reaches_the_database) {
+    EXPECT_TRUE(store_->healthy());
+    EXPECT_TRUE(store_->healthy());  // the probe's row is written again, not added
+}
+
+TEST(store_sqlite, a_deleted_data_folder_stops_writes_and_health_instead_of_losing_them) {
+    const std::string dir = test::temp_dir("vanish");
+    auto store = open_store("", dir, 2);
+    const std::string id = new_player_id();
+    store->create_player(id, sha256_hex(id), 1);
+    ASSERT_TRUE(store->healthy());
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(store->healthy());
+    EXPECT_THROW(store->create_player(new_player_id(), sha256_hex("x"), 2), store_error);
+    EXPECT_THROW(store->post_score(id, 5, "run", sha256_hex("run"), 1), store_error);
+    EXPECT_THROW(store->rename_player(id, "Ace"), store_error);
+}
+
 TEST_P(store_test, ranks_order_by_score_then_by_who_got_there_first) {
     std::vector<std::string> ids;
     // score, time: equal scores rank by the earlier time.

@@ -11,6 +11,7 @@
 //   anything else                      malformed
 #include "server/replay_verifier.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -43,6 +44,19 @@ public:
 inline std::string test_replay(std::int64_t score, const std::string& salt) {
     return "test-replay score=" + std::to_string(score) + " " + salt;
 }
+
+// Counts the checks it makes.
+class counting_verifier : public text_replay_verifier {
+public:
+    verification verify(std::string_view replay, const replay_limits& limits) const override {
+        ++checks_;
+        return text_replay_verifier::verify(replay, limits);
+    }
+    int checks() const { return checks_; }
+
+private:
+    mutable std::atomic<int> checks_{0};
+};
 
 // Holds every check until released, to fill the queue on purpose.
 class gated_verifier : public text_replay_verifier {
