@@ -75,10 +75,11 @@ INSTANTIATE_TEST_SUITE_P(cases, replay_runs,
 struct tamper_case {
     const char* name;
     void (*edit)(eng::replay&);
+    const char* says;  // what the verdict names as differing
 };
 
 const tamper_case tampers[] = {
-    {"higher_score_claimed", [](eng::replay& r) { r.claim.score += 10; }},
+    {"higher_score_claimed", [](eng::replay& r) { r.claim.score += 10; }, "the score differs ("},
     {"one_input_a_frame_later",
      [](eng::replay& r) {
          // A move of the finger that the next frame would not undo at once.
@@ -92,13 +93,17 @@ const tamper_case tampers[] = {
              }
          }
          ADD_FAILURE() << "no move to shift";
-     }},
+     },
+     "the state at the end differs (hash "},
     {"cut_short",
      [](eng::replay& r) {
          r.frames.resize(r.frames.size() - 120);
          std::erase_if(r.events, [&](const eng::replay_event& e) { return e.frame > r.frames.size(); });
-     }},
-    {"other_hash_claimed", [](eng::replay& r) { r.claim.state_hash ^= 1; }},
+     },
+     "the run's length differs ("},
+    {"other_hash_claimed", [](eng::replay& r) { r.claim.state_hash ^= 1; }, "the state at the end differs (hash "},
+    {"other_end_scene_claimed", [](eng::replay& r) { r.claim.final_scene = "gameover"; },
+     "the scene it ends in differs ("},
 };
 
 class tampered_replays : public ::testing::TestWithParam<tamper_case> {};
@@ -110,6 +115,29 @@ TEST_P(tampered_replays, fail_verification) {
     const replay_result v = verify_replay(eng::encode_replay(r));
     ASSERT_TRUE(v.read) << v.error;
     EXPECT_FALSE(v.matches);
+    const std::string why = claim_differences(v.got, v.claimed);
+    EXPECT_NE(why.find(GetParam().says), std::string::npos) << why;
+    EXPECT_NE(why.find("against the claimed"), std::string::npos) << why;
+}
+
+// Each field that differs is named with both values; agreeing ones are not.
+TEST(replay_check, a_mismatch_says_what_differs) {
+    const eng::replay_claim claimed{90, "fase1", 1200, 0x614ff610aa55aa55ULL};
+    eng::replay_claim got = claimed;
+    EXPECT_EQ(claim_differences(got, claimed), "");
+    got.state_hash = 0x63f39d7300000001ULL;
+    EXPECT_EQ(claim_differences(got, claimed),
+              "the state at the end differs (hash 63f39d73\u2026 against the claimed 614ff610\u2026)");
+    got.score = 40;
+    got.final_scene = "gameover";
+    got.frames = 1100;
+    EXPECT_EQ(claim_differences(got, claimed),
+              "the score differs (40 against the claimed 90); the scene it ends in differs (\"gameover\" against "
+              "the claimed \"fase1\"); the run's length differs (1100 frames against the claimed 1200); the state "
+              "at the end differs (hash 63f39d73\u2026 against the claimed 614ff610\u2026)");
+    got = claimed;
+    got.final_scene = "menu\n\x1b[2J";
+    EXPECT_EQ(claim_differences(got, claimed).find('\n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, tampered_replays, ::testing::ValuesIn(tampers),

@@ -33,7 +33,9 @@ TEST_F(replay_command, a_recorded_run_verifies_and_an_edited_one_does_not) {
     write("edited.ppr", std::string(edited.begin(), edited.end()));
     run_result bad = run("--headless --replay " + path("edited.ppr") + " --verify");
     EXPECT_EQ(bad.exit_code, 3);
-    EXPECT_NE(bad.err.find("does not play out as it claims"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("does not play out as it claims: the score differs ("), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(" against the claimed " + std::to_string(r.value.claim.score) + ")"), std::string::npos)
+        << bad.err;
 
     // Cut short: refused before playing, one line, exit 2.
     write("cut.ppr", text.substr(0, text.size() / 2));

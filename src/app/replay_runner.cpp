@@ -53,8 +53,7 @@ int run_replay_headless(const command_line& cl) {
         }
     }
     if (cl.verify && !r.matches) {
-        print_error(cl.replay_file + " does not play out as it claims (score " + std::to_string(r.got.score) +
-                    ", not " + std::to_string(r.claimed.score) + ")");
+        print_error(cl.replay_file + " does not play out as it claims: " + claim_differences(r.got, r.claimed));
         return 3;
     }
     return 0;

@@ -27,8 +27,7 @@ verification game_replay_verifier::verify(std::string_view replay, const replay_
     const replay_result played = play_replay(read.value);
     if (!played.read) return {replay_verdict::malformed, 0, played.error};
     if (!played.matches)
-        return {replay_verdict::mismatch, 0,
-                "it plays to " + std::to_string(played.got.score) + " and claims " + std::to_string(played.claimed.score)};
+        return {replay_verdict::mismatch, 0, claim_differences(played.got, played.claimed)};
     return {replay_verdict::verified, played.got.score, {}};
 }
 

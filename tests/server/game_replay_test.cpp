@@ -61,11 +61,13 @@ TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verif
         const char* what;
         std::string bytes;
         replay_verdict expected;
+        const char* says = "";  // in the verdict's detail
     };
     const std::vector<row> rows{
-        {"a higher claimed score", reencoded(run, [](eng::replay& r) { r.claim.score += 1000; }), replay_verdict::mismatch},
+        {"a higher claimed score", reencoded(run, [](eng::replay& r) { r.claim.score += 1000; }), replay_verdict::mismatch,
+         "the score differs ("},
         {"another end state claimed", reencoded(run, [](eng::replay& r) { r.claim.state_hash ^= 1; }),
-         replay_verdict::mismatch},
+         replay_verdict::mismatch, "the state at the end differs (hash "},
         {"another game version", reencoded(run, [](eng::replay& r) { r.game_version = "parsec-patrol 0.1"; }),
          replay_verdict::foreign_version},
         {"cut short", run.substr(0, run.size() / 2), replay_verdict::malformed},
@@ -76,7 +78,11 @@ TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verif
          }(), replay_verdict::malformed},
         {"not a replay", "hello", replay_verdict::malformed},
     };
-    for (const auto& r : rows) EXPECT_EQ(game_replay_verifier().verify(r.bytes, {}).verdict, r.expected) << r.what;
+    for (const auto& r : rows) {
+        const verification v = game_replay_verifier().verify(r.bytes, {});
+        EXPECT_EQ(v.verdict, r.expected) << r.what;
+        EXPECT_NE(v.detail.find(r.says), std::string::npos) << r.what << ": " << v.detail;
+    }
     // A run longer than the server allows: a second of play for a 25-second run.
     EXPECT_EQ(game_replay_verifier().verify(run, {.max_simulated_seconds = 1, .max_cpu_seconds = 30}).verdict,
               replay_verdict::over_limit);

@@ -2,6 +2,39 @@
 
 #include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
+#include "platform/log_text.hpp"
+
+#include <cstdio>
+
+namespace {
+
+// A hash as people compare them: its first eight hex digits.
+std::string short_hash(std::uint64_t h) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(buf, 8) + "\xe2\x80\xa6";  // an ellipsis, in UTF-8
+}
+
+std::string quoted(const std::string& scene) { return "\"" + eng::printable_line(scene) + "\""; }
+
+} // namespace
+
+std::string claim_differences(const eng::replay_claim& got, const eng::replay_claim& claimed) {
+    std::string out;
+    auto differs = [&](const char* what, const std::string& here, const std::string& there) {
+        if (!out.empty()) out += "; ";
+        out += std::string(what) + " differs (" + here + " against the claimed " + there + ")";
+    };
+    if (got.score != claimed.score)
+        differs("the score", std::to_string(got.score), std::to_string(claimed.score));
+    if (got.final_scene != claimed.final_scene)
+        differs("the scene it ends in", quoted(got.final_scene), quoted(claimed.final_scene));
+    if (got.frames != claimed.frames)
+        differs("the run's length", std::to_string(got.frames) + " frames", std::to_string(claimed.frames));
+    if (got.state_hash != claimed.state_hash)
+        differs("the state at the end", "hash " + short_hash(got.state_hash), short_hash(claimed.state_hash));
+    return out;
+}
 
 replay_result play_replay(const eng::replay& r) {
     replay_result out;

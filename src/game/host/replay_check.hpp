@@ -17,6 +17,11 @@ struct replay_result {
     bool matches = false;   // got == claimed
 };
 
+// What differs between what a run came to and what it claims, field by
+// field, in one line: "the state at the end differs (hash 63f39d73… against
+// the claimed 614ff610…)"; empty when they agree.
+std::string claim_differences(const eng::replay_claim& got, const eng::replay_claim& claimed);
+
 // Plays an already read replay.
 replay_result play_replay(const eng::replay& r);
 replay_result verify_replay(std::span<const std::uint8_t> file, const eng::replay_limits& limits = {});
