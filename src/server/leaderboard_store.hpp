@@ -47,6 +47,10 @@ public:
     // tag tried is taken by another player of the same name.
     virtual std::optional<std::string> rename_player(const std::string& player_id,
                                                      const std::string& base_name) = 0;
+    // Swaps the player's token digest, only while `old_hash` is still theirs;
+    // false when it no longer is (another rotation came first).
+    virtual bool replace_token(const std::string& player_id, const std::string& old_hash,
+                               const std::string& new_hash) = 0;
     // True when this very replay (by digest) was posted before.
     virtual bool replay_posted(const std::string& replay_hash) = 0;
     // Replays whose check refused them, kept so that every server on the

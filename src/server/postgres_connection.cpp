@@ -67,6 +67,7 @@ public:
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execute_script("ROLLBACK");
     }
     const std::vector<std::string>& migrations() const override { return postgres_migrations(); }
+    std::string_view lock_rows() const override { return " FOR UPDATE"; }
     bool broken() const override { return PQstatus(conn_) != CONNECTION_OK; }
 
 private:

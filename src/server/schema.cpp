@@ -1,5 +1,7 @@
 #include "server/schema.hpp"
 
+#include "server/rank_counts.hpp"
+
 namespace srv {
 namespace {
 
@@ -38,12 +40,14 @@ constexpr const char* refusals_and_probe =
 } // namespace
 
 const std::vector<std::string>& sqlite_migrations() {
-    static const std::vector<std::string> list{first_schema("BLOB"), refusals_and_probe};
+    static const std::vector<std::string> list{first_schema("BLOB"), refusals_and_probe,
+                                               rank_counts::create_and_fill_sql()};
     return list;
 }
 
 const std::vector<std::string>& postgres_migrations() {
-    static const std::vector<std::string> list{first_schema("BYTEA"), refusals_and_probe};
+    static const std::vector<std::string> list{first_schema("BYTEA"), refusals_and_probe,
+                                               rank_counts::create_and_fill_sql()};
     return list;
 }
 

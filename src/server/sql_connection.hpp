@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     virtual void rollback() = 0;
     // The schema, one migration per element, oldest first; never edit a released one.
     virtual const std::vector<std::string>& migrations() const = 0;
+    // What locks a selected row until commit (" FOR UPDATE"), or nothing where
+    // a write transaction already excludes every other writer.
+    virtual std::string_view lock_rows() const = 0;
     // True once the connection is lost; the pool then makes a new one.
     virtual bool broken() const = 0;
 };

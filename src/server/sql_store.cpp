@@ -1,6 +1,7 @@
 // The leaderboard's queries, shared by every SQL back-end, over a pool of
 // connections (a connection serves one request at a time).
 #include "server/player_names.hpp"
+#include "server/rank_counts.hpp"
 #include "server/sql_connection.hpp"
 
 #include <algorithm>
@@ -211,27 +212,33 @@ public:
                 " ON CONFLICT (replay_hash) DO NOTHING RETURNING replay_hash",
                 {replay_hash, player_id, at_us});
             if (fresh.empty()) return post_outcome::duplicate_replay;
-            // One statement, so that two servers posting for the same player
-            // at once still keep the higher score.
-            const auto better = c->query(
-                "INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay)"
-                " VALUES ($1, $2, $3, $4, $5)"
-                " ON CONFLICT (player_id) DO UPDATE SET score = excluded.score,"
-                " achieved_us = excluded.achieved_us, replay_hash = excluded.replay_hash,"
-                " replay = excluded.replay WHERE entries.score < excluded.score"
-                " RETURNING player_id",
-                {player_id, score, at_us, replay_hash, sql_blob{replay}});
-            return better.empty() ? post_outcome::kept_best : post_outcome::recorded;
+            // The player's row is locked first, so that two servers posting for
+            // the same player at once take turns and count the entry once.
+            c->query("SELECT player_id FROM players WHERE player_id = $1" + std::string(c->lock_rows()), {player_id});
+            const auto before = c->query("SELECT score FROM entries WHERE player_id = $1", {player_id});
+            const std::optional<std::int64_t> old_score =
+                before.empty() ? std::nullopt : std::optional<std::int64_t>(as_int(before[0][0]));
+            if (old_score && *old_score >= score) return post_outcome::kept_best;
+            c->query("INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay)"
+                     " VALUES ($1, $2, $3, $4, $5)"
+                     " ON CONFLICT (player_id) DO UPDATE SET score = excluded.score,"
+                     " achieved_us = excluded.achieved_us, replay_hash = excluded.replay_hash,"
+                     " replay = excluded.replay",
+                     {player_id, score, at_us, replay_hash, sql_blob{replay}});
+            rank_counts::apply(*c, rank_counts::moved(old_score ? &*old_score : nullptr, score));
+            return post_outcome::recorded;
         });
         post_result result;
         result.outcome = outcome;
-        if (auto e = entry_on(*c, player_id)) result.entry = std::move(*e);
+        if (auto e = entry_on(*c, player_id)) result.entry = std::move(e->entry);
         return result;
     }
 
     std::optional<board_entry> entry_of(const std::string& player_id) override {
         auto c = pool_.acquire();
-        return entry_on(*c, player_id);
+        auto e = entry_on(*c, player_id);
+        if (!e) return std::nullopt;
+        return std::move(e->entry);
     }
 
     std::vector<board_entry> top(int limit) override {
@@ -243,8 +250,31 @@ public:
         auto c = pool_.acquire();
         const auto mine = entry_on(*c, player_id);
         if (!mine) return {};
-        const std::int64_t first = std::max<std::int64_t>(0, mine->rank - radius);
-        return page(*c, first, mine->rank - first + radius + 1);
+        const std::vector<sql_param> key{mine->entry.score, mine->achieved_us, player_id, std::int64_t{radius}};
+        // Walks the rank index from the player's entry outwards, never from the top.
+        auto ahead = rows_of(*c, board_columns +
+                                      " WHERE e.score >= $1 AND (e.score > $1 OR (e.score = $1 AND"
+                                      " (e.achieved_us < $2 OR (e.achieved_us = $2 AND e.player_id < $3))))"
+                                      " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $4",
+                             key, mine->entry.rank - 1, -1);
+        std::reverse(ahead.begin(), ahead.end());
+        auto behind = rows_of(*c, board_columns +
+                                       " WHERE e.score <= $1 AND (e.score < $1 OR (e.score = $1 AND"
+                                       " (e.achieved_us > $2 OR (e.achieved_us = $2 AND e.player_id > $3))))" +
+                                       board_order + " LIMIT $4",
+                              key, mine->entry.rank + 1, +1);
+        ahead.push_back(mine->entry);
+        ahead.insert(ahead.end(), behind.begin(), behind.end());
+        return ahead;
+    }
+
+    bool replace_token(const std::string& player_id, const std::string& old_hash,
+                       const std::string& new_hash) override {
+        auto c = pool_.acquire();
+        return !c->query("UPDATE players SET token_hash = $3 WHERE player_id = $1 AND token_hash = $2"
+                         " RETURNING player_id",
+                         {player_id, old_hash, new_hash})
+                    .empty();
     }
 
     std::optional<std::string> replay_of(const std::string& player_id) override {
@@ -265,28 +295,41 @@ public:
     }
 
 private:
-    static std::optional<board_entry> entry_on(sql_connection& c, const std::string& player_id) {
+    struct placed_entry {
+        board_entry entry;
+        std::int64_t achieved_us = 0;
+    };
+
+    static std::optional<placed_entry> entry_on(sql_connection& c, const std::string& player_id) {
         const auto rows = c.query(board_columns + " WHERE e.player_id = $1", {player_id});
         if (rows.empty()) return std::nullopt;
         const auto& r = rows[0];
-        board_entry e{*r[0], display_name(r[1], r[2]), 0, as_int(r[3])};
-        const std::int64_t achieved = as_int(r[4]);
-        const auto ahead = c.query(
-            "SELECT COUNT(*) FROM entries WHERE score > $1"
-            " OR (score = $1 AND (achieved_us < $2 OR (achieved_us = $2 AND player_id < $3)))",
-            {e.score, achieved, player_id});
-        e.rank = ahead.empty() ? 0 : as_int(ahead[0][0]);
+        placed_entry e{{*r[0], display_name(r[1], r[2]), 0, as_int(r[3])}, as_int(r[4])};
+        // Higher scores from the counted tree; equal ones that came first from the index.
+        const auto ties = c.query(
+            "SELECT COUNT(*) FROM entries WHERE score = $1"
+            " AND (achieved_us < $2 OR (achieved_us = $2 AND player_id < $3))",
+            {e.entry.score, e.achieved_us, player_id});
+        e.entry.rank = rank_counts::above(c, e.entry.score) + (ties.empty() ? 0 : as_int(ties[0][0]));
         return e;
     }
 
-    static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {
-        const auto rows = c.query(board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first});
+    // Entries from board_columns, ranked from `rank` on in steps of `step`.
+    static std::vector<board_entry> rows_of(sql_connection& c, const std::string& sql,
+                                            const std::vector<sql_param>& params, std::int64_t rank,
+                                            std::int64_t step) {
+        const auto rows = c.query(sql, params);
         std::vector<board_entry> out;
         out.reserve(rows.size());
-        for (const auto& r : rows)
-            out.push_back({*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.size()),
-                           as_int(r[3])});
+        for (const auto& r : rows) {
+            out.push_back({*r[0], display_name(r[1], r[2]), rank, as_int(r[3])});
+            rank += step;
+        }
         return out;
+    }
+
+    static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {
+        return rows_of(c, board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first}, first, 1);
     }
 
     connection_pool pool_;

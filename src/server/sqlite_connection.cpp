@@ -108,6 +108,7 @@ public:
         execute_script("PRAGMA synchronous=NORMAL");
     }
     const std::vector<std::string>& migrations() const override { return sqlite_migrations(); }
+    std::string_view lock_rows() const override { return {}; }  // BEGIN IMMEDIATE holds the write lock
     bool broken() const override { return false; }
 
 private:

@@ -1,6 +1,7 @@
 // The same storage tests against SQLite and PostgreSQL.
 #include "server/leaderboard_store.hpp"
 #include "server/player_names.hpp"
+#include "server/schema.hpp"
 #include "server/secrets.hpp"
 #include "server/sql_connection.hpp"
 #include "test_databases.hpp"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <thread>
 
 namespace srv {
@@ -39,6 +42,31 @@ protected:
     post_result post(const std::string& id, std::int64_t score, std::int64_t at, const std::string& salt = "") {
         const std::string replay = "replay " + id + " " + std::to_string(score) + salt;
         return store_->post_score(id, score, replay, sha256_hex(replay), at);
+    }
+
+    std::unique_ptr<sql_connection> raw() {
+        return url_.empty() ? open_sqlite(dir_ + "/leaderboard.sqlite3") : open_postgres(url_);
+    }
+
+    // Every posted entry's rank and neighbours against a plain sort of `best`.
+    void expect_ranks_match(const std::map<std::string, std::pair<std::int64_t, std::int64_t>>& best) {
+        std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> order;  // -score, time, id
+        for (const auto& [id, e] : best) order.emplace_back(-e.first, e.second, id);
+        std::sort(order.begin(), order.end());
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            const std::string& id = std::get<2>(order[r]);
+            const auto e = store_->entry_of(id);
+            ASSERT_TRUE(e) << id;
+            EXPECT_EQ(e->rank, static_cast<std::int64_t>(r)) << "score " << -std::get<0>(order[r]);
+            EXPECT_EQ(e->score, -std::get<0>(order[r]));
+            const auto near = store_->around(id, 3);
+            const std::size_t first = r < 3 ? 0 : r - 3, last = std::min(order.size(), r + 4);
+            ASSERT_EQ(near.size(), last - first) << "around rank " << r;
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                EXPECT_EQ(near[k].player_id, std::get<2>(order[first + k])) << "around rank " << r;
+                EXPECT_EQ(near[k].rank, static_cast<std::int64_t>(first + k));
+            }
+        }
     }
 
     std::string dir_, url_;
@@ -198,6 +226,80 @@ TEST_P(store_test, concurrent_posts_for_one_player_keep_the_highest) {
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i) best = std::max<std::int64_t>(best, (i * 7919 + t * 104729) % 10007);
     EXPECT_EQ(store_->entry_of(a)->score, best);
+}
+
+TEST_P(store_test, ranks_stay_exact_while_two_servers_move_scores_at_once) {
+    // Ties, zero, a negative and scores far apart in the counted tree; each
+    // player improves a few times, through either of two stores on one database.
+    const std::vector<std::int64_t> scores{0,   -5,       7,        7,         16,          255,
+                                           256, 4095,     65536,    1'000'000, 1'000'000,   std::int64_t{1} << 40,
+                                           (std::int64_t{1} << 62) + 3,        123'456'789, 15, 17};
+    auto second = reopen();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 24; ++i) ids.push_back(player());
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> best;  // score, time
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t + 1));
+            leaderboard_store& store = t % 2 ? *second : *store_;
+            for (int i = 0; i < 40; ++i) {
+                const std::string& id = ids[random() % ids.size()];
+                const std::int64_t score = scores[random() % scores.size()] + (random() % 3 == 0 ? 1 : 0);
+                const std::int64_t at = static_cast<std::int64_t>(random() % 4);  // equal times too
+                const std::string replay = "run " + std::to_string(t) + " " + std::to_string(i);
+                const auto posted = store.post_score(id, score, replay, sha256_hex(replay), at);
+                std::lock_guard lock(mutex);
+                if (posted.outcome == post_outcome::recorded) best[id] = {score, at};
+            }
+        });
+    for (auto& th : threads) th.join();
+    expect_ranks_match(best);
+}
+
+TEST_P(store_test, a_board_from_before_the_rank_counts_is_counted_when_a_server_starts) {
+    store_.reset();
+    if (!dir_.empty()) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    } else {
+        url_ = *test::fresh_postgres_database();
+    }
+    {
+        // The first schema alone, with entries written by an older server.
+        auto c = raw();
+        const auto& first = url_.empty() ? sqlite_migrations()[0] : postgres_migrations()[0];
+        c->execute_script("CREATE TABLE schema_migrations (version BIGINT PRIMARY KEY, applied_us BIGINT NOT NULL);" +
+                          first + "INSERT INTO schema_migrations VALUES (1, 0);");
+        for (int i = 0; i < 30; ++i) {
+            const std::string id = "p" + std::to_string(i);
+            c->query("INSERT INTO players (player_id, token_hash, tag, created_us) VALUES ($1, $2, 1, 0)",
+                     {id, sha256_hex(id)});
+            c->query("INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay) VALUES ($1, $2, $3, $1, $4)",
+                     {id, std::int64_t{(i * 37) % 11 * 100}, std::int64_t{i}, sql_blob{id}});
+        }
+    }
+    store_ = reopen();
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> best;
+    for (int i = 0; i < 30; ++i) best["p" + std::to_string(i)] = {(i * 37) % 11 * 100, i};
+    expect_ranks_match(best);
+    // And it keeps counting from there.
+    ASSERT_EQ(post("p3", 5000, 99).outcome, post_outcome::recorded);
+    best["p3"] = {5000, 99};
+    expect_ranks_match(best);
+}
+
+TEST_P(store_test, a_token_is_replaced_only_while_it_is_still_the_players) {
+    const std::string a = player(), b = player();
+    EXPECT_TRUE(store_->replace_token(a, sha256_hex(a), sha256_hex("new a")));
+    EXPECT_EQ(store_->player_for_token(sha256_hex(a)), std::nullopt);
+    EXPECT_EQ(store_->player_for_token(sha256_hex("new a")), a);
+    // A second rotation with the old token, and another player's token, change nothing.
+    EXPECT_FALSE(store_->replace_token(a, sha256_hex(a), sha256_hex("newer a")));
+    EXPECT_FALSE(store_->replace_token(a, sha256_hex(b), sha256_hex("newer a")));
+    EXPECT_EQ(store_->player_for_token(sha256_hex("new a")), a);
+    EXPECT_EQ(store_->player_for_token(sha256_hex(b)), b);
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, store_test, ::testing::Values("sqlite", "postgresql"),

@@ -1,0 +1,44 @@
+#pragma once
+// A counted tree of scores kept in the database beside the entries, so that
+// a rank is a sum over a few dozen rows instead of a count of every entry
+// above. Level 0 counts entries by exact score, level L by score >> 4L; the
+// entries above a score are, at each level, those in the higher buckets that
+// share its parent bucket. The table changes in the same transaction as the
+// entry it counts, so every server on one database reads the same ranks.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace srv {
+
+class sql_connection;
+
+namespace rank_counts {
+
+inline constexpr int levels = 16;  // 16 levels of 4 bits cover every 64-bit score
+inline constexpr int bits = 4;
+
+struct delta {
+    int level = 0;
+    std::int64_t bucket = 0;
+    std::int64_t change = 0;
+};
+
+std::int64_t bucket_of(std::int64_t score, int level);
+
+// What moving one entry from `old_score` (none for a new entry) to
+// `new_score` changes, in (level, bucket) order with the buckets both share
+// left out; the order keeps two writers from locking rows crosswise.
+std::vector<delta> moved(const std::int64_t* old_score, std::int64_t new_score);
+
+// Adds the changes (any order; merged and sorted here) to the table.
+void apply(sql_connection& c, std::vector<delta> changes);
+
+// How many entries have a score above `score`.
+std::int64_t above(sql_connection& c, std::int64_t score);
+
+// The migration that makes the table and counts the entries already there.
+std::string create_and_fill_sql();
+
+} // namespace rank_counts
+} // namespace srv
