@@ -25,12 +25,21 @@ std::string board_cache::top(int limit, const read_fn& read, const render_fn& re
             return body;
         }
         generation = generation_;
+        ++reading_;
     }
     // Read outside the lock; several threads may read at once when it runs
     // out, which costs a few queries and no waiting.
-    std::vector<board_entry> fresh = read(size);
+    std::vector<board_entry> fresh;
+    try {
+        fresh = read(size);
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        --reading_;
+        throw;
+    }
     std::string body = render(first(fresh, limit));
     std::lock_guard lock(mutex_);
+    --reading_;
     if (generation == generation_) {
         entries_ = std::move(fresh);
         for (auto& r : rendered_) r.clear();
@@ -39,6 +48,17 @@ std::string board_cache::top(int limit, const read_fn& read, const render_fn& re
         valid_ = true;
     }
     return body;
+}
+
+void board_cache::drop_if_held(const std::string& player_id) {
+    std::lock_guard lock(mutex_);
+    const bool held = std::any_of(entries_.begin(), entries_.end(),
+                                  [&](const board_entry& e) { return e.player_id == player_id; });
+    // A read under way may already have the old name: it must not be kept.
+    if (held || reading_ > 0 || !valid_) {
+        valid_ = false;
+        ++generation_;
+    }
 }
 
 void board_cache::drop() {

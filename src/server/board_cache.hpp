@@ -2,9 +2,9 @@
 // The best hundred entries, kept in memory for a short time with the
 // answers made from them: reading the board is by far the most frequent
 // request, and all players ask the same.
-// A change made through this server (a new best, a new name) drops it at
-// once; a change made through another server on the same database shows
-// within the time to live.
+// A change made through this server (a new best, a new name of a player it
+// holds) drops it at once; a change made through another server on the same
+// database shows within the time to live.
 #include "server/leaderboard_store.hpp"
 
 #include <array>
@@ -31,6 +31,9 @@ public:
     // while fresh; `read` fetches the best n from the store.
     std::string top(int limit, const read_fn& read, const render_fn& render);
     void drop();
+    // Drops it only when `player_id` may be among the entries held (or being
+    // read): a rename far down the board leaves the best hundred alone.
+    void drop_if_held(const std::string& player_id);
 
 private:
     const clock::duration ttl_;
@@ -40,6 +43,7 @@ private:
     clock::time_point read_at_{};
     bool valid_ = false;
     std::uint64_t generation_ = 0;  // bumped by drop(), so a read begun before it is not kept
+    int reading_ = 0;               // reads of the store under way
 };
 
 } // namespace srv

@@ -248,7 +248,7 @@ api_response leaderboard_api::set_name(const api_request& request, const std::st
     if (const std::string problem = name_problem(name); !problem.empty()) return error(400, problem);
     const auto tagged = store_.rename_player(player, name);
     if (!tagged) return error(409, "too many players have that name; choose another");
-    board_.drop();
+    board_.drop_if_held(player);
     return answer(200, {{"player_name", *tagged}});
 }
 

@@ -174,6 +174,41 @@ TEST(board_cache, serves_from_memory_while_fresh_and_reads_again_after_a_change)
     EXPECT_EQ(reads, 4);
 }
 
+TEST(board_cache, a_rename_drops_it_only_for_a_player_it_holds_or_while_it_is_being_read) {
+    int reads = 0;
+    std::string name = "old";
+    std::function<void()> during_read;
+    const auto read = [&](int) {
+        ++reads;
+        if (during_read) during_read();
+        return std::vector<board_entry>{{"a", name, 0, 30}, {"b", name, 1, 20}};
+    };
+    const auto render = [](const std::vector<board_entry>& list) {
+        std::string text;
+        for (const auto& e : list) text += e.player_id + "=" + e.player_name + ";";
+        return text;
+    };
+    board_cache cache(std::chrono::hours(1));
+    cache.top(2, read, render);
+    cache.drop_if_held("far-down");
+    name = "new";
+    EXPECT_EQ(cache.top(2, read, render), "a=old;b=old;");
+    EXPECT_EQ(reads, 1);
+    cache.drop_if_held("b");
+    EXPECT_EQ(cache.top(2, read, render), "a=new;b=new;");
+    EXPECT_EQ(reads, 2);
+    // A rename landing while a read is under way: that read's answer is not kept.
+    cache.drop();
+    during_read = [&] {
+        during_read = nullptr;
+        cache.drop_if_held("far-down");
+    };
+    cache.top(2, read, render);
+    EXPECT_EQ(reads, 3);
+    cache.top(2, read, render);
+    EXPECT_EQ(reads, 4);
+}
+
 TEST(metrics, prometheus_text_has_counters_gauge_and_histograms) {
     metrics m;
     m.set_queue_gauge([] { return std::size_t{3}; });
