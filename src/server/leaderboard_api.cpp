@@ -93,6 +93,9 @@ matched match(std::string_view path) {
     constexpr std::string_view name = "/name";
     if (path.starts_with(players) && path.ends_with(name) && path.size() > players.size() + name.size())
         return {route::set_name, "PUT", path.substr(players.size(), path.size() - players.size() - name.size())};
+    constexpr std::string_view token = "/token";
+    if (path.starts_with(players) && path.ends_with(token) && path.size() > players.size() + token.size())
+        return {route::rotate_token, "POST", path.substr(players.size(), path.size() - players.size() - token.size())};
     constexpr std::string_view replays = "/v1/replays/";
     if (path.starts_with(replays) && path.size() > replays.size())
         return {route::replay, "GET", path.substr(replays.size())};
@@ -196,13 +199,16 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             r.ask_for_token = true;
         } else {
             r.player_id = *player;
-            const bool writes = m.which == route::set_name || m.which == route::post_score;
-            if (m.which == route::set_name && m.id != "me" && m.id != *player) {
+            const bool writes =
+                m.which == route::set_name || m.which == route::rotate_token || m.which == route::post_score;
+            if ((m.which == route::set_name || m.which == route::rotate_token) && m.id != "me" && m.id != *player) {
                 r = error(403, "that is another player");
             } else if (writes && !per_player_.allow(*player)) {
                 r = busy(429, "too many changes from this player", per_player_.retry_after(*player));
             } else if (m.which == route::set_name) {
                 r = set_name(request, *player);
+            } else if (m.which == route::rotate_token) {
+                r = rotate_token(request, *player);
             } else if (m.which == route::post_score) {
                 r = co_await post_score(request, *player);
             } else if (m.which == route::me) {
@@ -250,6 +256,18 @@ api_response leaderboard_api::set_name(const api_request& request, const std::st
     if (!tagged) return error(409, "too many players have that name; choose another");
     board_.drop_if_held(player);
     return answer(200, {{"player_name", *tagged}});
+}
+
+api_response leaderboard_api::rotate_token(const api_request& request, const std::string& player) {
+    const std::string token = new_token();
+    // Only while the token sent is still the player's: of two rotations with
+    // one token, the second finds it gone and gets 401 like any stale token.
+    if (!store_.replace_token(player, sha256_hex(bearer_token(request.authorization)), sha256_hex(token))) {
+        api_response r = error(401, "a valid bearer token is needed");
+        r.ask_for_token = true;
+        return r;
+    }
+    return answer(200, {{"player_id", player}, {"token", token}});
 }
 
 api_response leaderboard_api::top(std::string_view query) {

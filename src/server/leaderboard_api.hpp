@@ -4,6 +4,8 @@
 //
 //   POST /v1/players                          sign in anonymously → {"player_id", "token"}
 //   PUT  /v1/players/me/name                  {"name"} → {"player_name"} (bearer token)
+//   POST /v1/players/me/token                 a new token → {"player_id", "token"}; the old one
+//                                             stops working at once (bearer token)
 //   POST /v1/leaderboards/ranking/scores      replay file → {"score", "rank"} (bearer token)
 //   GET  /v1/leaderboards/ranking/top?limit=N best first, N from 1 to 100 (default 10)
 //   GET  /v1/leaderboards/ranking/me          the caller's entry (bearer token)
@@ -69,6 +71,7 @@ private:
     boost::asio::awaitable<std::optional<verification>> checked(std::string replay);
     api_response sign_in(const api_request& request);
     api_response set_name(const api_request& request, const std::string& player);
+    api_response rotate_token(const api_request& request, const std::string& player);
     api_response top(std::string_view query);
     api_response me(const std::string& player);
     api_response around_me(const std::string& player, std::string_view query);

@@ -12,9 +12,9 @@
 namespace srv {
 
 enum class route {
-    sign_in, set_name, post_score, top, me, around_me, replay, healthz, metrics, preflight, unknown,
+    sign_in, set_name, rotate_token, post_score, top, me, around_me, replay, healthz, metrics, preflight, unknown,
 };
-inline constexpr std::size_t route_count = 11;
+inline constexpr std::size_t route_count = 12;
 std::string_view route_name(route r);
 
 class metrics {

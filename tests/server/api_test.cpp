@@ -8,6 +8,7 @@
 #include <boost/asio/write.hpp>
 
 #include <atomic>
+#include <sstream>
 #include <csignal>
 #include <thread>
 
@@ -52,6 +53,54 @@ TEST_F(api_test, a_player_signs_in_names_posts_and_finds_the_score_on_the_board)
     ASSERT_EQ(replay.status, 200);
     EXPECT_EQ(replay.content_type, "application/octet-stream");
     EXPECT_EQ(replay.body, test_replay(4200, "run-1"));
+}
+
+TEST(api_tokens, a_rotated_token_replaces_the_old_one_at_once_and_neither_is_logged) {
+    auto options = test::loopback_options(test::temp_dir("tokens"));
+    std::ostringstream log;
+    test::text_replay_verifier checker;
+    std::vector<std::string> tokens;
+    {
+        leaderboard_server server(options, checker, &log);
+        server.start();
+        http_client client(server.port());
+        const auto [id, old_token] = client.sign_in();
+        ASSERT_EQ(client.send("PUT", "/v1/players/me/name", R"({"name":"Ace"})", old_token).status, 200);
+        ASSERT_EQ(client.post_replay(old_token, test_replay(900, "kept")).status, 200);
+
+        const auto rotated = client.send("POST", "/v1/players/me/token", {}, old_token);
+        ASSERT_EQ(rotated.status, 200) << rotated.body;
+        EXPECT_EQ(rotated.json()["player_id"], id);
+        const std::string token = rotated.json()["token"];
+        EXPECT_EQ(token.size(), 64u);
+        EXPECT_NE(token, old_token);
+        tokens = {old_token, token};
+
+        // The old token is gone for every call, a second rotation with it included.
+        for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+                 {"GET", "/v1/leaderboards/ranking/me"}, {"POST", "/v1/players/me/token"}, {"PUT", "/v1/players/me/name"}}) {
+            const auto stale = client.send(method, path, method == "PUT" ? R"({"name":"X"})" : "", old_token);
+            EXPECT_EQ(stale.status, 401) << method << " " << path;
+        }
+        // The new one is the same player, entry and name included.
+        const auto me = client.send("GET", "/v1/leaderboards/ranking/me", {}, token);
+        ASSERT_EQ(me.status, 200);
+        EXPECT_EQ(me.json()["player_id"], id);
+        EXPECT_EQ(me.json()["score"], 900);
+        EXPECT_TRUE(me.json()["player_name"].get<std::string>().starts_with("Ace#"));
+
+        const auto other = client.sign_in();
+        EXPECT_EQ(client.send("POST", "/v1/players/" + other.first + "/token", {}, token).status, 403);
+        const auto again = client.send("POST", "/v1/players/" + id + "/token", {}, token);
+        EXPECT_EQ(again.status, 200);
+        tokens.push_back(again.json().value("token", ""));
+        EXPECT_EQ(client.send("GET", "/v1/players/me/token", {}, token).status, 405);
+        EXPECT_EQ(client.send("POST", "/v1/players/me/token").status, 401);
+        server.stop_and_wait();
+    }
+    EXPECT_NE(log.str().find("/v1/players/me/token"), std::string::npos);
+    for (const auto& t : tokens) EXPECT_EQ(log.str().find(t), std::string::npos);
+    std::filesystem::remove_all(options.data_dir);
 }
 
 TEST_F(api_test, a_lower_score_keeps_the_best_and_ranks_follow_scores) {
