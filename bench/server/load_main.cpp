@@ -1,18 +1,23 @@
 // parsec-patrol-load: many concurrent keep-alive clients against a
 // leaderboard server on this machine, bounded in requests and in seconds.
 //
-//   parsec-patrol-load --port N --scenario top|sign-in|name [--connections C]
-//                      [--requests R] [--seconds S] [--threads T]
-//   parsec-patrol-load --fill-data-dir DIR --entries N     (before the server starts)
-//   parsec-patrol-load --fill-database URL --entries N
+//   parsec-patrol-load --port N --scenario top|sign-in|name|me|around-me
+//                      [--connections C] [--requests R] [--seconds S] [--threads T]
+//                      [--tokens FILE]
+//   parsec-patrol-load --fill-data-dir DIR --entries N [--tokens FILE]   (before the server starts)
+//   parsec-patrol-load --fill-database URL --entries N [--tokens FILE]
 //
 // Prints requests a second, p50 and p99 latency and the statuses seen. Only
 // ever connects to 127.0.0.1. The fill modes write players and entries
-// straight into the storage, so that reads of the board meet a full table.
+// straight into the storage in large transactions, so that reads of the
+// board meet a full table; with --tokens they keep the tokens of one player
+// in a thousand (at every rank), which `me` and `around-me` then read as.
 #include "server/leaderboard_api.hpp"  // Boost 1.74 needs <utility> before asio's awaitable
 #include "server/leaderboard_store.hpp"
 #include "server/player_names.hpp"
+#include "server/rank_counts.hpp"
 #include "server/secrets.hpp"
+#include "server/sql_connection.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -28,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -47,6 +53,7 @@ struct load_options {
     long requests = 100000;
     double seconds = 20;
     int threads = 4;
+    std::vector<std::string> tokens;  // of players with entries, for me and around-me
 };
 
 struct shared_state {
@@ -91,6 +98,10 @@ asio::awaitable<void> client(shared_state& s, int index) {
         http::request<http::string_body> req;
         if (s.o.scenario == "top") req = make_request("GET", "/v1/leaderboards/ranking/top?limit=10", "", "");
         else if (s.o.scenario == "sign-in") req = make_request("POST", "/v1/players", "", "");
+        else if (s.o.scenario == "me" || s.o.scenario == "around-me")
+            req = make_request("GET", s.o.scenario == "me" ? "/v1/leaderboards/ranking/me"
+                                                           : "/v1/leaderboards/ranking/around-me?radius=5",
+                               "", s.o.tokens[(index + k * s.o.connections) % s.o.tokens.size()]);
         else req = make_request("PUT", "/v1/players/me/name",
                                 "{\"name\":\"Pilot" + std::to_string((index * 7 + k) % 1000) + "\"}", token);
         const auto started = clock_type::now();
@@ -130,25 +141,76 @@ int run_load(const load_options& o) {
     return failed || l.empty() ? 1 : 0;
 }
 
-int fill(const std::string& url, const std::string& dir, long entries) {
+// Players and entries in transactions of a few thousand rows, with the rank
+// counts the store keeps beside them.
+int fill(const std::string& url, const std::string& dir, long entries, const std::string& token_file) {
     if (!dir.empty()) std::filesystem::create_directories(dir);
-    auto store = srv::open_store(url, dir, 1);
-    for (long i = 0; i < entries; ++i) {
-        const std::string id = srv::new_player_id();
-        store->create_player(id, srv::sha256_hex(srv::new_token()), srv::random_tag());
-        store->rename_player(id, "Pilot" + std::to_string(i % 5000));
-        const std::string replay = "filled entry " + id;
-        store->post_score(id, static_cast<std::int64_t>(srv::random_below(1000000)), replay, srv::sha256_hex(replay), i);
+    srv::open_store(url, dir, 1);  // creates or migrates the schema
+    auto c = url.empty() ? srv::open_sqlite(dir + "/leaderboard.sqlite3") : srv::open_postgres(url);
+    std::ofstream tokens;
+    if (!token_file.empty()) tokens.open(token_file);
+    constexpr long batch = 2000;
+    const std::int64_t stamp = static_cast<std::int64_t>(srv::random_below(1000000)) * 1000000;
+    for (long first = 0; first < entries; first += batch) {
+        const long last = std::min(entries, first + batch);
+        std::string players = "INSERT INTO players (player_id, token_hash, tag, base_name, player_name, created_us) VALUES ";
+        std::string board = "INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay) VALUES ";
+        std::vector<std::string> ids, names, hashes, replays;
+        std::vector<srv::sql_param> player_params, entry_params;
+        std::vector<srv::rank_counts::delta> counts;
+        for (long i = first; i < last; ++i) {
+            ids.push_back(srv::new_player_id());
+            const std::string token = srv::new_token();
+            if (tokens && i % 1000 == 0) tokens << token << '\n';
+            hashes.push_back(srv::sha256_hex(token));
+            replays.push_back("filled entry " + ids.back());
+        }
+        // Values are bound by reference (replays as blobs), so the vectors above stay put from here.
+        for (long i = first; i < last; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i - first);
+            const auto tag = static_cast<std::int64_t>((i / 5000) % 10000);
+            const std::string base = "Pilot" + std::to_string(i % 5000);
+            const auto p = player_params.size(), e = entry_params.size();
+            const auto n = [](std::size_t at) { return "$" + std::to_string(at + 1); };
+            players += (k ? ", (" : "(") + n(p) + ", " + n(p + 1) + ", " + n(p + 2) + ", " + n(p + 3) + ", " +
+                       n(p + 4) + ", " + n(p + 5) + ")";
+            for (srv::sql_param v : {srv::sql_param{ids[k]}, srv::sql_param{hashes[k]}, srv::sql_param{tag},
+                                     srv::sql_param{base}, srv::sql_param{srv::tagged_name(base, static_cast<unsigned>(tag))},
+                                     srv::sql_param{std::int64_t{i}}})
+                player_params.push_back(std::move(v));
+            const auto score = static_cast<std::int64_t>(srv::random_below(1000000));
+            board += (k ? ", (" : "(") + n(e) + ", " + n(e + 1) + ", " + n(e + 2) + ", " + n(e + 3) + ", " + n(e + 4) + ")";
+            entry_params.emplace_back(ids[k]);
+            entry_params.emplace_back(score);
+            entry_params.emplace_back(stamp + i);
+            entry_params.emplace_back(srv::sha256_hex(replays[k]));
+            entry_params.emplace_back(srv::sql_blob{replays[k]});
+            const auto moved = srv::rank_counts::moved(nullptr, score);
+            counts.insert(counts.end(), moved.begin(), moved.end());
+        }
+        c->begin_write();
+        c->query(players, player_params);
+        c->query(board, entry_params);
+        srv::rank_counts::apply(*c, std::move(counts));
+        c->commit();
     }
     std::cout << "filled " << entries << " entries\n";
     return 0;
+}
+
+std::vector<std::string> read_tokens(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     load_options o;
-    std::string fill_dir, fill_url;
+    std::string fill_dir, fill_url, token_file;
     long entries = 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
@@ -163,6 +225,7 @@ int main(int argc, char** argv) {
             else if (a == "--threads") o.threads = std::clamp(std::stoi(v), 1, 64);
             else if (a == "--fill-data-dir") fill_dir = v;
             else if (a == "--fill-database") fill_url = v;
+            else if (a == "--tokens") token_file = v;
             else if (a == "--entries") entries = std::clamp(std::stol(v), 0L, 10'000'000L);
             else throw std::invalid_argument(a);
         } catch (const std::exception&) {
@@ -175,10 +238,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        if (!fill_dir.empty() || !fill_url.empty()) return fill(fill_url, fill_dir, entries);
-        if (o.scenario != "top" && o.scenario != "sign-in" && o.scenario != "name") {
-            std::cerr << "parsec-patrol-load: scenarios are top, sign-in and name\n";
+        if (!fill_dir.empty() || !fill_url.empty()) return fill(fill_url, fill_dir, entries, token_file);
+        const std::vector<std::string> scenarios{"top", "sign-in", "name", "me", "around-me"};
+        if (std::find(scenarios.begin(), scenarios.end(), o.scenario) == scenarios.end()) {
+            std::cerr << "parsec-patrol-load: scenarios are top, sign-in, name, me and around-me\n";
             return 2;
+        }
+        if (o.scenario == "me" || o.scenario == "around-me") {
+            o.tokens = read_tokens(token_file);
+            if (o.tokens.empty()) {
+                std::cerr << "parsec-patrol-load: " << o.scenario << " reads as the players of --tokens FILE\n";
+                return 2;
+            }
         }
         return run_load(o);
     } catch (const std::exception& e) {
