@@ -1,7 +1,7 @@
 // Replays of a whole campaign (the autopilot from level 1 to the end
 // scene): how much faster than real time the host re-simulates one, what
-// opening a fresh host costs, and how many bytes a minute of play takes at
-// 60 and at 144 frames a second. Target: 1500 times real time.
+// opening a fresh host costs, and how many bytes a minute of play takes
+// played at 60 and at 144 frames a second. Target: 1500 times real time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +21,7 @@ eng::replay record_campaign(float dt) {
     host.on_run_done = [&](const eng::replay& r) { out = r; };
     host.start("fase1");
     autopilot bot;
-    for (long f = 0; f < static_cast<long>(3600 / dt) && !bot.finished() && out.frames.empty(); ++f) {
+    for (long f = 0; f < static_cast<long>(3600 / dt) && !bot.finished() && out.ticks == 0; ++f) {
         bot.play(host.w);
         host.run_frame(dt);
     }
@@ -29,11 +29,7 @@ eng::replay record_campaign(float dt) {
     return out;
 }
 
-double seconds_of(const eng::replay& r) {
-    double s = 0;
-    for (float f : r.frames) s += f;
-    return s;
-}
+double seconds_of(const eng::replay& r) { return static_cast<double>(r.ticks) * eng::game_tick; }
 
 const eng::replay& campaign_60() {
     static const eng::replay r = record_campaign(1.0f / 60);

@@ -198,12 +198,13 @@ TEST_F(contacts, one_call_on_each_side_when_two_colliders_begin_to_touch) {
 }
 
 // A shot moved in its update at 15 units a second toward a target whose
-// touching band is 0.6 units wide: 0.2 s frames carry it 3 units at a time.
-TEST(frame_steps, long_frames_split_into_steps_let_nothing_pass_through) {
-    for (float max_step : {0.0f, eng::playing_max_step}) {
-        SCOPED_TRACE(max_step);
+// touching band is 0.6 units wide: 0.2 s frames carry it 3 units at a time,
+// unless they run as ticks of 1/60 s.
+TEST(frame_ticks, long_frames_run_as_ticks_let_nothing_pass_through) {
+    for (float tick : {0.0f, eng::game_tick}) {
+        SCOPED_TRACE(tick);
         eng::world w;
-        w.time.max_step = max_step;
+        w.time.tick = tick;
         eng::scene_object& target = w.create("target");
         target.local_position = {5.5f, 0, 0};
         target.add<eng::circle_collider>().radius = 0.1f;
@@ -220,28 +221,49 @@ TEST(frame_steps, long_frames_split_into_steps_let_nothing_pass_through) {
         for (int i = 0; i < 5; ++i) w.run_frame(0.2f);
         EXPECT_EQ(draws, 5) << "one picture per frame of the front-end";
         EXPECT_NEAR(shot.local_position.x, 16.0f, 1e-3f) << "the same distance either way";
-        EXPECT_EQ(hits.contacts, max_step > 0 ? 1 : 0);
+        EXPECT_EQ(hits.contacts, tick > 0 ? 1 : 0);
     }
 }
 
-TEST(frame_steps, a_long_frame_runs_as_equal_steps_within_the_cap) {
-    struct step_case {
-        float frame, max_step;
-        int steps;
+// Frames in a row, each with the ticks it runs: what real time asks for, a
+// tick a little early when a frame comes a little short, and never more
+// than a third of a second's in one frame.
+TEST(frame_ticks, a_frame_runs_the_ticks_real_time_asks_for) {
+    struct tick_case {
+        const char* name;
+        std::vector<float> frames;
+        std::vector<int> ticks;
     };
-    for (const step_case& c : {step_case{0.2f, 1.0f / 30, 6}, step_case{1.0f / 60, 1.0f / 30, 1},
-                               step_case{5.0f, 1.0f / 30, 10}, step_case{0.3f, 1e-6f, 16},
-                               step_case{0.2f, 0, 1}}) {
-        SCOPED_TRACE(c.frame);
+    const float t = eng::game_tick;
+    const tick_case cases[] = {
+        {"at_60", {t, t, t}, {1, 1, 1}},
+        {"at_30", {2 * t, 2 * t}, {2, 2}},
+        {"at_120", {t / 2, t / 2, t / 2, t / 2}, {0, 1, 0, 1}},
+        {"at_240", {t / 4, t / 4, t / 4, t / 4, t / 4}, {0, 0, 0, 1, 0}},
+        {"jitter_about_60", {0.0160f, 0.0173f, 0.0158f, 0.0175f, 0.0167f}, {1, 1, 1, 1, 1}},
+        {"a_late_frame_catches_up", {t, 0.05f, t}, {1, 3, 1}},
+        {"a_stall_is_capped", {5.0f, t}, {20, 1}},
+        {"nothing_for_a_broken_frame", {-1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0, 0, 0}},
+    };
+    for (const tick_case& c : cases) {
+        SCOPED_TRACE(c.name);
         eng::world w;
-        w.time.max_step = c.max_step;
-        auto& t = w.create("t").add<tracer>();
-        w.run_frame(0);  // starts
-        const int before = t.updates;
-        const double clock = w.time.game_time;
-        w.run_frame(c.frame);
-        EXPECT_EQ(t.updates - before, c.steps);
-        EXPECT_NEAR(w.time.game_time - clock, std::min(c.frame, w.time.max_delta), 1e-5);
+        w.time.tick = t;
+        auto& tr = w.create("t").add<tracer>();
+        int draws = 0;
+        w.render_hook = [&] { ++draws; };
+        std::vector<int> got;
+        for (float f : c.frames) {
+            const int before = tr.updates;
+            const double clock = w.time.game_time;
+            w.run_frame(f);
+            got.push_back(tr.updates - before);
+            EXPECT_NEAR(w.time.game_time - clock, got.back() * static_cast<double>(t), 1e-6)
+                << "every pass is one tick long";
+        }
+        EXPECT_EQ(got, c.ticks);
+        EXPECT_EQ(draws, static_cast<int>(std::count_if(got.begin(), got.end(), [](int n) { return n > 0; })))
+            << "one picture after the last tick of a frame";
     }
 }
 

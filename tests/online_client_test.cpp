@@ -182,7 +182,7 @@ TEST_F(online_client, only_the_run_that_made_the_high_score_is_queued_and_a_bett
         r.game_version = "test";
         r.start.scene = "fase1";
         r.claim.score = score;
-        r.frames = {1.0f / 60};
+        r.ticks = 1;
         r.claim.frames = 1;
         return r;
     };

@@ -2,6 +2,7 @@
 // foreign or hostile file holds gets past the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -31,7 +32,6 @@ eng::replay sample() {
     r.start.game_time = 12.345678901234;
     r.start.unscaled_time = 13.5;
     r.start.frame = 777;
-    r.start.max_step = 1.0f / 30;
     r.start.fixed_owed = 0.0123;
     r.start.touches = {{0, {100.25f, 50.5f}, false}};
     r.start.held_keys = 0b1010;
@@ -41,13 +41,8 @@ eng::replay sample() {
                   {"sensibilidade", eng::settings_store::kind::real, 0, 0.75f, ""},
                   {"skin_name", eng::settings_store::kind::text, 0, 0, "red \"ace\""}};
     r.claim = {48570, "fimjogo", 0, 0xcf1c30f3af9f2049ULL};
-    // Steady frames, jittery whole microseconds and odd lengths.
-    for (int i = 0; i < 100; ++i) r.frames.push_back(1.0f / 60);
-    for (std::uint32_t us : {6944u, 6950u, 7001u, 50000u, 6944u}) r.frames.push_back(eng::frame_length_us(us));
-    r.frames.push_back(0.0f);
-    r.frames.push_back(0.3333333f);
-    r.frames.push_back(0.3333333f);
-    r.claim.frames = static_cast<std::uint32_t>(r.frames.size());
+    r.ticks = 108;
+    r.claim.frames = r.ticks;
     input_event down = ev(K::touch_down);
     down.position = {320.0625f, 180.5f};
     input_event move = ev(K::touch_move);
@@ -81,7 +76,6 @@ void expect_same(const eng::replay& a, const eng::replay& b) {
     EXPECT_EQ(a.start.random_inc, b.start.random_inc);
     EXPECT_EQ(a.start.game_time, b.start.game_time);
     EXPECT_EQ(a.start.frame, b.start.frame);
-    EXPECT_EQ(a.start.max_step, b.start.max_step);
     EXPECT_EQ(a.start.fixed_owed, b.start.fixed_owed);
     ASSERT_EQ(a.start.touches.size(), b.start.touches.size());
     EXPECT_EQ(a.start.touches[0].position, b.start.touches[0].position);
@@ -90,9 +84,7 @@ void expect_same(const eng::replay& a, const eng::replay& b) {
     EXPECT_EQ(a.carried, b.carried);
     EXPECT_EQ(a.settings, b.settings);
     EXPECT_EQ(a.claim, b.claim);
-    ASSERT_EQ(a.frames.size(), b.frames.size());
-    for (std::size_t i = 0; i < a.frames.size(); ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(a.frames[i]), std::bit_cast<std::uint32_t>(b.frames[i])) << i;
+    EXPECT_EQ(a.ticks, b.ticks);
     ASSERT_EQ(a.events.size(), b.events.size());
     for (std::size_t i = 0; i < a.events.size(); ++i) {
         const input_event &x = a.events[i].event, &y = b.events[i].event;
@@ -115,23 +107,22 @@ TEST(replay_file, what_goes_in_comes_out) {
     EXPECT_EQ(eng::encode_replay(got.value), bytes);
 }
 
-TEST(replay_file, steady_frames_and_small_moves_take_little_room) {
+TEST(replay_file, small_moves_take_little_room) {
     eng::replay r = sample();
     r.events.clear();
-    r.frames.clear();
-    // Fifteen minutes (longer than a campaign) at 144 frames a second
-    // measured in whole microseconds, the finger moving every frame.
+    // Fifteen minutes (longer than a campaign) with the finger moving every
+    // tick.
     eng::random_source rng(3);
     input_event move = ev(K::touch_move);
     move.position = {300, 180};
-    for (std::uint32_t f = 0; f < 144 * 900; ++f) {
-        r.frames.push_back(eng::frame_length_us(6944 + static_cast<std::uint32_t>(rng.range_int(-20, 21))));
+    r.ticks = 60 * 900;
+    for (std::uint32_t f = 0; f < r.ticks; ++f) {
         move.position.x += static_cast<float>(rng.range_int(-16, 17)) / 16;
         move.position.y += static_cast<float>(rng.range_int(-16, 17)) / 16;
         r.events.push_back({f, move});
     }
     const std::size_t size = eng::encode_replay(r).size();
-    EXPECT_LT(size, 1u << 20);
+    EXPECT_LT(size, 300u << 10);
     eng::replay_read got = eng::decode_replay(eng::encode_replay(r));
     ASSERT_TRUE(got.ok) << got.error;
     EXPECT_EQ(got.value.events.back().event.position, r.events.back().event.position);
@@ -148,10 +139,27 @@ void fix_checksum(std::vector<std::uint8_t>& b) {
     for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<std::uint8_t>(c >> (8 * i));
 }
 
+// The run's tick as the file gives it, rewritten to another frame length.
+void frames_of(std::vector<std::uint8_t>& b, float length) {
+    const auto tick = std::bit_cast<std::uint32_t>(eng::game_tick);
+    const std::uint8_t want[4] = {static_cast<std::uint8_t>(tick), static_cast<std::uint8_t>(tick >> 8),
+                                  static_cast<std::uint8_t>(tick >> 16), static_cast<std::uint8_t>(tick >> 24)};
+    auto at = std::search(b.begin(), b.end(), want, want + 4);
+    ASSERT_NE(at, b.end());
+    ASSERT_EQ(std::search(at + 1, b.end(), want, want + 4), b.end()) << "the sample holds the tick once";
+    const auto bits = std::bit_cast<std::uint32_t>(length);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    fix_checksum(b);
+}
+
 const bad_case bad_cases[] = {
     {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, "not a replay"},
     {"foreign", [](std::vector<std::uint8_t>& b) { std::memcpy(b.data(), "GIF8", 4); }, "not a replay"},
     {"newer_format", [](std::vector<std::uint8_t>& b) { b[4] = 9; }, "format 9"},
+    {"older_format_of_measured_frames", [](std::vector<std::uint8_t>& b) { b[4] = 2; }, "format 2"},
+    {"frames_of_a_144_hz_display", [](std::vector<std::uint8_t>& b) { frames_of(b, 1.0f / 144); }, "ticks of 1/60 s"},
+    {"frames_of_a_microsecond", [](std::vector<std::uint8_t>& b) { frames_of(b, 1e-6f); }, "ticks of 1/60 s"},
+    {"frames_of_ten_seconds", [](std::vector<std::uint8_t>& b) { frames_of(b, 10.0f); }, "ticks of 1/60 s"},
     {"flipped_bit", [](std::vector<std::uint8_t>& b) { b[b.size() / 2] ^= 0x10; }, "checksum"},
     {"cut_short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 9); }, "checksum"},
     {"bytes_after_the_end",
@@ -177,42 +185,25 @@ TEST_P(replay_file_refuses, with_one_clear_error) {
     EXPECT_FALSE(got.ok);
     EXPECT_NE(got.error.find(GetParam().says), std::string::npos) << got.error;
     EXPECT_EQ(got.error.find('\n'), std::string::npos);
-    EXPECT_TRUE(got.value.frames.empty());
+    EXPECT_EQ(got.value.ticks, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, replay_file_refuses, ::testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(replay_file, measured_frames_take_about_three_bytes) {
-    eng::replay r = sample();
-    r.events.clear();
-    r.frames.clear();
-    // A window's clock at 144 Hz: every frame a little different, never
-    // whole microseconds.
-    eng::random_source rng(8);
-    for (int f = 0; f < 144 * 60; ++f) r.frames.push_back(1.0f / 144 + rng.range_float(-2e-4f, 2e-4f));
-    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
-    EXPECT_LT(bytes.size(), 144u * 60 * 4);
-    eng::replay_read got = eng::decode_replay(bytes);
-    ASSERT_TRUE(got.ok) << got.error;
-    ASSERT_EQ(got.value.frames.size(), r.frames.size());
-    for (std::size_t i = 0; i < r.frames.size(); ++i)
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(got.value.frames[i]), std::bit_cast<std::uint32_t>(r.frames[i])) << i;
-}
-
 TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
     eng::replay r = sample();
-    r.frames.assign(4 * 3600 * 60, 1.0f / 60);  // four hours: a few bytes, but too long
+    r.ticks = 4 * 3600 * 60;  // four hours: a few bytes, but too long
     const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
     EXPECT_LT(bytes.size(), 400u);
     eng::replay_read got = eng::decode_replay(bytes);
     EXPECT_FALSE(got.ok);
-    EXPECT_NE(got.error.find("longer than any run"), std::string::npos) << got.error;
+    EXPECT_NE(got.error.find("than any run could"), std::string::npos) << got.error;
     eng::replay_limits tight;
     tight.max_frames = 1000;
     got = eng::decode_replay(eng::encode_replay(sample()), tight);
     EXPECT_TRUE(got.ok) << got.error;
-    r.frames.assign(1001, 1.0f / 60);
+    r.ticks = 1001;
     got = eng::decode_replay(eng::encode_replay(r), tight);
     EXPECT_FALSE(got.ok);
 }
@@ -244,7 +235,7 @@ TEST(replay_file, fuzzed_input_is_read_or_refused) {
         eng::replay_read got = eng::decode_replay(b);
         if (got.ok) {
             ++read;
-            EXPECT_LE(got.value.frames.size(), eng::replay_limits{}.max_frames);
+            EXPECT_LE(got.value.ticks, eng::replay_limits{}.max_frames);
         } else {
             EXPECT_FALSE(got.error.empty());
         }

@@ -25,7 +25,7 @@ eng::replay record(const run_case& c, std::uint64_t seed) {
     eng::replay out;
     bool done = false;
     {
-        game_host host({}, host_options{.seed = seed, .max_step = c.jitter ? eng::playing_max_step : 0.0f});
+        game_host host({}, host_options{.seed = seed});
         host.w.log.set_sink([](std::string_view) {});
         host.on_run_done = [&](const eng::replay& r) {
             if (!done) out = r;
@@ -53,9 +53,9 @@ class replay_runs : public ::testing::TestWithParam<run_case> {};
 
 TEST_P(replay_runs, play_out_the_same_on_a_fresh_host) {
     const eng::replay r = record(GetParam(), 5);
-    ASSERT_FALSE(r.frames.empty());
+    ASSERT_GT(r.ticks, 0u);
     EXPECT_EQ(r.game_version, game_version());
-    EXPECT_EQ(r.claim.frames, r.frames.size());
+    EXPECT_EQ(r.claim.frames, r.ticks);
     EXPECT_GT(r.claim.score, 0);
     const replay_result v = verify_replay(eng::encode_replay(r));
     ASSERT_TRUE(v.read) << v.error;
@@ -80,9 +80,9 @@ struct tamper_case {
 
 const tamper_case tampers[] = {
     {"higher_score_claimed", [](eng::replay& r) { r.claim.score += 10; }, "the score differs ("},
-    {"one_input_a_frame_later",
+    {"one_input_a_tick_later",
      [](eng::replay& r) {
-         // A move of the finger that the next frame would not undo at once.
+         // A move of the finger that the next tick would not undo at once.
          for (std::size_t i = 1; i + 1 < r.events.size(); ++i) {
              eng::replay_event& e = r.events[i];
              const eng::vec2 d = e.event.position - r.events[i - 1].event.position;
@@ -97,8 +97,8 @@ const tamper_case tampers[] = {
      "the state at the end differs (hash "},
     {"cut_short",
      [](eng::replay& r) {
-         r.frames.resize(r.frames.size() - 120);
-         std::erase_if(r.events, [&](const eng::replay_event& e) { return e.frame > r.frames.size(); });
+         r.ticks -= 120;
+         std::erase_if(r.events, [&](const eng::replay_event& e) { return e.frame > r.ticks; });
      },
      "the run's length differs ("},
     {"other_hash_claimed", [](eng::replay& r) { r.claim.state_hash ^= 1; }, "the state at the end differs (hash "},

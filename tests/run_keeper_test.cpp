@@ -11,7 +11,7 @@ eng::replay run_scoring(std::int64_t score) {
     eng::replay r;
     r.game_version = "test";
     r.start.scene = "fase1";
-    r.frames.assign(10, 1.0f / 60);
+    r.ticks = 10;
     r.claim = {score, "gameover", 10, static_cast<std::uint64_t>(score) * 31};
     return r;
 }

@@ -25,7 +25,7 @@ constexpr std::size_t max_run_bytes = replay_limits{}.max_bytes;
 game_session::game_session(storages s, const session_options& opt)
     : storage_(std::move(s)),
       host(for_host(storage_),
-           host_options{.load_assets = opt.load_assets, .max_step = opt.max_step, .sound = opt.sound}),
+           host_options{.load_assets = opt.load_assets, .sound = opt.sound}),
       data_dir(opt.data_dir) {}
 
 std::optional<game_session::storages> game_session::open_storages(const std::string& dir,

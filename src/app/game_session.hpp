@@ -17,7 +17,6 @@ namespace eng {
 struct session_options {
     std::string data_dir;      // empty: keep settings in memory
     bool load_assets = true;
-    float max_step = 0;        // playing_max_step for the window
     bool sound = true;         // off: nothing is heard, songs are not made (host_options::sound)
 };
 

@@ -1029,9 +1029,6 @@ int run_window(world& w, const window_options& opt) {
                 (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
     sound.open(w.log);
     SDL_StartTextInput();
-    // A stalled machine still plays fair; a replay keeps the steps it was
-    // recorded with.
-    if (!opt.run_frame) w.time.max_step = playing_max_step;
     bool screen_kept_on = false;
     window_figures fig;
     fig.path = win.path_name();
@@ -1051,7 +1048,7 @@ int run_window(world& w, const window_options& opt) {
         double dt = first ? period : steady.next(measured);
         if (opt.before_frame) opt.before_frame();
         if (opt.run_frame) opt.run_frame(dt);
-        else w.run_frame(static_cast<float>(dt));  // the world caps and splits long frames itself
+        else w.run_frame(static_cast<float>(dt));  // the world runs the ticks it asks for
         sound.feed((opt.shown_world ? opt.shown_world() : w).audio(), dt);
         if (win.present(fb, painter.damage())) {
             ++fig.presented;

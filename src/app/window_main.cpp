@@ -107,7 +107,6 @@ int run_window_main(const command_line& cl) {
     // The demo plays on a store of its own in memory: the player's progress,
     // scores, leaderboard and settings are read only once it ends.
     so.data_dir = cl.demo ? std::string() : player_dir;
-    so.max_step = playing_max_step;  // a stalled machine still plays fair
     std::string error;
     auto session = game_session::open(so, &error);
     if (!session) {

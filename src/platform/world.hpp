@@ -113,13 +113,17 @@ public:
         events_.push_back(std::move(e));
     }
     std::function<void(const input_event&)> event_hook;  // sees every event pushed; for recorders
-    std::function<void(float)> frame_hook;  // each run_frame's length as taken; for recorders
+    std::function<void()> tick_hook;  // as each pass of the loop starts; for recorders
     // The touch being handed to on_pointer_drag now (each finger drags the
     // collider it went down on); null outside that call.
     const touch* pointer_touch() const { return input.find_touch(dragging_finger_); }
-    // One frame of the front-end: a long one runs as several steps (see
-    // time_state::max_step), each a whole pass of the loop below.
+    // One displayed frame of real_dt seconds: with time.tick set, the ticks
+    // real time asks for (none, one or several, at most a third of a
+    // second's), each a whole pass of the loop below; else one pass of that
+    // length. The picture is drawn after the last pass.
     void run_frame(float real_dt);
+    // One tick, whatever time is owed: how a replay's ticks are run.
+    void run_tick();
     std::function<void()> render_hook;    // draws the frame; set by the front-end
     std::function<void(float)> service_tick;  // delivers service answers, after input
     std::function<void()> end_frame_hook; // after the end of the frame; for runners
@@ -196,7 +200,7 @@ private:
     void kill_routines_of(const scene_object& obj);
     bool is_running(routine::handle_type h) const;
     void free_object(scene_object& obj, bool parent_going = false);
-    static constexpr int max_steps_per_frame = 16;
+    static constexpr int max_ticks_per_frame = 20;  // a third of a second
     void run_step(float dt, bool draw);
     void apply_events();
     void run_starts();
@@ -238,7 +242,6 @@ private:
     std::string scene_name_;
     std::string pending_scene_;
     bool scene_pending_ = false;
-    std::uint64_t scene_loads_ = 0;
     bool building_ = false;
     int cloning_ = 0;
     std::vector<object_id> built_;
@@ -269,6 +272,7 @@ private:
     contact_system contacts_;
     std::vector<contact_pair> new_contacts_;
     double fixed_accumulator_ = 0;
+    double tick_owed_ = 0;  // real time not yet ticked (may be a little early)
 
     // What each finger down went down on: an interface element, or else
     // the topmost collider under it. Every finger presses on its own.

@@ -1,6 +1,7 @@
-// The world's frame loop: a frame cut into equal steps, and in each step
-// input, pending starts, fixed steps, updates, routines, component stepping,
-// drawing and the end of the frame (destroys, then a scene change).
+// The world's frame loop: a displayed frame runs the ticks real time asks
+// for, and each tick is one pass of input, pending starts, fixed steps,
+// updates, routines, component stepping, drawing and the end of the frame
+// (destroys, then a scene change).
 #include "platform/world.hpp"
 
 #include <algorithm>
@@ -18,20 +19,31 @@ constexpr std::size_t clip_slice_samples = audio_sample_rate;
 
 void world::run_frame(float real_dt) {
     if (!(real_dt >= 0)) real_dt = 0;  // also catches NaN
-    if (frame_hook) frame_hook(real_dt);
     const float capped = std::min(real_dt, time.max_delta);
-    int steps = 1;
-    if (time.max_step > 0 && capped > time.max_step)
-        steps = std::min(max_steps_per_frame, static_cast<int>(std::ceil(capped / time.max_step)));
-    // Drawn once, after the last step: the picture shows where things ended.
-    // A scene change ends the frame, so a new scene always starts on a
-    // frame of its own (and a replay of it starts with that frame).
-    const std::uint64_t loads = scene_loads_;
-    for (int i = 0; i < steps && scene_loads_ == loads; ++i)
-        run_step(capped / static_cast<float>(steps), i == steps - 1);
+    if (!(time.tick > 0)) {
+        run_step(capped, true);
+        return;
+    }
+    // Ticks run as real time asks for them. A tick may come a fifth of one
+    // early, owed back by the next frames: a display's frames that jitter
+    // about 1/60 s still run one tick each. (Not a round fraction, so no
+    // common display rate lands a tick on the edge.)
+    tick_owed_ += capped;
+    const double slack = time.tick * 0.22;
+    int ticks = 0;
+    while (tick_owed_ + slack >= time.tick && ticks < max_ticks_per_frame) {
+        tick_owed_ -= time.tick;
+        ++ticks;
+    }
+    if (ticks == max_ticks_per_frame) tick_owed_ = std::min(tick_owed_, 0.0);  // a stall owes nothing
+    // Drawn once, after the last tick: the picture shows where things ended.
+    for (int i = 0; i < ticks; ++i) run_step(time.tick, i == ticks - 1);
 }
 
+void world::run_tick() { run_step(time.tick, true); }
+
 void world::run_step(float dt, bool draw) {
+    if (tick_hook) tick_hook();
     time.unscaled_delta = dt;
     float scale = time.time_scale >= 0 ? time.time_scale : 0;
     time.delta = time.unscaled_delta * scale;

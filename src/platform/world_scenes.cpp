@@ -60,7 +60,6 @@ bool world::load_scene_now(std::string_view name) {
         log.write("scene: no scene named \"" + std::string(name) + "\"");
         return false;
     }
-    ++scene_loads_;
     if (scene_leaving_hook) scene_leaving_hook(it->first);
     unload_scene();
     if (scene_entering_hook) scene_entering_hook(it->first);

@@ -13,8 +13,8 @@ verification game_replay_verifier::verify(std::string_view replay, const replay_
     eng::replay_limits bounds;
     bounds.max_bytes = replay.size() + 1;
     bounds.max_seconds = limits.max_simulated_seconds;
-    // The frames a run may hold at the fastest frame rate a device gives.
-    bounds.max_frames = static_cast<std::uint32_t>(std::min(limits.max_simulated_seconds * 240.0, 4.0e9));
+    // A run is a count of the game's ticks.
+    bounds.max_frames = static_cast<std::uint32_t>(std::min(limits.max_simulated_seconds / eng::game_tick, 4.0e9));
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size());
     const eng::replay_read read = eng::decode_replay(bytes, bounds);
     if (!read.ok) {

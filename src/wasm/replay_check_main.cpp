@@ -29,7 +29,7 @@ int usage() {
 }
 
 int record(std::uint64_t seed, bool jitter, double seconds) {
-    game_host host({}, host_options{.seed = seed, .max_step = jitter ? eng::playing_max_step : 0.0f});
+    game_host host({}, host_options{.seed = seed});
     host.w.log.set_sink([](std::string_view) {});
     std::vector<std::uint8_t> bytes;
     host.on_run_done = [&](const eng::replay& r) {

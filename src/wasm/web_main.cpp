@@ -294,7 +294,7 @@ struct web_session {
                             .last_run = storage.last_run.get(),
                             .best_run = storage.best_run.get(),
                             .runs_as_text = true},
-               host_options{.seed = seed, .max_step = eng::playing_max_step}) {}  // a slow phone still plays fair
+               host_options{.seed = seed}) {}
 
     web_storages storage;
     game_host host;
@@ -539,7 +539,8 @@ PP_EXPORT(pp_visible) void pp_visible(int on) {
     s->host.push(eng::events::pause(on == 0));
 }
 
-// One frame of dt real seconds (the world caps long ones). The settings are
+// One displayed frame of dt real seconds: the world runs the ticks it asks
+// for (none, one or several; a long gap is capped). The settings are
 // written at its end when they changed.
 PP_EXPORT(pp_frame) void pp_frame(float dt) {
     web_session* s = live();

@@ -93,6 +93,8 @@ void autopilot::play(eng::world& w) {
 }
 
 void autopilot::decide(const eng::world& w, std::vector<eng::input_event>& out) {
+    if (w.time.frame == last_seen_) return;
+    last_seen_ = w.time.frame;
     out_ = &out;
     now_ = w.time.unscaled_time;
     if (scene_ != w.scene_name() || (scene_mark_.id && !scene_mark_.get())) {

@@ -11,6 +11,9 @@
 // and the pause panel, and starts level 1 from the menu.
 //
 // Call play() (or decide() and push the events yourself) before every frame.
+// A frame that ran no tick shows the same picture again: it is given nothing
+// new, as a player would, however fast the display.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +78,7 @@ private:
     std::unordered_map<std::string, eng::object_ref> named_;
     std::unordered_map<std::string, double> seen_since_;  // buttons on screen, since when
     double now_ = 0;  // unscaled seconds
+    std::uint64_t last_seen_ = ~std::uint64_t{0};  // the world's pass it last looked at
     double last_special_ = -10;
     double last_look_ = -10;
     double last_press_ = -10;

@@ -30,13 +30,13 @@ game_host::game_host(host_storage storage, host_options opt) : record_(opt.recor
     attach(storage);
     install_game(w, install_options{.load_assets = opt.load_assets});
     w.random.reseed(opt.seed);
-    w.time.max_step = opt.max_step;
+    w.time.tick = eng::game_tick;
     w.scene_leaving_hook = [this](std::string_view next) { scene_leaving(next); };
     w.scene_entering_hook = [this](std::string_view next) { scene_entering(next); };
     // Whoever pushes (the front-end, the autopilot, a test), it is recorded.
     w.event_hook = [this](const eng::input_event& e) { record_event(e); };
-    // Whoever runs the frames, they are recorded as the world took them.
-    w.frame_hook = [this](float seconds) { record_frame(seconds); };
+    // Whoever runs the frames, the ticks they ran are recorded.
+    w.tick_hook = [this] { record_tick(); };
     w.end_frame_hook = [this] { frame_done(); };
 }
 
@@ -44,7 +44,7 @@ game_host::~game_host() {
     w.scene_leaving_hook = nullptr;
     w.scene_entering_hook = nullptr;
     w.event_hook = nullptr;
-    w.frame_hook = nullptr;
+    w.tick_hook = nullptr;
     w.end_frame_hook = nullptr;
 }
 
@@ -86,7 +86,8 @@ void game_host::push(eng::input_event e) {
 }
 
 void game_host::record_event(const eng::input_event& e) {
-    if (run_) run_->events.push_back({static_cast<std::uint32_t>(run_->frames.size()), e});
+    // Given to the world as the next tick starts.
+    if (run_) run_->events.push_back({run_->ticks, e});
 }
 
 void game_host::run_frame(float seconds) {
@@ -101,8 +102,8 @@ void game_host::run_frame(float seconds) {
     watch_.frame_done();
 }
 
-void game_host::record_frame(float seconds) {
-    if (run_) run_->frames.push_back(seconds);
+void game_host::record_tick() {
+    if (run_) ++run_->ticks;
     on_trail_ = run_ || replaying_;
 }
 
@@ -162,7 +163,7 @@ void game_host::scene_leaving(std::string_view next) {
     if (!run_) return;
     eng::replay done = std::move(*run_);
     run_.reset();
-    left_->frames = static_cast<std::uint32_t>(done.frames.size());
+    left_->frames = done.ticks;
     done.claim = *left_;
     run_done(done);
 }
@@ -184,7 +185,7 @@ void game_host::finish_run() {
     eng::replay done = std::move(*run_);
     run_.reset();
     done.claim = claim_now();
-    done.claim.frames = static_cast<std::uint32_t>(done.frames.size());
+    done.claim.frames = done.ticks;
     run_done(done);
 }
 

@@ -5,7 +5,7 @@
 // given length, draw the picture and mix the sound. It has no files, clocks
 // or threads of its own.
 //
-// Every run of a level scene is recorded as a replay: from the frame the
+// Every run of a level scene is recorded as a replay: from the tick the
 // level's scene starts on to the load of the next scene (game over, the end
 // scene, the menu) or finish_run(). A finished run goes to on_run_done.
 #include <cstdint>
@@ -39,7 +39,6 @@ struct host_storage {
 struct host_options {
     std::uint64_t seed = 1;
     bool load_assets = true;
-    float max_step = 0;  // eng::playing_max_step for the window and the page
     bool record = true;  // keep replays of level runs
     // Off for a host nobody listens to (a replay check, a headless run
     // writing no sound): looping songs are not synthesized, only their
@@ -77,7 +76,11 @@ public:
     // w.render_hook, the front-end's picture, is called for each of its
     // frames: it draws shown().
     void push(eng::input_event e);
+    // A displayed frame of that many real seconds: the world runs the ticks
+    // of eng::game_tick it asks for (see world::run_frame).
     void run_frame(float seconds);
+    // Exactly one tick: how a replay's ticks are played again.
+    void run_tick() { w.run_tick(); }
     // The player's input, taken by a watched run's controls (true) or not.
     bool watch_takes(const eng::input_event& e) { return watch_.take(e); }
     bool watching() const { return watch_.active(); }
@@ -116,7 +119,7 @@ private:
     void begin_run(std::string_view scene);
     void record_event(const eng::input_event& e);
     void follow_trail();
-    void record_frame(float seconds);
+    void record_tick();
     void frame_done();
     void run_done(const eng::replay& done);
 

@@ -70,10 +70,6 @@ void capture_level_entry(const eng::world& w, const local_services& local, std::
     s.game_time = w.time.game_time;
     s.unscaled_time = w.time.unscaled_time;
     s.frame = w.time.frame;
-    s.time_scale = w.time.time_scale;
-    s.max_delta = w.time.max_delta;
-    s.max_step = w.time.max_step;
-    s.fixed_delta = w.time.fixed_delta;
     s.fixed_owed = w.fixed_time_owed();
     s.touches = w.input.touches;
     s.held_keys = 0;
@@ -141,10 +137,11 @@ bool restore_level_entry(eng::world& w, local_services& local, const eng::replay
     w.time.game_time = s.game_time;
     w.time.unscaled_time = s.unscaled_time;
     w.time.frame = s.frame;
-    w.time.time_scale = s.time_scale;
-    w.time.max_delta = s.max_delta;
-    w.time.max_step = s.max_step;
-    w.time.fixed_delta = s.fixed_delta;
+    // The clocks run as the game runs them, never as a file says.
+    w.time.time_scale = 1;
+    w.time.tick = eng::game_tick;
+    w.time.max_delta = eng::game_max_delta;
+    w.time.fixed_delta = eng::game_fixed_delta;
     w.set_fixed_time_owed(s.fixed_owed);
     w.input.touches = s.touches;
     for (int k = 0; k < static_cast<int>(eng::key::count); ++k)

@@ -48,12 +48,12 @@ replay_result play_replay(const eng::replay& r) {
     if (!host.enter_replay(r, &out.error)) return out;
     out.read = true;
     std::size_t next = 0;
-    std::uint32_t frame = 0;
-    for (; frame < r.frames.size(); ++frame) {
-        while (next < r.events.size() && r.events[next].frame == frame) host.w.push_event(r.events[next++].event);
-        host.run_frame(r.frames[frame]);
+    std::uint32_t tick = 0;
+    for (; tick < r.ticks; ++tick) {
+        while (next < r.events.size() && r.events[next].frame == tick) host.w.push_event(r.events[next++].event);
+        host.run_tick();
         if (host.left_level()) {
-            ++frame;
+            ++tick;
             break;
         }
     }
@@ -62,7 +62,7 @@ replay_result play_replay(const eng::replay& r) {
     } else {
         out.got = host.claim_now();
     }
-    out.got.frames = frame;
+    out.got.frames = tick;
     out.matches = out.got == out.claimed;
     return out;
 }

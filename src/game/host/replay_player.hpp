@@ -1,9 +1,8 @@
 #pragma once
 // Watches a replay on a host of its own that stores nothing (no progress,
-// high score or leaderboard): paused or not, at 1x, 2x or 4x. Recorded
-// frames run as their lengths add up to the real time that passed, times
-// the speed, so the run looks as it did; a long stall runs no burst of
-// catching up. Statics are the process's: watch in a process (or at a
+// high score or leaderboard): paused or not, at 1x, 2x or 4x. Its ticks
+// run as the real time that passed asks for them, times the speed, so the
+// run looks as it did; a long stall runs no burst of catching up. Statics are the process's: watch in a process (or at a
 // time) where no other game runs.
 #include <cstdint>
 #include <memory>
@@ -25,14 +24,15 @@ public:
     // 1x, 2x, 4x and round again.
     void faster() { speed_ = speed_ >= 4 ? 1 : speed_ * 2; }
     int speed() const { return speed_; }
-    // Every frame has run, or the run left its level.
+    // Every tick has run, or the run left its level.
     bool finished() const;
-    std::size_t frames_played() const { return frame_; }
+    std::size_t frames_played() const { return tick_; }
 
 private:
     eng::replay replay_;
     std::unique_ptr<game_host> host_;
-    std::size_t frame_ = 0, next_event_ = 0;
+    std::uint32_t tick_ = 0;
+    std::size_t next_event_ = 0;
     double owed_ = 0;
     bool paused_ = false;
     int speed_ = 1;

@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint8_t magic[4] = {'P', 'P', 'R', 'Y'};
 constexpr std::uint8_t head_finger = 0x10, head_raw = 0x20, head_on = 0x40;
 constexpr float grid = 16;  // touch steps are 1/16 pixel
-constexpr std::uint32_t most_us = 10'000'000;
 constexpr int kind_count = static_cast<int>(input_event::kind::touch_cancel) + 1;
 
 bool has_position(input_event::kind k) {
@@ -34,41 +33,6 @@ bool on_grid(float v, std::int64_t& q) {
     if (!(std::fabs(s) < 1e9f) || std::floor(s) != s) return false;
     q = static_cast<std::int64_t>(s);
     return static_cast<float>(q) / grid == v && std::bit_cast<std::uint32_t>(v) != 0x80000000u;
-}
-
-// Whole microseconds that give exactly this frame length, or 0.
-std::uint32_t whole_us(float dt) {
-    if (!(dt > 0) || dt > 10) return 0;
-    const double us = std::floor(static_cast<double>(dt) * 1e6 + 0.5);
-    if (us < 1 || us > most_us) return 0;
-    const auto u = static_cast<std::uint32_t>(us);
-    return std::bit_cast<std::uint32_t>(frame_length_us(u)) == std::bit_cast<std::uint32_t>(dt) ? u : 0;
-}
-
-void write_frames(byte_writer& out, const std::vector<float>& frames) {
-    out.varint(frames.size());
-    std::int64_t last_us = 0;
-    std::uint32_t last_bits = 0;
-    std::size_t i = 0;
-    while (i < frames.size()) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(frames[i]);
-        std::size_t n = 1;
-        while (i + n < frames.size() && std::bit_cast<std::uint32_t>(frames[i + n]) == bits) ++n;
-        if (const std::uint32_t us = whole_us(frames[i])) {
-            const std::int64_t d = static_cast<std::int64_t>(us) - last_us;
-            out.varint(((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 1);
-            last_us = us;
-            if (n > 1) out.varint((static_cast<std::uint64_t>(n - 1) << 2) | 1);
-        } else {
-            // Measured frames differ little: their bits as a step from the
-            // last such frame's take three bytes or so.
-            const std::int64_t d = static_cast<std::int64_t>(bits) - static_cast<std::int64_t>(last_bits);
-            out.varint((((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 2) | 3);
-            last_bits = bits;
-            if (n > 1) out.varint((static_cast<std::uint64_t>(n - 1) << 2) | 1);
-        }
-        i += n;
-    }
 }
 
 struct event_context {
@@ -124,8 +88,8 @@ public:
         r.claim.final_scene = in_.text(lim_.max_text);
         r.claim.frames = count(lim_.max_frames, "frames claimed");
         r.claim.state_hash = in_.u64();
-        read_frames(r.frames);
-        read_events(r.events, r.frames.size());
+        read_ticks(r.ticks);
+        read_events(r.events, r.ticks);
         if (error_.empty() && in_.failed()) error_ = "it is cut short or damaged";
         if (error_.empty() && !in_.at_end()) error_ = "it has bytes after its end";
         return error_.empty();
@@ -156,10 +120,6 @@ private:
         s.game_time = in_.f64();
         s.unscaled_time = in_.f64();
         s.frame = in_.u64();
-        s.time_scale = in_.f32();
-        s.max_delta = in_.f32();
-        s.max_step = in_.f32();
-        s.fixed_delta = in_.f32();
         s.fixed_owed = in_.f64();
         const std::uint32_t n = count(lim_.max_entries, "fingers");
         for (std::uint32_t i = 0; i < n && !bad(); ++i) {
@@ -172,8 +132,7 @@ private:
         s.held_keys = in_.varint();
         s.stick.x = in_.f32();
         s.stick.y = in_.f32();
-        if (!std::isfinite(s.game_time) || !std::isfinite(s.unscaled_time) || !std::isfinite(s.fixed_owed) ||
-            !(s.max_delta > 0) || !(s.fixed_delta > 0) || !(s.max_step >= 0) || !std::isfinite(s.time_scale))
+        if (!std::isfinite(s.game_time) || !std::isfinite(s.unscaled_time) || !std::isfinite(s.fixed_owed))
             fail("its clocks make no sense");
     }
 
@@ -202,58 +161,18 @@ private:
         }
     }
 
-    void read_frames(std::vector<float>& out) {
-        const std::uint32_t n = count(lim_.max_frames, "frames");
-        // Grown as read, never reserved from the count: a file that lies
-        // about it makes nothing big before it runs out.
-        if (bad()) return;
-        std::int64_t last_us = 0;
-        std::uint32_t last_bits = 0;
-        float last = 0;
-        double seconds = 0;
-        while (out.size() < n && !bad()) {
-            const std::uint64_t c = in_.varint();
-            std::uint64_t times = 1;
-            if ((c & 1) == 0) {
-                const std::uint64_t z = c >> 1;
-                last_us += static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
-                if (last_us < 1 || last_us > most_us) {
-                    fail("it has a frame length out of range");
-                    return;
-                }
-                last = frame_length_us(static_cast<std::uint32_t>(last_us));
-            } else if ((c & 3) == 3) {
-                const std::uint64_t z = c >> 2;
-                const std::int64_t bits = static_cast<std::int64_t>(last_bits) +
-                                          (static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1));
-                if (bits < 0 || bits > 0xffffffffLL) {
-                    fail("it has a frame length out of range");
-                    return;
-                }
-                last_bits = static_cast<std::uint32_t>(bits);
-                last = std::bit_cast<float>(last_bits);
-            } else {
-                times = c >> 2;
-                if (out.empty()) fail("it repeats a frame before the first");
-            }
-            if (times == 0 || times > n - out.size()) {
-                fail("its frames do not add up");
-                return;
-            }
-            if (!(last >= 0) || !std::isfinite(last)) {
-                fail("it has a frame length out of range");
-                return;
-            }
-            seconds += static_cast<double>(last) * static_cast<double>(times);
-            if (seconds > lim_.max_seconds) {
-                fail("it lasts longer than any run could");
-                return;
-            }
-            out.insert(out.end(), static_cast<std::size_t>(times), last);
+    void read_ticks(std::uint32_t& ticks) {
+        // A board's run is played in the game's ticks and nothing else.
+        if (std::bit_cast<std::uint32_t>(in_.f32()) != std::bit_cast<std::uint32_t>(game_tick) && !bad()) {
+            fail("its frames are not the game's ticks of 1/60 s");
+            return;
         }
+        ticks = count(lim_.max_frames, "ticks");
+        if (!bad() && static_cast<double>(ticks) * game_tick > lim_.max_seconds)
+            fail("it lasts longer than any run could");
     }
 
-    void read_events(std::vector<replay_event>& out, std::size_t frames) {
+    void read_events(std::vector<replay_event>& out, std::uint32_t ticks) {
         const std::uint32_t n = count(lim_.max_events, "events");
         if (!bad() && n > in_.left() / 2) fail("it is cut short or damaged");
         if (bad()) return;
@@ -262,8 +181,8 @@ private:
         std::uint64_t frame = 0;
         for (std::uint32_t i = 0; i < n && !bad(); ++i) {
             frame += in_.varint();
-            if (frame > frames) {
-                fail("it has input after its last frame");
+            if (frame > ticks) {
+                fail("it has input after its last tick");
                 return;
             }
             const std::uint8_t head = in_.u8();
@@ -303,8 +222,6 @@ private:
 
 } // namespace
 
-float frame_length_us(std::uint32_t us) { return static_cast<float>(static_cast<double>(us) / 1e6); }
-
 std::vector<std::uint8_t> encode_replay(const replay& r) {
     byte_writer out;
     for (std::uint8_t m : magic) out.u8(m);
@@ -320,10 +237,6 @@ std::vector<std::uint8_t> encode_replay(const replay& r) {
     out.f64(s.game_time);
     out.f64(s.unscaled_time);
     out.u64(s.frame);
-    out.f32(s.time_scale);
-    out.f32(s.max_delta);
-    out.f32(s.max_step);
-    out.f32(s.fixed_delta);
     out.f64(s.fixed_owed);
     out.varint(s.touches.size());
     for (const touch& t : s.touches) {
@@ -345,7 +258,8 @@ std::vector<std::uint8_t> encode_replay(const replay& r) {
     out.text(r.claim.final_scene);
     out.varint(r.claim.frames);
     out.u64(r.claim.state_hash);
-    write_frames(out, r.frames);
+    out.f32(game_tick);
+    out.varint(r.ticks);
     out.varint(r.events.size());
     event_context ctx;
     std::uint32_t frame = 0;
