@@ -1,6 +1,7 @@
 #include "server/http_server.hpp"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -11,9 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <limits>
+#include <cstring>
 #include <ctime>
+#include <iostream>
+#include <limits>
+#include <optional>
 
 namespace srv {
 namespace {
@@ -99,28 +108,70 @@ private:
     std::size_t taken_ = 0;
 };
 
+
+// Every value of a header, joined as one list.
+std::string joined(const http::request_header<>& head, std::string_view name) {
+    std::string out;
+    const auto [first, last] = head.equal_range(beast::string_view(name.data(), name.size()));
+    for (auto f = first; f != last; ++f) {
+        if (!out.empty()) out += ',';
+        out += std::string(f->value());
+    }
+    return out;
+}
+
+// The answer to a connection refused at once, written without waiting: a
+// client that reads it learns why; one that does not loses nothing more.
+void refuse(int fd, connection_refusal why) {
+    const bool full = why == connection_refusal::server_full;
+    const std::string body = full ? R"({"error":"the server has as many connections as it takes; try again shortly"})"
+                                  : R"({"error":"too many connections from this address"})";
+    const std::string text = std::string(full ? "HTTP/1.1 503 Service Unavailable" : "HTTP/1.1 429 Too Many Requests") +
+                             "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nRetry-After: 1"
+                             "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    [[maybe_unused]] const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+}
+
+bool out_of_descriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
 } // namespace
+
+std::size_t default_max_connections(std::size_t reserved) {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 1024;
+    const rlim_t limit = files.rlim_cur == RLIM_INFINITY ? rlim_t{1} << 20 : std::min<rlim_t>(files.rlim_cur, rlim_t{1} << 20);
+    return limit > reserved + 16 ? static_cast<std::size_t>(limit) - reserved : 16;
+}
 
 struct http_server::connection {
     explicit connection(tcp::socket s) : stream(std::move(s)) {}
     beast::tcp_stream stream;
-    std::string remote;
+    asio::ip::address peer;
+    std::string remote;  // the peer's address as text
     std::uint64_t id = 0;
     bool idle = true;  // touched only on the connection's strand
 };
 
 http_server::http_server(asio::io_context& io, leaderboard_api& api, metrics& stats, http_options options,
                          std::ostream* log)
-    : io_(io), api_(api), stats_(stats), options_(std::move(options)), log_(log), acceptor_(asio::make_strand(io)) {}
+    : io_(io), api_(api), stats_(stats), options_(std::move(options)), log_(log), acceptor_(asio::make_strand(io)),
+      max_connections_(options_.max_connections ? options_.max_connections : default_max_connections(64)) {
+    stats_.set_connection_gauges([this] { return open_connections(); }, [this] { return accepts_paused(); });
+}
 
 http_server::~http_server() = default;
 
 void http_server::start() {
     const tcp::endpoint at(asio::ip::make_address(options_.listen), options_.port);
-    acceptor_.open(at.protocol());
+    // Opened close-on-exec, so that no child of the server keeps the port.
+    const int fd = ::socket(at.protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category(), "socket");
+    acceptor_.assign(at.protocol(), fd);
     acceptor_.set_option(asio::socket_base::reuse_address(true));
     acceptor_.bind(at);
     acceptor_.listen(asio::socket_base::max_listen_connections);
+    acceptor_.non_blocking(true);
     port_ = acceptor_.local_endpoint().port();
     asio::co_spawn(acceptor_.get_executor(), accept_loop(), asio::detached);
 }
@@ -139,27 +190,116 @@ void http_server::stop() {
     }
 }
 
+void http_server::close_all() {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, c] : open_) {
+        asio::post(c->stream.get_executor(), [c] {
+            beast::error_code ignored;
+            c->stream.socket().close(ignored);
+        });
+    }
+}
+
+std::size_t http_server::open_connections() const {
+    std::lock_guard lock(mutex_);
+    return open_.size();
+}
+
 asio::awaitable<void> http_server::accept_loop() {
+    asio::steady_timer pause(acceptor_.get_executor());
     while (!stopping_) {
         beast::error_code ec;
-        tcp::socket socket = co_await acceptor_.async_accept(asio::make_strand(io_),
-                                                             asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            if (stopping_ || ec == asio::error::operation_aborted) break;
-            continue;  // a connection that failed while being accepted
+        co_await acceptor_.async_wait(tcp::acceptor::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+        if (stopping_ || ec == asio::error::operation_aborted) break;
+        // accept4 rather than Asio's accept: the socket is close-on-exec
+        // from its first moment, and running out of descriptors is seen.
+        for (int taken = 0; taken < 64 && !stopping_; ++taken) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            const int fd = ::accept4(acceptor_.native_handle(), reinterpret_cast<sockaddr*>(&address), &length,
+                                     SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) {
+                if (paused_.exchange(false) && log_) {
+                    std::lock_guard lock(log_mutex_);
+                    *log_ << utc_now() << " accepting connections again\n" << std::flush;
+                }
+                tcp::endpoint peer;
+                std::memcpy(peer.data(), &address, std::min<std::size_t>(length, peer.capacity()));
+                peer.resize(std::min<std::size_t>(length, peer.capacity()));
+                admit(fd, peer);
+                continue;
+            }
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
+            if (out_of_descriptors(error)) {
+                // The waiting connection stays in the backlog: taking it again
+                // at once would spin. Paused, it waits for a descriptor to free.
+                stats_.record_accept_pause();
+                if (!paused_.exchange(true) && log_) {
+                    std::lock_guard lock(log_mutex_);
+                    *log_ << utc_now() << " out of file descriptors (" << std::strerror(error)
+                          << "): accepting paused, tried again every 100 ms\n"
+                          << std::flush;
+                }
+                pause.expires_after(std::chrono::milliseconds(100));
+                co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            }
+            break;  // nothing more waiting, or paused
         }
-        auto c = std::make_shared<connection>(std::move(socket));
-        beast::error_code peer_error;
-        const auto peer = c->stream.socket().remote_endpoint(peer_error);
-        c->remote = peer_error ? "unknown" : peer.address().to_string();
-        {
-            std::lock_guard lock(mutex_);
-            if (open_.size() >= options_.max_connections) continue;  // closed as `c` goes
+    }
+}
+
+void http_server::admit(int fd, const tcp::endpoint& peer) {
+    tcp::socket socket(asio::make_strand(io_));
+    beast::error_code ec;
+    socket.assign(peer.protocol(), fd, ec);
+    if (ec) {
+        ::close(fd);
+        return;
+    }
+    auto c = std::make_shared<connection>(std::move(socket));
+    c->peer = plain_address(peer.address());
+    c->remote = c->peer.to_string();
+    const bool proxy = options_.proxies.trusts(c->peer);
+    std::optional<connection_refusal> refused;
+    {
+        std::lock_guard lock(mutex_);
+        const auto mine = per_address_.find(c->remote);
+        if (open_.size() >= max_connections_) refused = connection_refusal::server_full;
+        else if (!proxy && mine != per_address_.end() && mine->second >= options_.max_connections_per_address)
+            refused = connection_refusal::address_full;
+        if (!refused) {
             c->id = next_id_++;
             open_.emplace(c->id, c);
+            ++per_address_[c->remote];
         }
-        asio::co_spawn(c->stream.get_executor(), serve(c), asio::detached);
     }
+    if (refused) {
+        stats_.record_connection_refused(*refused);
+        refuse(c->stream.socket().native_handle(), *refused);
+        return;  // closed as `c` goes
+    }
+    asio::co_spawn(c->stream.get_executor(), serve(c), asio::detached);
+}
+
+void http_server::forget(const connection& c) {
+    std::lock_guard lock(mutex_);
+    open_.erase(c.id);
+    const auto mine = per_address_.find(c.remote);
+    if (mine != per_address_.end() && --mine->second == 0) per_address_.erase(mine);
+}
+
+// While a replay is checked nothing else is read from its connection: a
+// hang-up (end of stream or reset) seen meanwhile stops the check.
+void http_server::watch_for_hangup(const std::shared_ptr<connection>& c,
+                                   const std::shared_ptr<std::atomic<bool>>& gone) {
+    c->stream.socket().async_wait(tcp::socket::wait_read, [c, gone](const beast::error_code& ec) {
+        if (ec) return;  // the answer came first
+        char byte;
+        const ssize_t n = ::recv(c->stream.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) gone->store(true);
+        // Bytes of a next request wait for their turn.
+    });
 }
 
 asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
@@ -168,12 +308,21 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
         c->idle = true;
         if (stopping_) break;
         beast::error_code ec;
+        if (buffer.size() == 0) {
+            // Idle until the next request's first byte.
+            c->stream.expires_after(options_.idle_timeout);
+            const std::size_t n = co_await c->stream.async_read_some(buffer.prepare(4096),
+                                                                     asio::redirect_error(asio::use_awaitable, ec));
+            buffer.commit(n);
+            if (ec) break;  // closed, reset or idle too long
+        }
+        c->idle = false;
+        const auto arrived = std::chrono::steady_clock::now();
         http::request_parser<http::empty_body> head;
         head.header_limit(static_cast<std::uint32_t>(options_.max_header_bytes));
         head.body_limit(std::numeric_limits<std::uint64_t>::max());  // the route's limit comes next
-        c->stream.expires_after(options_.request_timeout);
+        c->stream.expires_at(std::min(arrived + options_.header_timeout, arrived + options_.request_timeout));
         co_await http::async_read_header(c->stream, buffer, head, asio::redirect_error(asio::use_awaitable, ec));
-        c->idle = false;
         const auto started = std::chrono::steady_clock::now();
         api_request req;
         api_response res;
@@ -194,7 +343,10 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
             req.method = std::string(head.get().method_string());
             req.target = std::string(head.get().target());
             req.authorization = std::string(head.get()[http::field::authorization]);
-            req.remote = c->remote;
+            req.remote = options_.proxies.empty()
+                             ? c->remote
+                             : options_.proxies.client_address(c->peer, joined(head.get(), "X-Forwarded-For"),
+                                                               joined(head.get(), "Forwarded"));
             origin = std::string(head.get()[http::field::origin]);
             preflight = req.method == "OPTIONS" && !origin.empty() &&
                         head.get().find(http::field::access_control_request_method) != head.get().end();
@@ -212,8 +364,10 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
                 http::response<http::empty_body> go_on{http::status::continue_, 11};
                 co_await http::async_write(c->stream, go_on, asio::redirect_error(asio::use_awaitable, ec));
             }
-            if (!ec && !busy && !full.is_done())
+            if (!ec && !busy && !full.is_done()) {
+                c->stream.expires_at(arrived + options_.request_timeout);
                 co_await http::async_read(c->stream, buffer, full, asio::redirect_error(asio::use_awaitable, ec));
+            }
             if (busy) {
                 res = transport_error(503, "the server is busy; try again shortly");
                 res.retry_after = 1;
@@ -228,10 +382,21 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
                 keep_alive = full.get().keep_alive();
                 body_read = true;
                 req.body = std::move(full.get().body());
-                if (preflight) res = preflight_answer(options_.cors.allows(origin));
-                else res = co_await api_.handle(std::move(req));
+                const std::string client = req.remote;
+                if (preflight) {
+                    res = preflight_answer(options_.cors.allows(origin));
+                } else if (api_.checks_replay(req.method, req.target)) {
+                    req.gone = std::make_shared<std::atomic<bool>>(false);
+                    watch_for_hangup(c, req.gone);
+                    res = co_await api_.handle(std::move(req));
+                    beast::error_code ignored;
+                    c->stream.socket().cancel(ignored);
+                } else {
+                    res = co_await api_.handle(std::move(req));
+                }
                 req.method = std::string(full.get().method_string());
                 req.target = std::string(full.get().target());
+                req.remote = client;
             }
         }
         keep_alive = keep_alive && !stopping_;
@@ -250,6 +415,12 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
         out.body() = std::move(res.body);
         out.keep_alive(keep_alive);
         out.prepare_payload();
+        if (req.method == "HEAD") {
+            // The length the GET would have, and no body.
+            const std::size_t length = out.body().size();
+            out.body().clear();
+            out.content_length(length);
+        }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         stats_.record_request(res.which, res.status, seconds);
         log_line(*c, req, res, seconds);
@@ -264,8 +435,7 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
     beast::error_code ignored;
     c->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     c->stream.socket().close(ignored);
-    std::lock_guard lock(mutex_);
-    open_.erase(c->id);
+    forget(*c);
 }
 
 // After an answer that ends the connection, the client may still be
@@ -287,10 +457,12 @@ void http_server::log_line(const connection& c, const api_request& req, const ap
     if (!log_) return;
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.3fms", seconds * 1000);
-    // Never the authorization header, never a body: no token reaches the log.
-    std::string line = utc_now() + " " + c.remote + " " + (req.method.empty() ? "-" : loggable(req.method)) + " " +
-                       (req.target.empty() ? "-" : loggable(req.target)) + " " + std::to_string(res.status) + " " +
-                       timing;
+    // Never the authorization header, a body or the query string: no token
+    // reaches the log, even one a client put in a URL.
+    const std::string_view path = std::string_view(req.target).substr(0, req.target.find('?'));
+    const std::string client = req.remote.empty() || req.remote == c.remote ? c.remote : req.remote + " via " + c.remote;
+    std::string line = utc_now() + " " + client + " " + (req.method.empty() ? "-" : loggable(req.method)) + " " +
+                       (path.empty() ? "-" : loggable(path)) + " " + std::to_string(res.status) + " " + timing;
     if (!res.player_id.empty()) line += " player=" + res.player_id;
     line += '\n';
     std::lock_guard lock(log_mutex_);

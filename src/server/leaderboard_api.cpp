@@ -152,6 +152,15 @@ std::string refusal_text(const verification& v) {
     }
 }
 
+refusal refusal_of(replay_verdict v) {
+    switch (v) {
+    case replay_verdict::mismatch: return refusal::mismatch;
+    case replay_verdict::foreign_version: return refusal::foreign_version;
+    case replay_verdict::over_limit: return refusal::over_limit;
+    default: return refusal::malformed;
+    }
+}
+
 } // namespace
 
 leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats,
@@ -159,11 +168,15 @@ leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& po
     : store_(store), pool_(pool), stats_(stats), limits_(limits),
       per_address_(limits.address_rate, limits.address_burst),
       sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
-      per_player_(limits.player_rate, limits.player_burst), board_(limits.board_cache_time) {}
+      per_player_(limits.player_rate, limits.player_burst), budget_(limits.check_budget, pool.limits().max_cpu_seconds),
+      board_(limits.board_cache_time), storage_trouble_(&std::cerr, "storage") {}
 
 std::size_t leaderboard_api::body_limit(std::string_view method, std::string_view target) const {
-    const matched m = match(path_of(target));
-    return m.which == route::post_score && method == "POST" ? limits_.max_replay_bytes : limits_.max_json_bytes;
+    return checks_replay(method, target) ? limits_.max_replay_bytes : limits_.max_json_bytes;
+}
+
+bool leaderboard_api::checks_replay(std::string_view method, std::string_view target) const {
+    return method == "POST" && match(path_of(target)).which == route::post_score;
 }
 
 std::optional<std::string> leaderboard_api::player_of(const api_request& request) {
@@ -176,18 +189,20 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
     const matched m = match(path_of(request.target));
     api_response r;
     try {
+        // HEAD is GET without the body, which the transport leaves out.
+        const bool head_of_get = request.method == "HEAD" && m.allowed == "GET";
         if (m.which == route::unknown) {
             r = error(404, "no such resource");
-        } else if (request.method != m.allowed) {
+        } else if (request.method != m.allowed && !head_of_get) {
             r = error(405, "method not allowed");
-            r.allow = m.allowed;
+            r.allow = m.allowed == "GET" ? "GET, HEAD" : std::string(m.allowed);
+        } else if (!per_address_.allow(request.remote)) {
+            r = busy(429, "too many requests from this address", per_address_.retry_after(request.remote));
         } else if (m.which == route::healthz) {
             r = healthz();
         } else if (m.which == route::metrics) {
             r.content_type = "text/plain; version=0.0.4";
             r.body = stats_.prometheus_text();
-        } else if (!per_address_.allow(request.remote)) {
-            r = busy(429, "too many requests from this address", per_address_.retry_after(request.remote));
         } else if (m.which == route::sign_in) {
             r = sign_in(request);
         } else if (m.which == route::top) {
@@ -218,8 +233,9 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             }
             r.player_id = *player;
         }
+        if (m.which != route::unknown && m.which != route::metrics && r.status != 503) storage_trouble_.ended();
     } catch (const store_error& e) {
-        std::cerr << "storage error: " << e.what() << '\n';
+        storage_trouble_.happened(e.what());
         r = busy(503, "storage unavailable", 1);
     }
     r.which = m.which;
@@ -227,7 +243,10 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
 }
 
 api_response leaderboard_api::healthz() {
-    if (!store_.healthy()) return error(503, "storage unavailable");
+    if (!store_.healthy()) {
+        storage_trouble_.happened("the health probe could not write to the database");
+        return error(503, "storage unavailable");
+    }
     return answer(200, {{"status", "ok"}});
 }
 
@@ -308,24 +327,26 @@ api_response leaderboard_api::replay(std::string_view player_id) {
     return r;
 }
 
-asio::awaitable<std::optional<verification>> leaderboard_api::checked(std::string replay) {
+asio::awaitable<leaderboard_api::check_outcome> leaderboard_api::checked(const api_request& request) {
     auto ex = co_await asio::this_coro::executor;
-    auto bytes = std::make_shared<const std::string>(std::move(replay));
+    auto bytes = std::make_shared<const std::string>(request.body);
+    const std::string client = request.remote;
+    const auto stop = request.gone;
     // A named initiation: g++ 12 mishandles lambda temporaries inside co_await.
-    auto initiation = [this, ex, bytes](auto handler) {
+    auto initiation = [this, ex, bytes, client, stop](auto handler) {
         auto waiting = std::make_shared<decltype(handler)>(std::move(handler));
         // Keeps the event loop running (and shutdown waiting) while a worker checks.
         auto tracked = asio::prefer(ex, asio::execution::outstanding_work.tracked);
-        const bool queued = pool_.submit(bytes, [waiting, tracked](verification v) {
+        const auto as = pool_.submit(bytes, client, stop, [waiting, tracked](verification v) {
             asio::post(tracked, [waiting, v = std::move(v)]() mutable {
-                (*waiting)(std::optional<verification>(std::move(v)));
+                (*waiting)(check_outcome{verification_pool::queued_as::waiting, std::move(v)});
             });
         });
-        if (!queued) asio::post(ex, [waiting]() mutable { (*waiting)(std::optional<verification>()); });
+        if (as != verification_pool::queued_as::waiting)
+            asio::post(ex, [waiting, as]() mutable { (*waiting)(check_outcome{as, {}}); });
     };
-    std::optional<verification> result =
-        co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(std::optional<verification>)>(
-            initiation, asio::use_awaitable);
+    check_outcome result = co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(check_outcome)>(
+        initiation, asio::use_awaitable);
     co_return result;
 }
 
@@ -335,17 +356,46 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     const std::string digest = run_digest(request.body, limits_.max_replay_bytes);
     if (store_.replay_posted(digest)) co_return error(409, "this replay was already posted");
     // Refused once, refused for good: the same file costs no second check.
-    if (const auto before = store_.rejection_of(digest)) co_return error(422, *before);
+    if (const auto before = store_.rejection_of(digest)) {
+        stats_.record_refusal(refusal::remembered);
+        co_return error(422, *before);
+    }
+    const auto admission = budget_.admit(player, request.remote);
+    if (!admission.admitted) {
+        stats_.record_refusal(refusal::over_budget);
+        co_return busy(429, "this player or address has used up its time for replay checks; try again later",
+                       admission.retry_after);
+    }
 
     const auto started = std::chrono::steady_clock::now();
-    const auto result = co_await checked(request.body);
-    if (!result) co_return busy(503, "the replay checker is busy; try again shortly", 2);
-    const verification& v = *result;
-    if (v.verdict == replay_verdict::unavailable) co_return busy(503, "verification unavailable", 60);
+    const check_outcome outcome = co_await checked(request);
+    const verification& v = outcome.v;
+    budget_.settle(*admission.admitted, v.cpu_seconds);
+    if (outcome.as == verification_pool::queued_as::queue_full) {
+        stats_.record_refusal(refusal::queue_full);
+        co_return busy(503, "the replay checker is busy; try again shortly", 2);
+    }
+    if (outcome.as == verification_pool::queued_as::client_full) {
+        stats_.record_refusal(refusal::client_queue_full);
+        co_return busy(429, "too many replays from this address are waiting to be checked", 2);
+    }
+    switch (v.verdict) {
+    case replay_verdict::unavailable:
+        stats_.record_refusal(refusal::unavailable);
+        co_return busy(503, "verification unavailable", 60);
+    case replay_verdict::timed_out:
+        stats_.record_refusal(refusal::timed_out);
+        co_return busy(503, "the replay checker is overloaded; try again shortly", 5);
+    case replay_verdict::cancelled:
+        stats_.record_refusal(request.gone && request.gone->load() ? refusal::client_gone : refusal::stopping);
+        co_return busy(503, "the server is stopping; try again shortly", 2);
+    default: break;
+    }
     stats_.record_verification(v.verdict == replay_verdict::verified,
                                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (v.verdict != replay_verdict::verified) {
         const std::string why = refusal_text(v);
+        stats_.record_refusal(refusal_of(v.verdict));
         // Another game version may verify on a server of that version, so
         // that refusal is not kept.
         if (v.verdict != replay_verdict::foreign_version) store_.remember_rejection(digest, why, now_us());

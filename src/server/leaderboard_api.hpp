@@ -13,6 +13,8 @@
 //   GET  /v1/replays/PLAYER_ID                the replay of that player's entry
 //   GET  /healthz, GET /metrics
 #include "server/board_cache.hpp"
+#include "server/check_budget.hpp"
+#include "server/incident_log.hpp"
 #include "server/leaderboard_store.hpp"
 #include "server/metrics.hpp"
 #include "server/rate_limiter.hpp"
@@ -23,6 +25,8 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +38,9 @@ struct api_request {
     std::string target;         // path and query
     std::string authorization;  // the header as sent
     std::string body;
-    std::string remote;         // the peer's address, for rate limits
+    std::string remote;         // the client's address, for rate limits
+    // Set by the transport when the client hangs up before its answer.
+    std::shared_ptr<std::atomic<bool>> gone{};
 };
 
 struct api_response {
@@ -54,6 +60,7 @@ struct api_limits {
     double address_rate = 100, address_burst = 200;  // every request, per address
     double sign_in_rate = 0.5, sign_in_burst = 20;   // new players, per address
     double player_rate = 1, player_burst = 10;       // names and scores, per player
+    budget_limits check_budget;                      // CPU time for replay checks
     std::chrono::milliseconds board_cache_time{1000};  // how long the best hundred stay in memory
 };
 
@@ -65,10 +72,16 @@ public:
 
     // The largest body the transport should read for this request line.
     std::size_t body_limit(std::string_view method, std::string_view target) const;
+    // True for a post whose answer waits for a replay check.
+    bool checks_replay(std::string_view method, std::string_view target) const;
 
 private:
     boost::asio::awaitable<api_response> post_score(const api_request& request, const std::string& player);
-    boost::asio::awaitable<std::optional<verification>> checked(std::string replay);
+    struct check_outcome {
+        verification_pool::queued_as as = verification_pool::queued_as::waiting;
+        verification v;  // when it was queued
+    };
+    boost::asio::awaitable<check_outcome> checked(const api_request& request);
     api_response sign_in(const api_request& request);
     api_response set_name(const api_request& request, const std::string& player);
     api_response rotate_token(const api_request& request, const std::string& player);
@@ -84,7 +97,9 @@ private:
     metrics& stats_;
     const api_limits limits_;
     rate_limiter per_address_, sign_ins_, per_player_;
+    check_budget budget_;
     board_cache board_;
+    incident_log storage_trouble_;
 };
 
 } // namespace srv

@@ -2,7 +2,11 @@
 
 #include <boost/asio/signal_set.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 namespace srv {
@@ -16,6 +20,10 @@ const server_options& with_defaults(server_options& o) {
     if (o.threads <= 0) o.threads = o.database_url.empty() ? default_threads() : 32;
     if (o.verify_workers <= 0) o.verify_workers = std::max(1, cores() - 1);
     if (o.verify_queue <= 0) o.verify_queue = 4 * o.verify_workers;
+    // Each request thread's database connection (SQLite: three files), each
+    // checker's two pipes, and a margin for the rest.
+    if (o.http.max_connections == 0)
+        o.http.max_connections = default_max_connections(static_cast<std::size_t>(64 + 3 * o.threads + 4 * o.verify_workers));
     return o;
 }
 
@@ -33,6 +41,7 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
                                        std::ostream* log)
     : options_(options),
       io_(with_defaults(options_).threads),
+      stats_(options_.replay.max_wall_seconds),
       store_(opened(options_)),
       pool_(verifier, options_.replay, options_.verify_workers, options_.verify_queue),
       api_(*store_, pool_, stats_, options_.limits),
@@ -44,14 +53,32 @@ leaderboard_server::~leaderboard_server() { stop_and_wait(); }
 
 void leaderboard_server::start() {
     http_.start();
-    for (int i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { io_.run(); });
+    threads_running_ = options_.threads;
+    for (int i = 0; i < options_.threads; ++i)
+        threads_.emplace_back([this] {
+            io_.run();
+            std::lock_guard lock(threads_mutex_);
+            --threads_running_;
+            thread_ended_.notify_all();
+        });
 }
 
 void leaderboard_server::stop_and_wait() {
     if (stopped_) return;
     stopped_ = true;
     http_.stop();
+    pool_.stop_waiting();
     // run() returns once every connection has been answered and closed.
+    const auto all_ended = [&] { return threads_running_ == 0; };
+    std::unique_lock lock(threads_mutex_);
+    if (!thread_ended_.wait_for(lock, options_.stop_timeout, all_ended)) {
+        // Past the deadline: checks stop, connections close, and what is
+        // still running after a moment more is left unanswered.
+        pool_.stop_running();
+        http_.close_all();
+        if (!thread_ended_.wait_for(lock, std::chrono::seconds(1), all_ended)) io_.stop();
+    }
+    lock.unlock();
     for (auto& t : threads_) t.join();
     threads_.clear();
 }
@@ -59,8 +86,24 @@ void leaderboard_server::stop_and_wait() {
 void leaderboard_server::run_until_signal() {
     boost::asio::io_context signals_io;
     boost::asio::signal_set signals(signals_io, SIGTERM, SIGINT);
-    signals.async_wait([](const boost::system::error_code&, int) {});
+    std::thread stopper;
+    std::function<void(const boost::system::error_code&, int)> on_signal = [&](const boost::system::error_code& ec,
+                                                                              int) {
+        if (ec) return;
+        if (stopper.joinable()) {
+            constexpr char line[] = "parsec-patrol-server: second signal, exiting at once\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
+            std::_Exit(1);
+        }
+        stopper = std::thread([&] {
+            stop_and_wait();
+            signals_io.stop();
+        });
+        signals.async_wait(on_signal);
+    };
+    signals.async_wait(on_signal);
     signals_io.run();
+    if (stopper.joinable()) stopper.join();
     stop_and_wait();
 }
 

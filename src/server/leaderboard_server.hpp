@@ -11,7 +11,9 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -27,9 +29,12 @@ public:
 
     void start();
     unsigned short port() const { return http_.port(); }
-    // Stops accepting, answers what is in flight, then returns.
+    // Stops accepting, answers 503 to the posts still waiting for a check,
+    // gives the requests in flight until the stop deadline to be answered,
+    // then closes what is left and returns.
     void stop_and_wait();
-    // Blocks until SIGTERM or SIGINT, then stops as above.
+    // Blocks until SIGTERM or SIGINT, then stops as above; a second signal
+    // ends the process at once.
     void run_until_signal();
 
     metrics& stats() { return stats_; }
@@ -44,6 +49,9 @@ private:
     leaderboard_api api_;
     http_server http_;
     std::vector<std::thread> threads_;
+    std::mutex threads_mutex_;
+    std::condition_variable thread_ended_;
+    int threads_running_ = 0;
     bool stopped_ = false;
 };
 

@@ -20,9 +20,7 @@ void rate_limiter::forget_full(clock::time_point now) {
     }
 }
 
-bool rate_limiter::allow(const std::string& key, clock::time_point now) {
-    if (rate_ <= 0) return true;
-    std::lock_guard lock(mutex_);
+rate_limiter::bucket* rate_limiter::refilled(const std::string& key, clock::time_point now) {
     auto it = buckets_.find(key);
     if (it == buckets_.end()) {
         // A sweep walks the whole table, so at most one a second.
@@ -30,24 +28,55 @@ bool rate_limiter::allow(const std::string& key, clock::time_point now) {
             last_sweep_ = now;
             forget_full(now);
         }
-        if (buckets_.size() >= max_keys_) return false;
+        if (buckets_.size() >= max_keys_) return nullptr;
         it = buckets_.emplace(key, bucket{burst_, now}).first;
     }
     bucket& b = it->second;
     b.tokens = level(b, now);
     b.at = std::max(b.at, now);
-    if (b.tokens < 1) return false;
-    b.tokens -= 1;
+    return &b;
+}
+
+bool rate_limiter::allow(const std::string& key, clock::time_point now) {
+    if (rate_ <= 0) return true;
+    std::lock_guard lock(mutex_);
+    bucket* b = refilled(key, now);
+    if (!b || b->tokens < 1) return false;
+    b->tokens -= 1;
     return true;
 }
 
-int rate_limiter::retry_after(const std::string& key, clock::time_point now) const {
+bool rate_limiter::take(const std::string& key, double amount, clock::time_point now) {
+    if (rate_ <= 0) return true;
+    std::lock_guard lock(mutex_);
+    bucket* b = refilled(key, now);
+    if (!b || b->tokens <= 0) return false;
+    b->tokens -= amount;
+    return true;
+}
+
+void rate_limiter::give_back(const std::string& key, double amount, clock::time_point now) {
+    if (rate_ <= 0) return;
+    std::lock_guard lock(mutex_);
+    if (bucket* b = refilled(key, now)) b->tokens = std::min(burst_, b->tokens + amount);
+}
+
+int rate_limiter::seconds_until(const std::string& key, double needed, clock::time_point now) const {
     if (rate_ <= 0) return 1;
     std::lock_guard lock(mutex_);
     const auto it = buckets_.find(key);
     if (it == buckets_.end()) return 1;
-    const double missing = 1 - level(it->second, now);
+    const double missing = needed - level(it->second, now);
     return std::max(1, static_cast<int>(std::ceil(missing / rate_)));
+}
+
+int rate_limiter::retry_after(const std::string& key, clock::time_point now) const {
+    return seconds_until(key, 1, now);
+}
+
+int rate_limiter::retry_after_spent(const std::string& key, clock::time_point now) const {
+    // Just above empty: a budget admits as soon as anything is left.
+    return seconds_until(key, 1e-6, now);
 }
 
 std::size_t rate_limiter::tracked() const {

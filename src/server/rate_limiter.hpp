@@ -25,6 +25,14 @@ public:
     int retry_after(const std::string& key, clock::time_point now) const;
     int retry_after(const std::string& key) const { return retry_after(key, clock::now()); }
 
+    // As a budget of something measured (CPU seconds): takes `amount` while
+    // anything is left, the bucket going below zero if need be; false when
+    // nothing is left. give_back() returns what was taken and not used.
+    bool take(const std::string& key, double amount, clock::time_point now);
+    void give_back(const std::string& key, double amount, clock::time_point now);
+    // Seconds until `key` has something left again; at least 1.
+    int retry_after_spent(const std::string& key, clock::time_point now) const;
+
     std::size_t tracked() const;
 
 private:
@@ -34,6 +42,9 @@ private:
     };
     double level(const bucket& b, clock::time_point now) const;
     void forget_full(clock::time_point now);
+    // The bucket of `key`, refilled to `now`; null when the table is full.
+    bucket* refilled(const std::string& key, clock::time_point now);
+    int seconds_until(const std::string& key, double needed, clock::time_point now) const;
 
     const double rate_;
     const double burst_;

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -29,18 +33,31 @@ void close_quietly(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+enum class exchange_end { answered, stopped, late };
+
 // Writes all of `bytes` to `in` while reading what comes from `out`, so
-// that neither side can stall the other; `out` is read to its end.
-std::string exchange(int in, int out, std::string_view bytes) {
+// that neither side can stall the other; `out` is read to its end, unless
+// `stop` is set or `deadline` passes first.
+std::string exchange(int in, int out, std::string_view bytes, const std::atomic<bool>& stop,
+                     std::chrono::steady_clock::time_point deadline, exchange_end& end) {
     std::string answer;
     std::size_t written = 0;
+    end = exchange_end::answered;
     if (bytes.empty()) {
         close_quietly(in);
         in = -1;
     }
     for (;;) {
+        if (stop.load()) {
+            end = exchange_end::stopped;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            end = exchange_end::late;
+            break;
+        }
         pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
-        const int n = ::poll(fds, in >= 0 ? 2 : 1, -1);
+        const int n = ::poll(fds, in >= 0 ? 2 : 1, 50);  // a stop is seen within 50 ms
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) break;
         if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
@@ -60,6 +77,24 @@ std::string exchange(int in, int out, std::string_view bytes) {
     }
     close_quietly(in);
     return answer;
+}
+
+double cpu_seconds_of(const rusage& use) {
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+verification verdict_of(int status, const std::string& answer, exchange_end end) {
+    if (end == exchange_end::stopped) return {replay_verdict::cancelled, 0, "the check was stopped"};
+    if (end == exchange_end::late) return {replay_verdict::timed_out, 0, "the check took too long; try again later"};
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return {replay_verdict::over_limit, 0, "the replay took more CPU time than allowed"};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            return {replay_verdict::unavailable, 0, "cannot start the replay checker"};
+        return {replay_verdict::malformed, 0, "the replay made the checker fail"};
+    }
+    return parse_verdict_line(answer);
 }
 
 } // namespace
@@ -128,6 +163,15 @@ child_process_verifier::child_process_verifier(std::string program, std::vector<
     : program_(std::move(program)), arguments_(std::move(arguments)), max_memory_(max_memory_bytes) {}
 
 verification child_process_verifier::verify(std::string_view replay, const replay_limits& limits) const {
+    const std::atomic<bool> never{false};
+    return verify_until(replay, limits, never);
+}
+
+verification child_process_verifier::verify_until(std::string_view replay, const replay_limits& limits,
+                                                  const std::atomic<bool>& stop) const {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(0.1, limits.max_wall_seconds)));
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a copy of a threaded process.
     std::vector<char*> argv{const_cast<char*>(program_.c_str())};
@@ -144,12 +188,23 @@ verification child_process_verifier::verify(std::string_view replay, const repla
         close_quietly(to_child[1]);
         return {replay_verdict::unavailable, 0, "no pipe"};
     }
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    const int last_fd = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 20));
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(to_child[0], STDIN_FILENO);
         ::dup2(from_child[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0) ::dup2(null, STDERR_FILENO);
+        // Nothing of the server's (its listening socket, connections,
+        // database files) lives on in a check, whatever another thread
+        // opened while this one forked; and the check ends with the server.
+        if (::close_range(3, ~0U, 0) != 0)
+            for (int fd = 3; fd < last_fd; ++fd) ::close(fd);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
         ::setrlimit(RLIMIT_CPU, &cpu_limit);
 #if !defined(__SANITIZE_ADDRESS__)
         // (AddressSanitizer maps terabytes of shadow address space, which no
@@ -166,19 +221,17 @@ verification child_process_verifier::verify(std::string_view replay, const repla
         close_quietly(from_child[0]);
         return {replay_verdict::unavailable, 0, "cannot start the replay checker"};
     }
-    const std::string answer = exchange(to_child[1], from_child[0], replay);
+    exchange_end end = exchange_end::answered;
+    const std::string answer = exchange(to_child[1], from_child[0], replay, stop, deadline, end);
+    if (end != exchange_end::answered) ::kill(pid, SIGKILL);
     close_quietly(from_child[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage use{};
+    while (::wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-        return {replay_verdict::over_limit, 0, "the replay took more CPU time than allowed"};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) {
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            return {replay_verdict::unavailable, 0, "cannot start the replay checker"};
-        return {replay_verdict::malformed, 0, "the replay made the checker fail"};
-    }
-    return parse_verdict_line(answer);
+    verification v = verdict_of(status, answer, end);
+    v.cpu_seconds = cpu_seconds_of(use);
+    return v;
 }
 
 } // namespace srv

@@ -28,8 +28,12 @@ public:
     child_process_verifier(std::string program, std::vector<std::string> arguments,
                            std::size_t max_memory_bytes = std::size_t{1} << 30);
     verification verify(std::string_view replay, const replay_limits& limits) const override;
+    // Kills the child when `stop` is set or the wall-clock limit passes.
+    verification verify_until(std::string_view replay, const replay_limits& limits,
+                              const std::atomic<bool>& stop) const override;
 
 private:
+
     std::string program_;
     std::vector<std::string> arguments_;
     std::size_t max_memory_;

@@ -21,6 +21,13 @@ bool to_int(const std::string& text, Int& out, long long min, long long max) {
     return true;
 }
 
+bool to_seconds(const std::string& text, std::chrono::seconds& out) {
+    int s = 0;
+    if (!to_int(text, s, 1, 3600)) return false;
+    out = std::chrono::seconds(s);
+    return true;
+}
+
 } // namespace
 
 const char* server_usage() {
@@ -36,10 +43,26 @@ const char* server_usage() {
            "  --verify-queue N        replays that may wait for a worker (default 4 per worker)\n"
            "  --max-replay-bytes N    largest replay accepted (default 2097152)\n"
            "  --replay-seconds S      longest run a replay may hold, in game seconds (default 10800)\n"
-           "  --replay-cpu-seconds S  CPU time one replay may take (default 30)\n"
-           "  --request-timeout S     time a request may take to arrive (default 20)\n"
-           "  --max-connections N     open connections at most (default 4096)\n"
+           "  --replay-cpu-seconds S  CPU time one check may take (default 5; a whole campaign\n"
+           "                          takes about 0.65); a replay past it is refused\n"
+           "  --replay-wall-seconds S time one check may take once started (default 15); past it\n"
+           "                          the post gets 503 and may be tried again\n"
+           "  --check-budget-player S CPU seconds of checks a player may use an hour (default 60;\n"
+           "                          0 for no budget); past it posts get 429 with Retry-After\n"
+           "  --check-budget-address S  the same per client address (default 300)\n"
+           "  --idle-timeout S        time a kept-alive connection may wait for its next request\n"
+           "                          (default 30)\n"
+           "  --header-timeout S      time a request's header may take from its first byte (default 10)\n"
+           "  --request-timeout S     time a whole request may take from its first byte (default 20)\n"
+           "  --max-connections N     open connections at most (default: what the descriptor\n"
+           "                          limit leaves after the server's own files)\n"
+           "  --max-connections-per-address N  open connections from one address (default 64;\n"
+           "                          trusted proxies have no such cap)\n"
            "  --max-body-mib N        request bodies held in memory at once, in MiB (default 256)\n"
+           "  --stop-timeout S        on SIGTERM, how long requests in flight have to finish\n"
+           "                          (default 10); a second signal exits at once\n"
+           "  --trusted-proxy CIDR    a reverse proxy (10.0.0.0/8, ::1, ...) whose X-Forwarded-For\n"
+           "                          or Forwarded names the client; repeatable\n"
            "  --address-rate R        requests a second per address, 0 for no limit (default 100)\n"
            "  --sign-in-rate R        sign-ins a second per address, 0 for no limit (default 0.5)\n"
            "  --player-rate R         names and scores a second per player, 0 for no limit (default 1)\n"
@@ -54,6 +77,7 @@ const char* server_usage() {
 options_result parse_server_options(const std::vector<std::string>& args) {
     options_result r;
     server_options& o = r.options;
+    std::vector<address_range> proxies;
     const std::map<std::string, std::function<bool(const std::string&)>> with_value{
         {"--data-dir", [&](const std::string& v) { o.data_dir = v; return !v.empty(); }},
         {"--database", [&](const std::string& v) { o.database_url = v; return !v.empty(); }},
@@ -65,10 +89,18 @@ options_result parse_server_options(const std::vector<std::string>& args) {
         {"--max-replay-bytes", [&](const std::string& v) { return to_int(v, o.limits.max_replay_bytes, 1, 1 << 30); }},
         {"--replay-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_simulated_seconds) && o.replay.max_simulated_seconds > 0; }},
         {"--replay-cpu-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_cpu_seconds) && o.replay.max_cpu_seconds > 0; }},
-        {"--request-timeout", [&](const std::string& v) {
-             int s = 0;
-             if (!to_int(v, s, 1, 3600)) return false;
-             o.http.request_timeout = std::chrono::seconds(s);
+        {"--request-timeout", [&](const std::string& v) { return to_seconds(v, o.http.request_timeout); }},
+        {"--idle-timeout", [&](const std::string& v) { return to_seconds(v, o.http.idle_timeout); }},
+        {"--header-timeout", [&](const std::string& v) { return to_seconds(v, o.http.header_timeout); }},
+        {"--stop-timeout", [&](const std::string& v) { return to_seconds(v, o.stop_timeout); }},
+        {"--replay-wall-seconds", [&](const std::string& v) { return to_number(v, o.replay.max_wall_seconds) && o.replay.max_wall_seconds > 0; }},
+        {"--check-budget-player", [&](const std::string& v) { return to_number(v, o.limits.check_budget.player_seconds); }},
+        {"--check-budget-address", [&](const std::string& v) { return to_number(v, o.limits.check_budget.address_seconds); }},
+        {"--max-connections-per-address", [&](const std::string& v) { return to_int(v, o.http.max_connections_per_address, 1, 1000000); }},
+        {"--trusted-proxy", [&](const std::string& v) {
+             const auto range = parse_address_range(v);
+             if (!range) return false;
+             proxies.push_back(*range);
              return true;
          }},
         {"--max-body-mib", [&](const std::string& v) {
@@ -122,6 +154,7 @@ options_result parse_server_options(const std::vector<std::string>& args) {
             return r;
         }
     }
+    o.http.proxies = trusted_proxies(std::move(proxies));
     if (o.data_dir.empty() && o.database_url.empty() && !o.check_replay) r.error = "--data-dir or --database is needed";
     return r;
 }

@@ -4,6 +4,7 @@
 #include "server/leaderboard_api.hpp"
 #include "server/replay_verifier.hpp"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct server_options {
     int threads = 0;         // request threads; 0: one per core, at most 8
     int verify_workers = 0;  // 0: one per core but one
     int verify_queue = 0;    // 0: four per worker
+    std::chrono::seconds stop_timeout{10};  // how long a stop waits for requests in flight
     bool help = false;
     bool check_replay = false;  // be a replay-checking child (see replay_check_process.hpp)
 };

@@ -361,7 +361,7 @@ TEST(api_limits, bodies_past_the_memory_cap_wait_their_turn_with_503) {
     EXPECT_EQ(client.post_replay(token, test_replay(6, "small")).status, 200);
 }
 
-TEST(api_limits, one_address_reading_too_fast_gets_429_and_health_stays_open) {
+TEST(api_limits, one_address_reading_too_fast_gets_429_on_every_route_health_and_metrics_too) {
     auto options = test::loopback_options("");
     options.limits.address_rate = 0.001;
     options.limits.address_burst = 5;
@@ -377,7 +377,9 @@ TEST(api_limits, one_address_reading_too_fast_gets_429_and_health_stays_open) {
     }
     EXPECT_EQ(ok, 5);
     EXPECT_EQ(limited, 3);
-    EXPECT_EQ(client.send("GET", "/healthz").status, 200);  // probes are never limited
+    // Each probe is a database write: a flood of them is refused like any other.
+    EXPECT_EQ(client.send("GET", "/healthz").status, 429);
+    EXPECT_EQ(client.send("GET", "/metrics").status, 429);
 }
 
 TEST(api_limits, a_full_checking_queue_answers_503_with_retry_after_at_once) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <map>
+#include <mutex>
 
 namespace srv {
 namespace {
@@ -98,29 +100,87 @@ TEST(rate_limiter, rate_zero_is_no_limit) {
     EXPECT_EQ(limiter.tracked(), 0u);
 }
 
-TEST(verification_pool, turns_away_work_past_its_queue_and_finishes_the_rest) {
+TEST(verification_pool, clients_take_turns_none_holds_more_than_half_and_a_full_queue_turns_work_away) {
     test::gated_verifier gate;
-    std::atomic<int> verified{0};
-    std::latch all_done(3);
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::latch all_done(5);
     {
-        verification_pool pool(gate, {}, 1, 2);
-        const auto submit = [&](std::int64_t score) {
-            return pool.submit(std::make_shared<const std::string>(test::test_replay(score, "x")),
-                               [&](verification v) {
-                                   if (v.verdict == replay_verdict::verified) ++verified;
+        verification_pool pool(gate, {}, 1, 4);
+        const auto submit = [&](const std::string& client, const std::string& name) {
+            return pool.submit(std::make_shared<const std::string>(test::test_replay(1, name)), client, nullptr,
+                               [&, name](verification v) {
+                                   EXPECT_EQ(v.verdict, replay_verdict::verified) << name;
+                                   std::lock_guard lock(mutex);
+                                   order.push_back(name);
                                    all_done.count_down();
                                });
         };
-        EXPECT_TRUE(submit(1));
+        using q = verification_pool::queued_as;
+        EXPECT_EQ(submit("a", "a1"), q::waiting);
         gate.wait_for_entered(1);  // the worker holds the first one
-        EXPECT_TRUE(submit(2));
-        EXPECT_TRUE(submit(3));
-        EXPECT_EQ(pool.queued(), 2u);
-        EXPECT_FALSE(submit(4));
+        EXPECT_EQ(submit("a", "a2"), q::waiting);
+        EXPECT_EQ(submit("a", "a3"), q::waiting);
+        EXPECT_EQ(submit("a", "a4"), q::client_full);  // half the queue is a's already
+        EXPECT_EQ(submit("b", "b1"), q::waiting);
+        EXPECT_EQ(submit("c", "c1"), q::waiting);
+        EXPECT_EQ(pool.queued(), 4u);
+        EXPECT_EQ(submit("d", "d1"), q::queue_full);
         gate.open();
         all_done.wait();
     }
-    EXPECT_EQ(verified, 3);
+    // b and c come before a's second waiting check, not after all of a's.
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "a2", "b1", "c1", "a3"}));
+}
+
+// The gate holds the check "running"; two more will wait behind it.
+struct held_pool {
+    held_pool() {
+        submit("running");
+        gate.wait_for_entered(1);
+    }
+    test::gated_verifier gate;
+    std::mutex mutex;
+    std::map<std::string, replay_verdict> verdicts;
+    std::latch all{3};
+    verification_pool pool{gate, {}, 1, 8};  // last, so that it goes first
+    void submit(const std::string& name, verification_pool::stop_flag stop = nullptr) {
+        pool.submit(std::make_shared<const std::string>(test::test_replay(1, name)), name, std::move(stop),
+                    [this, name](verification v) {
+                        std::lock_guard lock(mutex);
+                        verdicts[name] = v.verdict;
+                        all.count_down();
+                    });
+    }
+};
+
+TEST(verification_pool, a_check_whose_client_left_while_it_waited_is_dropped_unchecked) {
+    held_pool p;
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    p.submit("left", gone);
+    p.submit("stays");
+    gone->store(true);
+    p.gate.open();
+    p.all.wait();
+    EXPECT_EQ(p.verdicts["running"], replay_verdict::verified);
+    EXPECT_EQ(p.verdicts["left"], replay_verdict::cancelled);
+    EXPECT_EQ(p.verdicts["stays"], replay_verdict::verified);
+}
+
+TEST(verification_pool, a_stop_answers_the_waiting_checks_at_once_and_lets_the_running_one_finish) {
+    held_pool p;
+    p.submit("w1");
+    p.submit("w2");
+    p.pool.stop_waiting();
+    {
+        std::lock_guard lock(p.mutex);  // answered before the running check ends
+        EXPECT_EQ(p.verdicts["w1"], replay_verdict::cancelled);
+        EXPECT_EQ(p.verdicts["w2"], replay_verdict::cancelled);
+        EXPECT_EQ(p.verdicts.count("running"), 0u);
+    }
+    p.gate.open();
+    p.all.wait();
+    EXPECT_EQ(p.verdicts["running"], replay_verdict::verified);
 }
 
 TEST(verification_pool, a_checker_that_throws_is_a_rejection_not_a_crash) {
@@ -132,7 +192,7 @@ TEST(verification_pool, a_checker_that_throws_is_a_rejection_not_a_crash) {
     std::latch done(1);
     verification got;
     verification_pool pool(checker, {}, 1, 1);
-    pool.submit(std::make_shared<const std::string>("x"), [&](verification v) {
+    pool.submit(std::make_shared<const std::string>("x"), "a", nullptr, [&](verification v) {
         got = v;
         done.count_down();
     });
