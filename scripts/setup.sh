@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev nlohmann-json3-dev
-  libboost-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev postgresql
   libcurl4-openssl-dev
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc

@@ -270,8 +270,9 @@ api_response leaderboard_api::set_name(const api_request& request, const std::st
     if (it == body.end()) return error(400, "\"name\" is missing");
     if (!it->is_string()) return error(400, "\"name\" must be a string");
     const std::string& name = it->get_ref<const std::string&>();
-    if (const std::string problem = name_problem(name); !problem.empty()) return error(400, problem);
-    const auto tagged = store_.rename_player(player, name);
+    const checked_name checked = check_name(name);
+    if (!checked.problem.empty()) return error(400, checked.problem);
+    const auto tagged = store_.rename_player(player, checked.name);
     if (!tagged) return error(409, "too many players have that name; choose another");
     board_.drop_if_held(player);
     return answer(200, {{"player_name", *tagged}});

@@ -1,6 +1,22 @@
 #pragma once
 // Display names as players choose them in the nickname pop-up, and the "#"
 // tag the server adds so that equal names stay apart on the board.
+//
+// The rule, in this order (the game's name field refuses the same):
+//  1. Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+//  2. Normalised to NFC; the NFC text is what is stored and shown.
+//  3. 1 to 16 code points after NFC, not only U+0020 spaces, no '#' (the tag's).
+//  4. No code point of the general categories Cc, Cf, Cs, Co, Cn, Zl, Zp, nor
+//     Zs other than U+0020 (so no bidi controls U+061C, U+200E/F, U+202A-E,
+//     U+2066-9; no U+200B zero-width space, U+FEFF, U+00A0, U+3000), and no
+//     other Default_Ignorable_Code_Point except U+FE0F (emoji presentation).
+//  5. The first code point is not a combining mark (Mn, Mc, Me), so a name of
+//     marks alone is refused, and the same mark does not follow itself.
+//  6. ICU's spoof checker at its "moderately restrictive" level: letters of
+//     one script (Common and Inherited count for none), or Latin with one
+//     other script that is not Cyrillic, Greek or Cherokee, or Han with
+//     Hiragana and Katakana, with Hangul, or with Bopomofo (each may add
+//     Latin); and digits of one numbering system only.
 #include <string>
 #include <string_view>
 
@@ -8,11 +24,12 @@ namespace srv {
 
 inline constexpr std::size_t max_name_chars = 16;
 
-// Empty when `name` is acceptable: 1 to 16 characters of well-formed UTF-8
-// (no overlong forms, surrogates or values past U+10FFFF), no control
-// characters (C0, DEL, C1, line and paragraph separators) and no '#', which
-// the game reads as the start of the tag. Otherwise the reason, for the player.
-std::string name_problem(std::string_view name);
+struct checked_name {
+    std::string name;     // the NFC form, when acceptable
+    std::string problem;  // empty when acceptable; otherwise the reason, for the player
+};
+
+checked_name check_name(std::string_view name);
 
 // "Name#0042".
 std::string tagged_name(std::string_view base, unsigned tag);

@@ -48,8 +48,48 @@ TEST(player_names, accepts_what_players_type_and_refuses_what_breaks_the_board) 
         {"\xf4\x90\x80\x80", false},    // past U+10FFFF
         {"\xff", false},
         {"a\x80", false},
+        // Ordinary names in several scripts, with spaces, digits and emoji.
+        {"Пилот Иван", true},
+        {"Ελλάδα 2", true},
+        {"नमस्ते", true},
+        {"مرحبا", true},
+        {"Ace مرحبا", true},        // Latin with one script that is not Cyrillic or Greek
+        {"한국어 ok", true},
+        {"東京タワー", true},
+        {"ace-of_spades!", true},
+        {"Hearts \xe2\x9d\xa4\xef\xb8\x8f", true},  // U+2764 U+FE0F
+        // Invisible, direction-changing and look-alike text.
+        {"\xe2\x80\xae" "evil", false},            // U+202E right-to-left override
+        {"ev\xe2\x80\x8b" "il", false},            // U+200B zero-width space
+        {"\xef\xbb\xbf" "Ace", false},             // U+FEFF byte order mark
+        {"Ace\xc2\xa0Pilot", false},               // U+00A0 no-break space
+        {"Ace\xe3\x80\x80Pilot", false},          // U+3000 ideographic space
+        {"Ace\xe2\x80\x8d", false},               // U+200D zero-width joiner
+        {"a\xe2\x81\xa6" "b", false},              // U+2066 left-to-right isolate
+        {"\xd8\x9c" "abc", false},                 // U+061C Arabic letter mark
+        {"\xe3\x85\xa4", false},                  // U+3164 Hangul filler
+        {"\xcc\x81", false},                       // a combining acute accent alone
+        {"\xcc\x81\xcc\x88\xcc\xa3", false},       // marks alone
+        {"e\xcc\x81\xcc\x81", false},              // the same mark twice
+        {"P\xd0\xb0yPal", false},                  // Cyrillic a among Latin
+        {"\xd0\xa0ilot", false},                   // Cyrillic Er for P
+        {"Ace\xce\xb1", false},                    // Latin and Greek
+        {"1\xd9\xa2", false},                      // two digit systems
+        {"\xee\x80\x80", false},                  // private use
+        {"\xcd\xb8", false},                       // unassigned U+0378
     };
-    for (const auto& r : rows) EXPECT_EQ(name_problem(r.name).empty(), r.good) << r.name;
+    for (const auto& r : rows) EXPECT_EQ(check_name(r.name).problem.empty(), r.good) << r.name;
+}
+
+TEST(player_names, names_are_kept_in_nfc_and_counted_after_it) {
+    // "e" with a combining acute is one character, stored composed.
+    EXPECT_EQ(check_name("Zoe\xcc\x88").name, "Zo\xc3\xab");
+    EXPECT_EQ(check_name("Ace").name, "Ace");
+    // Seventeen code points as typed, sixteen once composed.
+    EXPECT_EQ(check_name("Sixteen_chars_oo\xcc\x81").name, "Sixteen_chars_o\xc3\xb3");
+    EXPECT_FALSE(check_name("Sixteen_chars_ooo").problem.empty());
+    // Hangul jamo compose into one syllable.
+    EXPECT_EQ(check_name("\xe1\x84\x80\xe1\x85\xa1").name, "\xea\xb0\x80");
 }
 
 TEST(player_names, tags_are_four_digits) {
