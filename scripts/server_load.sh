@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Measures the leaderboard server on this machine: reads of the best ten,
-# sign-ins and name changes, first on SQLite, then on a throw-away
-# PostgreSQL cluster. Loopback only; every run is bounded in requests and
+# sign-ins and name changes on a small board, then `me` and `around-me` on a
+# board of a million entries (PP_LOAD_BIG_ENTRIES), first on SQLite, then on
+# a throw-away PostgreSQL cluster. Loopback only; every run is bounded in requests and
 # seconds. Needs a build (cmake --build build) first.
 #   bash scripts/server_load.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/server_helpers.sh
 build=${1:-build}
 server="$build/parsec-patrol-server"
 load="$build/parsec-patrol-load"
 entries=${PP_LOAD_ENTRIES:-2000}
+big_entries=${PP_LOAD_BIG_ENTRIES:-1000000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pp-load.XXXXXX")
 pid=""
 
@@ -26,13 +29,7 @@ trap 'stop_server; rm -rf "$work"' EXIT
 start_server() {
   "$server" "$@" --port 0 --address-rate 0 --sign-in-rate 0 --player-rate 0 2>"$work/server.log" &
   pid=$!
-  port=""
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/.*listening on .* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
-    [[ -n "$port" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$port" ]] || { cat "$work/server.log" >&2; exit 1; }
+  port=$(server_port "$work/server.log")
 }
 
 measure() {
@@ -44,6 +41,23 @@ measure() {
   "$load" --port "$port" --scenario top --connections 64 --requests 400000 --seconds 20
   "$load" --port "$port" --scenario sign-in --connections 32 --requests 40000 --seconds 20
   "$load" --port "$port" --scenario name --connections 32 --requests 40000 --seconds 20
+  stop_server
+}
+
+# The player's own rank and neighbours on a big board, read as players
+# spread over every rank; one connection gives the time of a query alone.
+measure_big() {
+  local name=$1
+  echo "== $name ($big_entries entries on the board)"
+  "$load" --fill-$2 "$3" --entries "$big_entries" --tokens "$work/tokens"
+  start_server --$4 "$3"
+  local scenario
+  for scenario in me around-me; do
+    "$load" --port "$port" --scenario "$scenario" --connections 1 --threads 1 --requests 5000 --seconds 20 \
+      --tokens "$work/tokens"
+    "$load" --port "$port" --scenario "$scenario" --connections 32 --requests 100000 --seconds 20 \
+      --tokens "$work/tokens"
+  done
   stop_server
 }
 
@@ -72,6 +86,7 @@ case "${PP_LOAD_BACKEND:-both}" in
   sqlite|both)
     verification
     measure SQLite data-dir "$work/sqlite" data-dir
+    measure_big SQLite data-dir "$work/sqlite-big" data-dir
     ;;
 esac
 case "${PP_LOAD_BACKEND:-both}" in
@@ -81,5 +96,8 @@ case "${PP_LOAD_BACKEND:-both}" in
     fi
     url="postgresql:///postgres?host=$PP_TEST_POSTGRES_HOST&user=$PP_TEST_POSTGRES_USER"
     measure PostgreSQL database "$url" database
+    "$(postgres_bin)/createdb" -h "$PP_TEST_POSTGRES_HOST" \
+      -U "$PP_TEST_POSTGRES_USER" big
+    measure_big PostgreSQL database "postgresql:///big?host=$PP_TEST_POSTGRES_HOST&user=$PP_TEST_POSTGRES_USER" database
     ;;
 esac

@@ -7,7 +7,8 @@
 #   bash scripts/with_postgres.sh COMMAND [ARGS...]
 set -euo pipefail
 
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+source "$(dirname "$0")/server_helpers.sh"
+bin=$(postgres_bin)
 if [[ -z "$bin" || ! -x "$bin/initdb" ]]; then
   echo "with_postgres: PostgreSQL is not installed (Debian package postgresql)" >&2
   exit 1

@@ -1,17 +1,26 @@
 // parsec-patrol-load: many concurrent keep-alive clients against a
 // leaderboard server on this machine, bounded in requests and in seconds.
 //
-//   parsec-patrol-load --port N --scenario top|sign-in|name|me|around-me
+//   parsec-patrol-load --port N --scenario top|sign-in|name|me|around-me|post
 //                      [--connections C] [--requests R] [--seconds S] [--threads T]
-//                      [--tokens FILE]
+//                      [--tokens FILE] [--replays DIR]
 //   parsec-patrol-load --fill-data-dir DIR --entries N [--tokens FILE]   (before the server starts)
 //   parsec-patrol-load --fill-database URL --entries N [--tokens FILE]
+//   parsec-patrol-load --port N --scenario mixed --journal FILE [--replays DIR] [--posters P] ...
+//   parsec-patrol-load --audit-database URL --journal FILE
+//   parsec-patrol-load --agree-ports P1,P2,... --replay FILE [--within S]
 //
+// `post` posts each replay of DIR (*.ppr) once. `mixed` signs in, renames,
+// posts and reads through one address (a proxy in front of several servers)
+// and journals every write; the audit then finds each acknowledged one in
+// the database; `--agree-ports` times how soon servers agree after a write.
 // Prints requests a second, p50 and p99 latency and the statuses seen. Only
 // ever connects to 127.0.0.1. The fill modes write players and entries
 // straight into the storage in large transactions, so that reads of the
 // board meet a full table; with --tokens they keep the tokens of one player
 // in a thousand (at every rank), which `me` and `around-me` then read as.
+#include "load_http.hpp"
+#include "load_writes.hpp"
 #include "server/leaderboard_api.hpp"  // Boost 1.74 needs <utility> before asio's awaitable
 #include "server/leaderboard_store.hpp"
 #include "server/player_names.hpp"
@@ -32,10 +41,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +56,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using clock_type = std::chrono::steady_clock;
+using load::make_request;
 
 struct load_options {
     unsigned short port = 8787;
@@ -53,29 +65,19 @@ struct load_options {
     long requests = 100000;
     double seconds = 20;
     int threads = 4;
-    std::vector<std::string> tokens;  // of players with entries, for me and around-me
+    std::vector<std::string> tokens;   // of players with entries, for me and around-me
+    std::vector<std::string> replays;  // for post, each posted once
 };
 
 struct shared_state {
     load_options o;
     std::atomic<long> issued{0};
+    std::atomic<std::size_t> next_replay{0};
     clock_type::time_point deadline;
     std::mutex mutex;
     std::vector<double> latencies;  // seconds
     std::map<int, long> statuses;
 };
-
-http::request<http::string_body> make_request(const std::string& method, const std::string& target,
-                                              const std::string& body, const std::string& token) {
-    http::request<http::string_body> req{http::string_to_verb(method), target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
-    if (!body.empty()) req.set(http::field::content_type, "application/json");
-    req.body() = body;
-    req.keep_alive(true);
-    req.prepare_payload();
-    return req;
-}
 
 asio::awaitable<void> client(shared_state& s, int index) {
     beast::tcp_stream stream(co_await asio::this_coro::executor);
@@ -88,7 +90,7 @@ asio::awaitable<void> client(shared_state& s, int index) {
         co_return res;
     };
     std::string token;
-    if (s.o.scenario == "name") {
+    if (s.o.scenario == "name" || s.o.scenario == "post") {
         const auto res = co_await exchange(make_request("POST", "/v1/players", "", ""));
         token = nlohmann::json::parse(res.body(), nullptr, false).value("token", "");
     }
@@ -96,7 +98,11 @@ asio::awaitable<void> client(shared_state& s, int index) {
     std::map<int, long> statuses;
     for (long k = 0; s.issued++ < s.o.requests && clock_type::now() < s.deadline; ++k) {
         http::request<http::string_body> req;
-        if (s.o.scenario == "top") req = make_request("GET", "/v1/leaderboards/ranking/top?limit=10", "", "");
+        if (s.o.scenario == "post") {
+            const std::size_t next = s.next_replay++;
+            if (next >= s.o.replays.size()) break;
+            req = load::post_replay(s.o.replays[next], token);
+        } else if (s.o.scenario == "top") req = make_request("GET", "/v1/leaderboards/ranking/top?limit=10", "", "");
         else if (s.o.scenario == "sign-in") req = make_request("POST", "/v1/players", "", "");
         else if (s.o.scenario == "me" || s.o.scenario == "around-me")
             req = make_request("GET", s.o.scenario == "me" ? "/v1/leaderboards/ranking/me"
@@ -112,6 +118,13 @@ asio::awaitable<void> client(shared_state& s, int index) {
     std::lock_guard lock(s.mutex);
     s.latencies.insert(s.latencies.end(), mine.begin(), mine.end());
     for (const auto& [code, n] : statuses) s.statuses[code] += n;
+}
+
+// Whole numbers, but a tenth for rates as low as verified posts'.
+std::string rate(double per_second) {
+    char text[32];
+    std::snprintf(text, sizeof text, per_second < 100 ? "%.1f" : "%.0f", per_second);
+    return text;
 }
 
 int run_load(const load_options& o) {
@@ -133,7 +146,7 @@ int run_load(const load_options& o) {
     std::sort(l.begin(), l.end());
     const auto pct = [&](double p) { return l.empty() ? 0.0 : l[std::min(l.size() - 1, static_cast<std::size_t>(p * l.size()))]; };
     std::cout << "scenario " << o.scenario << ": " << l.size() << " requests in " << wall << " s over "
-              << o.connections << " connections = " << static_cast<long>(l.size() / wall) << " requests/s, p50 "
+              << o.connections << " connections = " << rate(static_cast<double>(l.size()) / wall) << " requests/s, p50 "
               << pct(0.50) * 1000 << " ms, p99 " << pct(0.99) * 1000 << " ms; statuses";
     for (const auto& [code, n] : s.statuses) std::cout << " " << code << "x" << n;
     if (failed) std::cout << "; " << failed << " connections failed";
@@ -210,8 +223,11 @@ std::vector<std::string> read_tokens(const std::string& path) {
 
 int main(int argc, char** argv) {
     load_options o;
-    std::string fill_dir, fill_url, token_file;
+    std::string fill_dir, fill_url, token_file, replay_dir, journal, audit_url, agree_replay;
+    std::vector<unsigned short> agree_ports;
     long entries = 0;
+    int posters = 8;
+    double within = 1.0;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         const std::string& a = args[i];
@@ -226,6 +242,17 @@ int main(int argc, char** argv) {
             else if (a == "--fill-data-dir") fill_dir = v;
             else if (a == "--fill-database") fill_url = v;
             else if (a == "--tokens") token_file = v;
+            else if (a == "--replays") replay_dir = v;
+            else if (a == "--posters") posters = std::clamp(std::stoi(v), 0, 4096);
+            else if (a == "--journal") journal = v;
+            else if (a == "--audit-database") audit_url = v;
+            else if (a == "--replay") agree_replay = v;
+            else if (a == "--within") within = std::clamp(std::stod(v), 0.0, 60.0);
+            else if (a == "--agree-ports") {
+                std::stringstream list(v);
+                for (std::string port; std::getline(list, port, ',');)
+                    agree_ports.push_back(static_cast<unsigned short>(std::stoi(port)));
+            }
             else if (a == "--entries") entries = std::clamp(std::stol(v), 0L, 10'000'000L);
             else throw std::invalid_argument(a);
         } catch (const std::exception&) {
@@ -239,9 +266,27 @@ int main(int argc, char** argv) {
     }
     try {
         if (!fill_dir.empty() || !fill_url.empty()) return fill(fill_url, fill_dir, entries, token_file);
-        const std::vector<std::string> scenarios{"top", "sign-in", "name", "me", "around-me"};
+        if (!audit_url.empty()) return load::run_audit(audit_url, journal);
+        if (!agree_ports.empty()) {
+            std::ifstream in(agree_replay, std::ios::binary);
+            const std::string replay{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return load::run_agree(agree_ports, replay, within);
+        }
+        o.replays = load::read_replays(replay_dir);
+        if (o.scenario == "mixed") {
+            if (journal.empty()) {
+                std::cerr << "parsec-patrol-load: mixed keeps its journal in --journal FILE\n";
+                return 2;
+            }
+            return load::run_mixed({o.port, o.connections, o.requests, o.seconds, o.threads, o.replays, posters, journal});
+        }
+        const std::vector<std::string> scenarios{"top", "sign-in", "name", "me", "around-me", "post"};
         if (std::find(scenarios.begin(), scenarios.end(), o.scenario) == scenarios.end()) {
-            std::cerr << "parsec-patrol-load: scenarios are top, sign-in, name, me and around-me\n";
+            std::cerr << "parsec-patrol-load: scenarios are top, sign-in, name, me, around-me, post and mixed\n";
+            return 2;
+        }
+        if (o.scenario == "post" && o.replays.empty()) {
+            std::cerr << "parsec-patrol-load: post needs replay files in --replays DIR\n";
             return 2;
         }
         if (o.scenario == "me" || o.scenario == "around-me") {
