@@ -18,15 +18,18 @@ std::pair<std::int64_t, std::int64_t> higher_siblings(std::int64_t score, int le
     return {lo, parent * (std::int64_t{1} << bits) + ((std::int64_t{1} << bits) - 1)};
 }
 
-std::string above_sql() {
-    std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
+std::string rank_sql() {
+    std::string sql = "SELECT (SELECT COUNT(*) FROM entries WHERE score = $33"
+                      " AND (achieved_us < $34 OR (achieved_us = $34 AND player_id < $35)))"
+                      " + (SELECT COALESCE(SUM(n), 0) FROM (";
+    static_assert(levels == 16, "the entry's own values follow the 32 bounds as $33 to $35");
     for (int level = 0; level < levels; ++level) {
         if (level) sql += " UNION ALL ";
         const std::string lo = "$" + std::to_string(2 * level + 1), hi = "$" + std::to_string(2 * level + 2);
         sql += "SELECT n FROM rank_counts WHERE level = " + std::to_string(level) + " AND bucket >= " + lo +
                " AND bucket <= " + hi;
     }
-    return sql + ") siblings";
+    return sql + ") siblings)";
 }
 
 } // namespace
@@ -79,8 +82,8 @@ void apply(sql_connection& c, std::vector<delta> changes) {
     }
 }
 
-std::int64_t above(sql_connection& c, std::int64_t score) {
-    static const std::string sql = above_sql();
+std::int64_t rank_of(sql_connection& c, std::int64_t score, std::int64_t achieved_us, const std::string& player_id) {
+    static const std::string sql = rank_sql();
     std::vector<sql_param> params;
     params.reserve(2 * levels);
     for (int level = 0; level < levels; ++level) {
@@ -88,6 +91,9 @@ std::int64_t above(sql_connection& c, std::int64_t score) {
         params.emplace_back(lo);
         params.emplace_back(hi);
     }
+    params.emplace_back(score);
+    params.emplace_back(achieved_us);
+    params.emplace_back(player_id);
     const auto rows = c.query(sql, params);
     return rows.empty() ? 0 : as_int(rows[0][0]);
 }

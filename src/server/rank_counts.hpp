@@ -34,8 +34,10 @@ std::vector<delta> moved(const std::int64_t* old_score, std::int64_t new_score);
 // Adds the changes (any order; merged and sorted here) to the table.
 void apply(sql_connection& c, std::vector<delta> changes);
 
-// How many entries have a score above `score`.
-std::int64_t above(sql_connection& c, std::int64_t score);
+// The rank of the entry (score, achieved_us, player_id), 0 for the best: the
+// higher scores from the counts, the equal ones that came first from the
+// entries' rank index, in one statement.
+std::int64_t rank_of(sql_connection& c, std::int64_t score, std::int64_t achieved_us, const std::string& player_id);
 
 // The migration that makes the table and counts the entries already there.
 std::string create_and_fill_sql();

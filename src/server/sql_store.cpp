@@ -305,12 +305,7 @@ private:
         if (rows.empty()) return std::nullopt;
         const auto& r = rows[0];
         placed_entry e{{*r[0], display_name(r[1], r[2]), 0, as_int(r[3])}, as_int(r[4])};
-        // Higher scores from the counted tree; equal ones that came first from the index.
-        const auto ties = c.query(
-            "SELECT COUNT(*) FROM entries WHERE score = $1"
-            " AND (achieved_us < $2 OR (achieved_us = $2 AND player_id < $3))",
-            {e.entry.score, e.achieved_us, player_id});
-        e.entry.rank = rank_counts::above(c, e.entry.score) + (ties.empty() ? 0 : as_int(ties[0][0]));
+        e.entry.rank = rank_counts::rank_of(c, e.entry.score, e.achieved_us, player_id);
         return e;
     }
 
