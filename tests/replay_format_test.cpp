@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "platform/random_source.hpp"
 #include "platform/replay/byte_stream.hpp"
@@ -190,6 +191,36 @@ TEST_P(replay_file_refuses, with_one_clear_error) {
 
 INSTANTIATE_TEST_SUITE_P(cases, replay_file_refuses, ::testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The clocks of a start no level entry has: physics owed far ahead or
+// behind (none or a burst of steps), times no device reaches or below 0.
+TEST(replay_file, clocks_no_level_entry_has_are_refused) {
+    struct clock_case {
+        const char* name;
+        void (*spoil)(eng::replay_start&);
+    };
+    const clock_case cases[] = {
+        {"physics_owed_forever", [](eng::replay_start& s) { s.fixed_owed = -1e300; }},
+        {"physics_owed_a_second", [](eng::replay_start& s) { s.fixed_owed = 1; }},
+        {"physics_owed_a_step", [](eng::replay_start& s) { s.fixed_owed = eng::game_fixed_delta; }},
+        {"game_time_below_zero", [](eng::replay_start& s) { s.game_time = -1; }},
+        {"game_time_past_any_float", [](eng::replay_start& s) { s.game_time = 1e300; }},
+        {"game_time_nan", [](eng::replay_start& s) { s.game_time = std::numeric_limits<double>::quiet_NaN(); }},
+        {"unscaled_time_infinite", [](eng::replay_start& s) { s.unscaled_time = std::numeric_limits<double>::infinity(); }},
+    };
+    for (const clock_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::replay r = sample();
+        c.spoil(r.start);
+        const eng::replay_read got = eng::decode_replay(eng::encode_replay(r));
+        EXPECT_FALSE(got.ok);
+        EXPECT_NE(got.error.find("clocks"), std::string::npos) << got.error;
+    }
+    eng::replay r = sample();
+    r.start.fixed_owed = -1e-7;  // a step taken a hair early
+    r.start.game_time = 86400.0 * 365;
+    EXPECT_TRUE(eng::decode_replay(eng::encode_replay(r)).ok);
+}
 
 TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
     eng::replay r = sample();

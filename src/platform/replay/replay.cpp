@@ -74,6 +74,15 @@ void write_setting(byte_writer& out, const replay_setting& s) {
     }
 }
 
+// Clocks a level's entry can have: no device runs a game for 30 years, and
+// the physics owes less than one step (a step is taken a hair early).
+constexpr double most_clock_seconds = 1e9;
+bool clocks_in_range(const replay_start& s) {
+    auto clock = [](double t) { return t >= 0 && t <= most_clock_seconds; };  // false for NaN
+    return clock(s.game_time) && clock(s.unscaled_time) && s.fixed_owed >= -1e-6 &&
+           s.fixed_owed < static_cast<double>(game_fixed_delta);
+}
+
 // Reading keeps the first fault: later reads of a failed reader are zeros.
 class replay_parser {
 public:
@@ -132,8 +141,7 @@ private:
         s.held_keys = in_.varint();
         s.stick.x = in_.f32();
         s.stick.y = in_.f32();
-        if (!std::isfinite(s.game_time) || !std::isfinite(s.unscaled_time) || !std::isfinite(s.fixed_owed))
-            fail("its clocks make no sense");
+        if (!clocks_in_range(s)) fail("its clocks make no sense");
     }
 
     void read_values(std::vector<replay_value>& out) {
