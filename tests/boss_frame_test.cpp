@@ -9,6 +9,8 @@
 
 #include "boss_test_world.hpp"
 
+#include "game/core/run_state.hpp"
+
 namespace {
 
 using boss_test::boss_world;
@@ -378,7 +380,7 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     EXPECT_TRUE(boss1::passouboss);
     EXPECT_TRUE(boss1::destroi);
     EXPECT_TRUE(respawinimigos::ganhoub);
-    EXPECT_TRUE(personagem::final);
+    EXPECT_TRUE(run_of(w).ship.final);
     EXPECT_EQ(b.vida, 10);
     EXPECT_EQ(b.deupontos, 1);
     EXPECT_TRUE(b.myBody->sleeping);
@@ -504,13 +506,13 @@ TEST_F(boss_world, the_look_follows_the_colour_mode_and_classic_hits_do_not_flas
     boss_frame& b = spawn(boss_id::boss4);
     frames(1);
     EXPECT_EQ(b.naveanimator->current_state(), "boss4");
-    personagem::visual_retro = true;
+    run_of(w).ship.visual_retro = true;
     frames(1);
     EXPECT_EQ(b.naveanimator->current_state(), "boss4b");
     touch("tiro");
     EXPECT_EQ(b.sprite->mat, eng::material::normal);
     EXPECT_EQ(boss_obj->get<eng::animator>()->current_state(), "inimigo_hit") << "the blink still shows";
-    personagem::visual_retro = false;
+    run_of(w).ship.visual_retro = false;
     frames(1);
     EXPECT_EQ(b.naveanimator->current_state(), "boss4");
 }

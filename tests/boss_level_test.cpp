@@ -8,6 +8,7 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/hud/barra_boss.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/ondas.hpp"
@@ -85,17 +86,17 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
     for (int i = 0; i < 10 * 64 && !b->perder_vida; ++i) frames(1);
     ASSERT_TRUE(b->perder_vida) << "the boss reaches its place";
 
-    botoes::especial_i = 1;
-    botoes::especialint = 60;
+    run_of(w).specials.especial_i = 1;
+    run_of(w).specials.especialint = 60;
     int pressed = 0;
     for (int i = 0; i < 60 && !respawinimigos::ganhoub; ++i) {
-        personagem::vida = 3;  // the run is about the boss, not the ship's lives
+        run_of(w).ship.vida = 3;  // the run is about the boss, not the ship's lives
         press_special();
         ++pressed;
         seconds(0.4f);
     }
     ASSERT_TRUE(respawinimigos::ganhoub) << pressed << " missiles and the boss still has " << b->vida;
-    EXPECT_TRUE(personagem::final);
+    EXPECT_TRUE(run_of(w).ship.final);
     EXPECT_GE(respawinimigos::pontos, k.pontos);
 
     frames(2);
@@ -137,11 +138,11 @@ TEST_P(boss_level, the_top_bar_shows_its_health_a_hit_flashes_bright_and_a_sweep
     for (int i = 0; i < 10 * 64 && !b->perder_vida; ++i) frames(1);
     ASSERT_TRUE(b->perder_vida);
     // The sweep from the left of the field: one hit of 200, not more.
-    personagem::vida = 3;
+    run_of(w).ship.vida = 3;
     w.find("Player")->set_position({-6, b->object().position().y, 0});
     const int before = b->vida;
-    botoes::especial_i = 2;
-    botoes::especialint = 1;
+    run_of(w).specials.especial_i = 2;
+    run_of(w).specials.especialint = 1;
     press_special();
     seconds(0.6f);
     const int by_sweep = before - b->vida;

@@ -8,6 +8,7 @@
 
 #include "app/png_writer.hpp"
 #include "boss_test_world.hpp"
+#include "game/core/run_state.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/raster/pixel_art.hpp"
 #include "platform/raster/scene_renderer.hpp"
@@ -112,7 +113,7 @@ TEST_F(boss_pictures, each_boss_in_its_own_colours_and_as_a_black_silhouette_wit
     for (int level = 1; level <= boss_count; ++level) {
         SCOPED_TRACE(level);
         reset_boss_statics();
-        personagem::visual_retro = false;
+        run_of(w).ship.visual_retro = false;
         settle(level);
         shoot(level, false, "boss" + std::to_string(level) + "_normal");
         pixel_box box = body_box();
@@ -121,7 +122,7 @@ TEST_F(boss_pictures, each_boss_in_its_own_colours_and_as_a_black_silhouette_wit
         EXPECT_GT(count(box, lit), area / 20) << "with light parts";
         EXPECT_GT(count({0, 0, box.x0, fb.height}, lit), 10) << "shots on their way to the left";
 
-        personagem::visual_retro = true;
+        run_of(w).ship.visual_retro = true;
         frames(1);
         shoot(level, true, "boss" + std::to_string(level) + "_classic");
         EXPECT_EQ(count({0, 0, fb.width, fb.height}, chromatic), 0) << "nothing of its colours left";
@@ -154,7 +155,7 @@ TEST_F(boss_pictures, the_big_explosion_fills_the_place_of_the_boss) {
     for (bool classic : {false, true}) {
         SCOPED_TRACE(classic);
         reset_boss_statics();
-        personagem::visual_retro = classic;
+        run_of(w).ship.visual_retro = classic;
         boss_frame& b = settle(7);
         pixel_box box = body_box();
         b.vida = 0;

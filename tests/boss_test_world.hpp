@@ -10,6 +10,7 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/animator.hpp"
@@ -30,7 +31,6 @@ constexpr float right_edge = 8.9f;
 inline void reset_all_statics() {
     reset_game_statics();
     respawinimigos::reset_statics();
-    personagem::reset_statics();
     reset_boss_statics();
 }
 

@@ -9,6 +9,7 @@
 
 #include "bot_test_session.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -86,9 +87,9 @@ TEST_F(finger_flight, the_ship_goes_where_it_is_wanted_and_the_finger_never_land
 TEST_F(finger_flight, a_ship_that_took_its_anchor_late_is_caught_again) {
     // The ship cannot follow while the level is being won: the finger goes
     // down and moves, and the ship anchors only when it is free again.
-    personagem::final = true;
+    run_of(*w).ship.final = true;
     fly_to({0, 3}, 0.5);
-    personagem::final = false;
+    run_of(*w).ship.final = false;
     fly_to({-4, -2}, 1.5);
     EXPECT_NEAR(at().x, -4, 0.1f);
     EXPECT_NEAR(at().y, -2, 0.1f);
@@ -157,7 +158,7 @@ TEST_F(session_world, with_no_video_to_watch_it_gives_up_into_game_over) {
     load("fase1");  // straight in: the ad network was never started, so no video loads
     autopilot bot;
     play(bot, 1);
-    personagem::vida = 0;
+    run_of(*w).ship.vida = 0;
     EXPECT_TRUE(play_until(bot, [&] { return bot.finished(); }, 10));
     EXPECT_EQ(w->scene_name(), "gameover");
     EXPECT_FALSE(bot.won());
@@ -168,9 +169,9 @@ TEST_F(session_world, it_watches_the_video_for_two_more_lives) {
     autopilot bot;
     ASSERT_TRUE(play_until(bot, [&] { return w->scene_name() == "fase1"; }, 20));
     play(bot, 3);  // the video loads
-    personagem::vida = 0;
-    EXPECT_TRUE(play_until(bot, [] { return personagem::extra; }, 15)) << "watched to the end";
-    EXPECT_EQ(personagem::vida, 2);
+    run_of(*w).ship.vida = 0;
+    EXPECT_TRUE(play_until(bot, [&] { return run_of(*w).ship.extra; }, 15)) << "watched to the end";
+    EXPECT_EQ(run_of(*w).ship.vida, 2);
     play(bot, 2);
     EXPECT_EQ(w->scene_name(), "fase1") << "and plays on";
     EXPECT_FALSE(w->find("vidaextrabt"));

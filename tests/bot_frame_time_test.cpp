@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bot_test_session.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/random_source.hpp"
 
@@ -20,7 +21,7 @@ using bot_test::session_world;
 // won, or the ship is down (the clock stops for the extra-life panel).
 bool level_can_go_on(const eng::world& w) {
     if (w.scene_name() != "fase1") return true;
-    return respawinimigos::timer || respawinimigos::ganhoub || personagem::vida <= 0 ||
+    return respawinimigos::timer || respawinimigos::ganhoub || run_of(w).ship.vida <= 0 ||
            w.find_with_tag("boss") != nullptr;
 }
 

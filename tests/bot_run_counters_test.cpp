@@ -4,6 +4,7 @@
 #include "bot_test_session.hpp"
 #include "game/bosses/bosses.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/enemies/inimigo_frame.hpp"
 #include "game/hud/botoes.hpp"
@@ -98,7 +99,7 @@ TEST_F(counting, specials_are_counted_as_they_are_fired) {
     press("bt_especial");
     frames(2);
     EXPECT_EQ(totals().specials_fired, 2);
-    botoes::especialint = 0;
+    run_of(*w).specials.especialint = 0;
     press("bt_especial");
     frames(2);
     EXPECT_EQ(totals().specials_fired, 2) << "no charge, no special";

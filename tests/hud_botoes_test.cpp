@@ -5,6 +5,7 @@
 // then the real executable pausing and retrying by script, read from dumps.
 #include <gtest/gtest.h>
 
+#include "game/core/run_state.hpp"
 #include "game/frontend/score_text.hpp"
 #include "hud_test_world.hpp"
 #include "runner_fixture.hpp"
@@ -27,14 +28,14 @@ TEST(hud_formats, special_stock_has_two_digits_and_scores_five) {
 }
 
 TEST_F(hud_world, the_hud_shows_the_run_score_and_the_special_stock) {
-    EXPECT_EQ(botoes::especialint, 3) << "three charges at the start";
+    EXPECT_EQ(run_of(w).specials.especialint, 3) << "three charges at the start";
     EXPECT_EQ(text_of(hud().especialtxt), "03");
-    botoes::especialint = 5;
+    run_of(w).specials.especialint = 5;
     respawinimigos::pontos = 1234;
     frames(1);
     EXPECT_EQ(text_of(hud().especialtxt), "05");
     EXPECT_EQ(text_of(hud().score), "01234");
-    botoes::especialint = 100;
+    run_of(w).specials.especialint = 100;
     respawinimigos::pontos = 123456;
     frames(1);
     EXPECT_EQ(text_of(hud().especialtxt), "100");
@@ -47,20 +48,20 @@ TEST_F(hud_world, both_special_icons_show_the_kind_fired_next) {
     ASSERT_GE(set->sprites.size(), 3u);
     // Kind 1 shows the set's third picture, kind 3 its first.
     for (int kind : {1, 2, 3}) {
-        botoes::especial_i = kind;
+        run_of(w).specials.especial_i = kind;
         frames(1);
         const eng::sprite* want = set->sprites[static_cast<std::size_t>(3 - kind)];
         EXPECT_EQ(hud().sprite_especial1.get()->image, want) << kind;
         EXPECT_EQ(hud().sprite_especial2.get()->image, want) << kind;
     }
     // Kind 1 is the missile, 3 the beam: the set is ordered so that they match.
-    botoes::especial_i = 1;
+    run_of(w).specials.especial_i = 1;
     frames(1);
     EXPECT_EQ(hud().sprite_especial1.get()->image, w.res.sprite_at("especial_missel"));
-    botoes::especial_i = 3;
+    run_of(w).specials.especial_i = 3;
     frames(1);
     EXPECT_EQ(hud().sprite_especial1.get()->image, w.res.sprite_at("especial_raio"));
-    botoes::especial_i = 0;  // not a kind: the icons stay as they were
+    run_of(w).specials.especial_i = 0;  // not a kind: the icons stay as they were
     frames(1);
     EXPECT_EQ(hud().sprite_especial1.get()->image, set->sprites[0]);
 }

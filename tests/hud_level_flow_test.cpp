@@ -14,6 +14,8 @@
 
 #include "app/game_session.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
+#include "game/host/run_state_fields.hpp"
 #include "game/core/layers.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -33,7 +35,8 @@ const char* const watched[] = {"Player", "botoes", "ui", "bt_pause", "ganhou", "
 json dump(eng::world& w) {
     json d;
     d["scene"] = w.scene_name();
-    for (const static_entry& e : game_statics()) d["statics"][e.name] = json::parse(e.value(), nullptr, false);
+    const run_state& run = run_of(w);
+    for (const run_state_field& f : run_state_fields()) d["statics"][f.name] = json::parse(f.value(run), nullptr, false);
     w.for_each_object([&](eng::scene_object& o) {
         for (const char* n : watched)
             if (o.name == n) {
@@ -95,7 +98,7 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
         300))
         << "level 1 not won by " << t << " s";
     EXPECT_TRUE(boss_seen);
-    const int especial_antes = botoes::especialint;
+    const int especial_antes = run_of(*w).specials.especialint;
 
     frame();
     json won = dump(*w);

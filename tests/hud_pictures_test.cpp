@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/core/run_state.hpp"
 #include "hud_test_world.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/camera.hpp"
@@ -42,7 +43,7 @@ struct hud_picture_world : hud_test::hud_world {
     static bool gold(eng::rgba8 p) { return p.r > 200 && p.g > 130 && p.b < 110; }
     static bool chromatic(eng::rgba8 p) { return p.r > p.g + 12 || p.b > p.g + 12; }
     void win_with(int lives) {
-        personagem::vida = lives;
+        run_of(w).ship.vida = lives;
         respawinimigos::fase = 1;
         s.ganhou.get()->set_active(true);
         seconds(4.5f);

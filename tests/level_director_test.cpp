@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
@@ -447,10 +448,10 @@ protected:
         begin_level(fase);
         while (!d->boss) frames(1);
         R::ganhoub = true;
-        personagem::vida = 1;
-        personagem::final = true;
-        personagem::extra = personagem::fim = personagem::fim2 = true;
-        botoes::especialint = 2;
+        run_of(w).ship.vida = 1;
+        run_of(w).ship.final = true;
+        run_of(w).ship.extra = run_of(w).ship.fim = run_of(w).ship.fim2 = true;
+        run_of(w).specials.especialint = 2;
         w.store.set_int("pegouvida", 1);
         frames(1);
     }
@@ -473,13 +474,13 @@ TEST_F(next_level, WaitsForTheFullCoverThenResetsEverything) {
     run_until_faded();
     EXPECT_EQ(R::fase, 4);
     EXPECT_FALSE(R::ganhoub);
-    EXPECT_EQ(botoes::especialint, 5);
+    EXPECT_EQ(run_of(w).specials.especialint, 5);
     EXPECT_EQ(d->onda, 1);
     EXPECT_TRUE(R::timer);
     EXPECT_FALSE(d->boss);
     EXPECT_NEAR(R::tempo, -3, 2 * dt);
-    EXPECT_EQ(personagem::vida, 3);
-    EXPECT_FALSE(personagem::final || personagem::extra || personagem::fim || personagem::fim2);
+    EXPECT_EQ(run_of(w).ship.vida, 3);
+    EXPECT_FALSE(run_of(w).ship.final || run_of(w).ship.extra || run_of(w).ship.fim || run_of(w).ship.fim2);
     EXPECT_EQ(w.store.get_int("pegouvida"), 0);
     EXPECT_EQ(player->position(), (eng::vec3{-5, 0, 0}));
     EXPECT_EQ(musica->clip, w.res.clip_at("v2/fundo4"));
@@ -567,10 +568,10 @@ TEST_P(director_scenery, ObjectsAndBackgroundOfTheLevel) {
     frames(1);
     // Level 6 first, so levels 7 and 8 show what they leave alone.
     R::fase = 6;
-    personagem::visual_retro = false;
+    run_of(w).ship.visual_retro = false;
     frames(1);
     R::fase = c.fase;
-    personagem::visual_retro = c.classic;
+    run_of(w).ship.visual_retro = c.classic;
     frames(1);
     for (const char* n : c.on) {
         bool on = false;
@@ -605,11 +606,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(director, SwitchingTheColourModeShowsInTheNextFrame) {
     frames(1);
-    personagem::visual_retro = true;
+    run_of(w).ship.visual_retro = true;
     frames(1);
     EXPECT_EQ(w.main_camera()->background, eng::colors::retro_green);
     EXPECT_NE(w.find("particula_fase1b"), nullptr);
-    personagem::visual_retro = false;
+    run_of(w).ship.visual_retro = false;
     frames(1);
     EXPECT_EQ(w.find("particula_fase1b"), nullptr);
     EXPECT_NE(w.find("particula_fase1"), nullptr);

@@ -7,6 +7,7 @@
 
 #include "game/core/game_statics.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/enemies/tiroinimigo.hpp"
@@ -125,7 +126,7 @@ TEST_F(campaign_scene, EnemiesAndTheirShotsTurnBlackInTheClassicLook) {
     w.store.set_int("visual_retro", 1);
     load();
     frames(2);
-    ASSERT_TRUE(personagem::visual_retro);
+    ASSERT_TRUE(run_of(w).ship.visual_retro);
     eng::scene_object* e = w.spawn(d->inimigo6, {6, 0, 0});
     e->get<inimigo_frame>()->tempotiro = 2;
     frames(2);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/results/pontosfase.hpp"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         reset_game_statics();
         respawinimigos::fase = 1;
-        personagem::vida = 3;
+        run_of(w).ship.vida = 3;
         for (const char* name : {"fase1", "outra"})
             w.register_scene(name, [this](eng::world& sw) { build(sw); });
         w.load_scene_now("fase1");
@@ -81,7 +82,7 @@ TEST_F(panel_world, stars_bonus_and_stored_count_follow_the_lives_left) {
     };
     for (const auto& c : cases) {
         hide();
-        personagem::vida = c.vida;
+        run_of(w).ship.vida = c.vida;
         respawinimigos::pontos = 730;
         w.store.set_int("estrelas1", c.stored_before);
         w.store.set_int("fase1", 1);
@@ -126,7 +127,7 @@ TEST_F(panel_world, the_timeline_steps_at_one_second_apart_with_exact_bounds) {
 TEST_F(panel_world, the_won_level_records_its_own_keys) {
     // Level 5 won with two lives: "fase5" and "estrelas5", not level 1's.
     respawinimigos::fase = 5;
-    personagem::vida = 2;
+    run_of(w).ship.vida = 2;
     w.store.set_int("fase5", 1);
     w.store.set_int("fase1", 2);
     w.store.set_int("estrelas1", 1);
@@ -141,7 +142,7 @@ TEST_F(panel_world, the_won_level_records_its_own_keys) {
     for (int n = 2; n <= 8; ++n) {
         hide();
         respawinimigos::fase = n;
-        personagem::vida = 3;
+        run_of(w).ship.vida = 3;
         show();
         until(4);
         const std::string k = std::to_string(n);
@@ -208,7 +209,7 @@ TEST_F(panel_world, it_slides_in_from_above_and_stops_at_the_centre) {
 }
 
 TEST_F(panel_world, showing_it_again_starts_afresh_and_pays_again) {
-    personagem::vida = 3;
+    run_of(w).ship.vida = 3;
     show();
     until(5);
     ASSERT_EQ(respawinimigos::pontos, 1500);

@@ -5,6 +5,7 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "platform/animator.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/ui_image.hpp"
@@ -27,8 +28,8 @@ struct damage_world : ship_world {
     // An enemy on the ship, removed once it has hit.
     void hit_once(const char* tag = "inimigo", int layer = layers::inimigo) {
         eng::scene_object& h = hazard(tag, pos(), layer);
-        int before = personagem::vida;
-        for (int i = 0; i < 4 && personagem::vida == before; ++i) frames(1);
+        int before = run_of(w).ship.vida;
+        for (int i = 0; i < 4 && run_of(w).ship.vida == before; ++i) frames(1);
         w.destroy(h);
         frames(1);
     }
@@ -48,8 +49,8 @@ TEST_F(damage_world, a_new_ship_clears_every_boss_beaten_flag) {
 }
 
 TEST_F(damage_world, the_ship_starts_with_three_lives_and_its_rewarded_video_loading) {
-    EXPECT_EQ(personagem::vida, 3);
-    EXPECT_FALSE(personagem::final || personagem::extra || personagem::fim || personagem::fim2);
+    EXPECT_EQ(run_of(w).ship.vida, 3);
+    EXPECT_FALSE(run_of(w).ship.final || run_of(w).ship.extra || run_of(w).ship.fim || run_of(w).ship.fim2);
     EXPECT_EQ(nave->video._adUnitId, "Android_Rewarded");
     EXPECT_EQ(loads(), 1);
     EXPECT_TRUE(w.log.contains("Loading Ad: Android_Rewarded"));
@@ -65,12 +66,12 @@ TEST_F(damage_world, each_hurting_tag_costs_a_life_and_other_tags_nothing) {
         {"limitetiro", layers::limites, false},
     };
     for (const auto& c : cases) {
-        personagem::vida = 3;
+        run_of(w).ship.vida = 3;
         nave->morte = false;
         player().get<eng::capsule_collider>()->set_enabled(true);
         eng::scene_object& h = hazard(c.tag, pos(), c.layer);
         frames(3);
-        EXPECT_EQ(personagem::vida, c.hurts ? 2 : 3) << c.tag;
+        EXPECT_EQ(run_of(w).ship.vida, c.hurts ? 2 : 3) << c.tag;
         EXPECT_EQ(nave->morte, c.hurts) << c.tag;
         w.destroy(h);
         frames(1);
@@ -80,7 +81,7 @@ TEST_F(damage_world, each_hurting_tag_costs_a_life_and_other_tags_nothing) {
 TEST_F(damage_world, hit_then_one_second_down_then_two_seconds_blinking_untouchable) {
     w.time.time_scale = 1;
     hit_once();
-    EXPECT_EQ(personagem::vida, 2);
+    EXPECT_EQ(run_of(w).ship.vida, 2);
     EXPECT_TRUE(nave->morte);
     EXPECT_FALSE(body_on());
     EXPECT_FALSE(sprite_shown());
@@ -103,7 +104,7 @@ TEST_F(damage_world, hit_then_one_second_down_then_two_seconds_blinking_untoucha
         if (sprite_shown() != was) ++flips, was = !was;
         return body_on();
     });
-    EXPECT_EQ(personagem::vida, 2) << "untouchable while blinking";
+    EXPECT_EQ(run_of(w).ship.vida, 2) << "untouchable while blinking";
     EXPECT_GE(flips, 18);
     EXPECT_NEAR(blink, 2.0, 0.25) << "ten blinks of 0.2 s";
     EXPECT_TRUE(sprite_shown());
@@ -111,26 +112,26 @@ TEST_F(damage_world, hit_then_one_second_down_then_two_seconds_blinking_untoucha
     w.destroy(h);
     frames(1);
     hit_once();
-    EXPECT_EQ(personagem::vida, 1) << "touchable again";
+    EXPECT_EQ(run_of(w).ship.vida, 1) << "touchable again";
 }
 
 TEST_F(damage_world, two_hurting_contacts_in_one_step_cost_one_life) {
     hazard("inimigo", pos(), layers::inimigo);
     hazard("tiroinimigo", pos(), layers::tiro_inimigo);
     frames(3);
-    EXPECT_EQ(personagem::vida, 2);
+    EXPECT_EQ(run_of(w).ship.vida, 2);
 }
 
 TEST_F(damage_world, the_last_life_shows_the_extra_life_panel_and_stops_the_clock) {
     respawinimigos::timer = true;
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     EXPECT_FALSE(s.vidaextrabt.get()->active_self());
     hit_once();
-    EXPECT_EQ(personagem::vida, 0);
+    EXPECT_EQ(run_of(w).ship.vida, 0);
     EXPECT_TRUE(nave->morte);
     EXPECT_FALSE(heart(0) || heart(1) || heart(2));
     EXPECT_TRUE(s.vidaextrabt.get()->active_self());
-    EXPECT_TRUE(personagem::fim);
+    EXPECT_TRUE(run_of(w).ship.fim);
     EXPECT_FALSE(respawinimigos::timer);
     EXPECT_FLOAT_EQ(respawinimigos::tempo, -3);
     EXPECT_FALSE(player().child(0)->active_self());
@@ -145,7 +146,7 @@ TEST_F(damage_world, the_last_life_shows_the_extra_life_panel_and_stops_the_cloc
 }
 
 TEST_F(damage_world, a_completed_video_gives_two_lives_once) {
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     ASSERT_TRUE(s.vidaextrabt.get()->active_self());
     int loads_before = loads();
@@ -153,8 +154,8 @@ TEST_F(damage_world, a_completed_video_gives_two_lives_once) {
     EXPECT_TRUE(w.log.contains("anuncio"));
     frames(3);  // shown, then completed
     EXPECT_FALSE(s.vidaextrabt.get()->active_self());
-    EXPECT_EQ(personagem::vida, 2);
-    EXPECT_TRUE(personagem::extra);
+    EXPECT_EQ(run_of(w).ship.vida, 2);
+    EXPECT_TRUE(run_of(w).ship.extra);
     EXPECT_TRUE(respawinimigos::timer);
     EXPECT_FALSE(nave->morte);
     EXPECT_EQ(pos(), (eng::vec3{-5, 0, 10}));
@@ -169,15 +170,15 @@ TEST_F(damage_world, a_completed_video_gives_two_lives_once) {
 }
 
 TEST_F(damage_world, a_skipped_video_pays_nothing_and_loads_the_unit_again) {
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     int loads_before = loads();
     net.end_next_show(eng::ad_completion::skipped);
     extra_button().click();
     frames(3);
     EXPECT_TRUE(s.vidaextrabt.get()->active_self());
-    EXPECT_EQ(personagem::vida, 0);
-    EXPECT_FALSE(personagem::extra);
+    EXPECT_EQ(run_of(w).ship.vida, 0);
+    EXPECT_FALSE(run_of(w).ship.extra);
     EXPECT_EQ(loads(), loads_before + 1) << "the next press can offer a video";
     EXPECT_EQ(w.scene_name(), "base");
 }
@@ -207,7 +208,7 @@ TEST_F(damage_world, a_loaded_video_enables_the_button_only_while_the_panel_show
     extra_button().interactable = false;
     frames(2);  // the start-up load answers with the panel hidden
     EXPECT_FALSE(extra_button().interactable);
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     nave->LoadAd();
     frames(2);
@@ -216,15 +217,15 @@ TEST_F(damage_world, a_loaded_video_enables_the_button_only_while_the_panel_show
 }
 
 TEST_F(damage_world, losing_again_after_the_extra_life_loads_gameover_after_half_a_second) {
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     extra_button().click();
     frames(3);
-    ASSERT_TRUE(personagem::extra);
+    ASSERT_TRUE(run_of(w).ship.extra);
     seconds(2.5f);
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
-    EXPECT_TRUE(personagem::fim2);
+    EXPECT_TRUE(run_of(w).ship.fim2);
     EXPECT_FALSE(s.vidaextrabt.get()->active_self()) << "no second panel";
     EXPECT_EQ(w.scene_name(), "base");
     seconds(0.4f);
@@ -234,7 +235,7 @@ TEST_F(damage_world, losing_again_after_the_extra_life_loads_gameover_after_half
 }
 
 TEST_F(damage_world, the_panel_takes_the_classic_look_and_gives_it_back) {
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     eng::scene_object& caixa = *s.vidaextrabt.get()->child(0);
     eng::color normal = caixa.get<eng::ui_image>()->tint;
@@ -252,7 +253,7 @@ TEST_F(damage_world, the_panel_takes_the_classic_look_and_gives_it_back) {
 }
 
 TEST_F(damage_world, giving_up_loads_gameover) {
-    personagem::vida = 1;
+    run_of(w).ship.vida = 1;
     hit_once();
     s.vidaextrabt.get()->child(2)->get<eng::button>()->click();
     frames(1);
@@ -275,7 +276,7 @@ TEST_F(damage_world, a_won_level_puts_the_ship_on_layer_15_and_flies_it_off) {
     EXPECT_TRUE(f.enabled());
     hazard("inimigo", pos(), layers::inimigo);
     frames(3);
-    EXPECT_EQ(personagem::vida, 3) << "nothing touches a ship on layer 15";
+    EXPECT_EQ(run_of(w).ship.vida, 3) << "nothing touches a ship on layer 15";
     respawinimigos::ganhoub = false;
     frames(1);
     EXPECT_EQ(player().layer, layers::nave);
@@ -283,7 +284,7 @@ TEST_F(damage_world, a_won_level_puts_the_ship_on_layer_15_and_flies_it_off) {
 }
 
 TEST_F(damage_world, after_the_boss_the_body_is_held_still_and_nothing_fires) {
-    personagem::final = true;
+    run_of(w).ship.final = true;
     player().get<eng::rigid_body>()->velocity = {3, 1};
     int shots = active_shots();
     frames(20);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/core/run_state.hpp"
 #include "game/ship/offset.hpp"
 #include "game/ship/setas.hpp"
 #include "platform/particle_system.hpp"
@@ -156,7 +157,7 @@ TEST_F(drag_world, the_clamp_keeps_one_unit_inside_each_limit_once_they_are_foun
 TEST_F(ship_world, no_movement_while_down_or_after_the_boss) {
     find_limits();
     nave->velocidade = 1000;
-    for (bool* flag : {&nave->morte, &personagem::final}) {
+    for (bool* flag : {&nave->morte, &run_of(w).ship.final}) {
         player().set_position({-5, 0, 0});
         *flag = true;
         touch({0, 0, 0});
@@ -201,9 +202,9 @@ TEST_F(ship_world, the_look_follows_skin_and_classic_mode) {
     EXPECT_EQ(fundo.image, w.res.sprite_at("v2/fundobt"));
     t.set(true);  // the player flips the in-level switch
     EXPECT_EQ(w.store.get_int("visual_retro"), 1) << "stored at once";
-    EXPECT_FALSE(personagem::visual_retro) << "the static follows in the next frame";
+    EXPECT_FALSE(run_of(w).ship.visual_retro) << "the static follows in the next frame";
     frames(1);
-    EXPECT_TRUE(personagem::visual_retro);
+    EXPECT_TRUE(run_of(w).ship.visual_retro);
     EXPECT_EQ(nave->sprite.get()->tint, eng::colors::white) << "the look reads last frame's mode";
     frames(1);
     const eng::sprite* own = w.res.sprite_set_at("v2/naves")->sprites[0];
@@ -248,7 +249,7 @@ struct retro_world : ship_world {
 TEST_F(retro_world, a_stored_classic_mode_sets_the_switch_and_draws_the_ship_hollow) {
     EXPECT_TRUE(nave->retro_togle.get()->is_on);
     frames(2);
-    EXPECT_TRUE(personagem::visual_retro);
+    EXPECT_TRUE(run_of(w).ship.visual_retro);
     const eng::sprite* hollow = nave->sprite.get()->image;
     ASSERT_NE(hollow, nullptr);
     EXPECT_EQ(hollow->name, w.res.sprite_set_at("v2/naves")->sprites[0]->name + "_oco");

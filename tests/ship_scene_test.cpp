@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/raster/scene_renderer.hpp"
 #include "runner_fixture.hpp"
@@ -154,7 +155,7 @@ TEST_F(picture_world, a_lost_life_puts_out_a_heart_on_screen) {
     seconds(3);
     shoot(false);
     int three = count(8, 6, 100, 34, red);
-    personagem::vida = 2;
+    run_of(w).ship.vida = 2;
     frames(1);
     shoot(false);
     int two = count(8, 6, 100, 34, red);

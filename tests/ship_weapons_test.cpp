@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "game/ship/arma_energia.hpp"
 #include "game/ship/item.hpp"
 #include "game/ship/missel.hpp"
@@ -139,22 +140,22 @@ TEST_F(weapons_world, a_shot_limit_returns_shots_silently) {
 // ---- the special button -----------------------------------------------------------
 
 TEST_F(weapons_world, the_level_starts_with_three_missiles) {
-    EXPECT_EQ(botoes::especialint, 3);
-    EXPECT_EQ(botoes::especial_i, 1);
+    EXPECT_EQ(run_of(w).specials.especialint, 3);
+    EXPECT_EQ(run_of(w).specials.especial_i, 1);
 }
 
 TEST_F(weapons_world, a_special_with_no_charges_does_nothing_at_all) {
-    botoes::especialint = 0;
+    run_of(w).specials.especialint = 0;
     eng::animator& a = *special_button().get<eng::animator>();
     frames(1);
     std::string state = a.current_state();
     std::size_t objects = w.object_count();
     for (int kind = 1; kind <= 3; ++kind) {
-        botoes::especial_i = kind;
+        run_of(w).specials.especial_i = kind;
         press_special();
         frames(1);
     }
-    EXPECT_EQ(botoes::especialint, 0);
+    EXPECT_EQ(run_of(w).specials.especialint, 0);
     EXPECT_EQ(a.current_state(), state) << "not even the bounce";
     EXPECT_EQ(named("missel(Clone)"), nullptr);
     EXPECT_EQ(named("especial2(Clone)"), nullptr);
@@ -166,14 +167,14 @@ TEST_F(weapons_world, each_kind_fires_its_weapon_from_the_nose_and_uses_a_charge
     const struct { int kind; const char* name; } cases[] = {
         {1, "missel(Clone)"}, {2, "especial2(Clone)"}, {3, "especial(Clone)"},
     };
-    botoes::especialint = 3;
+    run_of(w).specials.especialint = 3;
     player().set_position({-4, 1, 0});
     for (const auto& c : cases) {
-        botoes::especial_i = c.kind;
-        int before = botoes::especialint;
+        run_of(w).specials.especial_i = c.kind;
+        int before = run_of(w).specials.especialint;
         press_special();
-        EXPECT_EQ(botoes::especialint, before - 1) << c.name;
-        EXPECT_EQ(botoes::especial_i, c.kind) << "firing never changes the kind";
+        EXPECT_EQ(run_of(w).specials.especialint, before - 1) << c.name;
+        EXPECT_EQ(run_of(w).specials.especial_i, c.kind) << "firing never changes the kind";
         eng::scene_object* o = named(c.name);
         ASSERT_NE(o, nullptr) << c.name;
         EXPECT_NEAR(o->position().x, -4 + 0.9f, 1e-4f) << c.name;
@@ -184,20 +185,20 @@ TEST_F(weapons_world, each_kind_fires_its_weapon_from_the_nose_and_uses_a_charge
     eng::scene_object* beam = named("especial(Clone)");
     EXPECT_EQ(beam->local_scale, (eng::vec3{6, 0.14f, 0}));
     EXPECT_EQ(beam->local_rotation, (eng::vec3{}));
-    EXPECT_EQ(botoes::especialint, 0);
+    EXPECT_EQ(run_of(w).specials.especialint, 0);
 }
 
 TEST_F(weapons_world, space_presses_the_special_button) {
     key(eng::key::space, true);
     frames(1);
     EXPECT_NE(named("missel(Clone)"), nullptr);
-    EXPECT_EQ(botoes::especialint, 2);
+    EXPECT_EQ(run_of(w).specials.especialint, 2);
     frames(3);
-    EXPECT_EQ(botoes::especialint, 2) << "once per press";
+    EXPECT_EQ(run_of(w).specials.especialint, 2) << "once per press";
 }
 
 TEST_F(weapons_world, the_beam_crosses_enemies_and_stops_at_a_limit) {
-    botoes::especial_i = 3;
+    run_of(w).specials.especial_i = 3;
     eng::scene_object& enemy = w.create("inimigo_de_teste");
     enemy.tag = "inimigo";
     enemy.layer = layers::inimigo;
@@ -216,7 +217,7 @@ TEST_F(weapons_world, the_beam_crosses_enemies_and_stops_at_a_limit) {
 }
 
 TEST_F(weapons_world, the_sweep_lives_half_a_second_and_a_limit_only_switches_it_off) {
-    botoes::especial_i = 2;
+    run_of(w).specials.especial_i = 2;
     player().set_position({7.5f, 0, 0});  // close to the right limit
     press_special();
     eng::object_ref sweep = named("especial2(Clone)")->handle();
@@ -233,7 +234,7 @@ TEST_F(weapons_world, with_a_boss_the_sweep_starts_low_and_raises_its_collider) 
     eng::scene_object& boss = w.create("chefe");
     boss.tag = "boss";
     boss.local_position = {30, 0, 0};  // out of reach
-    botoes::especial_i = 2;
+    run_of(w).specials.especial_i = 2;
     press_special();
     eng::scene_object* sweep = named("especial2(Clone)");
     frames(1);  // its set-up
@@ -261,7 +262,7 @@ TEST_F(weapons_world, a_sweep_hits_a_boss_it_crosses_once_however_fast_its_colli
     boss.local_position = {4.5f, 1.5f, 0};
     boss.add<eng::box_collider>().size = {2, 3};
     auto& log = boss.add<contact_log>();
-    botoes::especial_i = 2;
+    run_of(w).specials.especial_i = 2;
     for (int sweep = 1; sweep <= 2; ++sweep) {
         SCOPED_TRACE(sweep);
         press_special();
@@ -279,7 +280,7 @@ TEST_F(weapons_world, a_sweep_that_does_not_reach_a_boss_leaves_it_alone) {
     boss.local_position = {12, 0, 0};  // past the wave's half second of travel
     boss.add<eng::box_collider>().size = {2, 3};
     auto& log = boss.add<contact_log>();
-    botoes::especial_i = 2;
+    run_of(w).specials.especial_i = 2;
     press_special();
     seconds(0.6f);
     EXPECT_EQ(std::count(log.tags.begin(), log.tags.end(), "especial"), 0);
@@ -380,14 +381,14 @@ TEST_F(weapons_world, a_pickup_adds_a_charge_and_draws_a_new_kind) {
     w.random.reseed(5);
     std::set<int> kinds;
     for (int i = 0; i < 12; ++i) {
-        int before = botoes::especialint;
+        int before = run_of(w).specials.especialint;
         eng::object_ref it = w.spawn(w.res.template_at("item"), pos())->handle();
         frames(3);
         EXPECT_FALSE(it.get()) << "collected and removed";
-        EXPECT_EQ(botoes::especialint, before + 1);
-        EXPECT_GE(botoes::especial_i, 1);
-        EXPECT_LE(botoes::especial_i, 3);
-        kinds.insert(botoes::especial_i);
+        EXPECT_EQ(run_of(w).specials.especialint, before + 1);
+        EXPECT_GE(run_of(w).specials.especial_i, 1);
+        EXPECT_LE(run_of(w).specials.especial_i, 3);
+        kinds.insert(run_of(w).specials.especial_i);
     }
     EXPECT_EQ(kinds.size(), 3u) << "all three kinds come up";
     EXPECT_GE(count_named("hitv2(Clone)"), 1);
@@ -401,7 +402,7 @@ TEST_F(weapons_world, a_pickup_nobody_catches_drifts_off_and_is_removed) {
     EXPECT_LT(it->position().x, -19);
     seconds(2 / v);
     EXPECT_FALSE(r.get());
-    EXPECT_EQ(botoes::especialint, 3);
+    EXPECT_EQ(run_of(w).specials.especialint, 3);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -293,9 +294,9 @@ TEST_F(solo_spawner, AGameOverLeavesTheMembersClockRunning) {
         SCOPED_TRACE(m.scene);
         load(m);
         frames(60);
-        personagem::vida = 0;
+        run_of(w).ship.vida = 0;
         frames(1);
-        ASSERT_TRUE(personagem::fim) << "the game-over sequence ran";
+        ASSERT_TRUE(run_of(w).ship.fim) << "the game-over sequence ran";
         EXPECT_FALSE(respawinimigos::timer);
         EXPECT_EQ(respawinimigos::tempo, -3);
         EXPECT_TRUE(*m.timer);

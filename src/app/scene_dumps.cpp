@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "app/runner_json.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
+#include "game/host/run_state_fields.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
@@ -29,7 +30,8 @@ json dump_scene(world& w, double t) {
     json objects = json::array();
     w.for_each_object([&](scene_object& o) { objects.push_back(object_json(o)); });
     json statics = json::object();
-    for (const static_entry& e : game_statics()) statics[e.name] = json::parse(e.value(), nullptr, false);
+    const run_state& run = run_of(w);
+    for (const run_state_field& f : run_state_fields()) statics[f.name] = json::parse(f.value(run), nullptr, false);
     return {{"t", round5(t)}, {"frame", w.time.frame}, {"scene", w.scene_name()},
             {"objects", std::move(objects)}, {"statics", std::move(statics)}};
 }

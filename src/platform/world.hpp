@@ -36,6 +36,13 @@ struct camera;
 class mixer;
 struct services;
 
+// The game's own state of a run (lives, clocks, flags), held by its world so
+// that two worlds in one process share nothing. The game defines it.
+class world_state {
+public:
+    virtual ~world_state() = default;
+};
+
 class world final : public routine_scheduler {
 public:
     world();
@@ -56,6 +63,8 @@ public:
     services* svc = nullptr;              // online services; owned by the front-end
     float audio_volume = 1;               // global volume, 0..1
     bool audio_paused = false;            // global pause of every sound
+    // Declared before the objects, so it outlives them when the world goes.
+    std::unique_ptr<world_state> game_state;
 
     // ---- [SECTION] objects and templates ----
     scene_object& create(std::string name, scene_object* parent = nullptr);

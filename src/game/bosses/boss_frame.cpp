@@ -4,6 +4,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/results/corrida.hpp"
@@ -54,7 +55,7 @@ void boss_frame::olhar() {
     eng::animator* a = naveanimator.get();
     if (!a) return;
     std::string state(kind().name);
-    if (personagem::visual_retro) state += 'b';
+    if (run_of(w()).ship.visual_retro) state += 'b';
     a->play(state);
 }
 
@@ -160,7 +161,7 @@ void boss_frame::morrer() {
     start_routine(apagar());
     start_routine(anuncio());
     if (auto* b = myBody.get()) b->sleep();
-    personagem::final = true;
+    run_of(w()).ship.final = true;
 }
 
 // A dead boss (vida 10) no longer drifts; its horizontal speed stays.
@@ -199,7 +200,7 @@ void boss_frame::on_contact(eng::scene_object& other) {
 // No white flash in the classic colour mode: a black silhouette stays black.
 eng::routine boss_frame::dano() {
     eng::sprite_renderer* s = sprite.get();
-    if (s && !personagem::visual_retro) s->mat = hit;
+    if (s && !run_of(w()).ship.visual_retro) s->mat = hit;
     if (auto* s = som_hit.get()) s->replay();
     if (s)
         if (auto* a = s->object().get<eng::animator>()) a->play("inimigo_hit", 0);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/core/kind_ids.hpp"
 #include "game/core/settings_keys.hpp"
 #include "platform/math.hpp"
 
@@ -59,10 +60,6 @@ struct boss_kind {
 
     bool charges() const { return movement == boss_movement::arrival_charge; }
 };
-
-// Row order of the table; each boss's class names its row.
-enum class boss_id { boss1, boss2, boss3, boss4, boss5, boss6, boss7, boss8 };
-constexpr int boss_count = 8;
 
 // The charge clock wraps here; the dash starts at `dash_at`.
 constexpr float charge_cycle = 14;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/bosses/bosses.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/level/ondas.hpp"
 #include "game/ship/personagem.hpp"
@@ -97,7 +98,7 @@ void run_counters::read_statics(const eng::world& w) {
     const int fase = std::min(respawinimigos::fase, level_count);
     totals_.level_reached = std::max(totals_.level_reached, fase);
     totals_.score = respawinimigos::pontos;
-    const int vida = personagem::vida;
+    const int vida = run_of(w).ship.vida;
     if (last_vida_ >= 0 && vida < last_vida_) totals_.deaths += last_vida_ - vida;
     last_vida_ = vida;
     totals_.lives = vida;

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "game/core/kind_ids.hpp"
+
 // How a kind moves up and down.
 enum class vertical_motion {
     straight,      // y -= speedY * dt every frame, no flags, no markers
@@ -38,12 +40,6 @@ struct enemy_kind {
     bool has_flags() const { return motion != vertical_motion::straight; }
 };
 
-// Row order of the table; each kind's class names its row.
-enum class enemy_id {
-    inimigo1, inimigo2, inimigo3, inimigo4, inimigo4b, inimigo5, inimigo5b,
-    inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c,
-};
-constexpr int enemy_kind_count = 14;
 
 namespace enemy_table_detail {
 using V = vertical_motion;

@@ -1,5 +1,6 @@
 #include "game/enemies/pontos_inimigo.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/ui/ui_text.hpp"
 
@@ -11,11 +12,11 @@ void pontos_inimigo::update() {
     o.local_position.y += velocidade * w().time.delta;
     float t = duracao > 0 ? std::min(idade_ / duracao, 1.0f) : 1;
     if (auto* txt = o.get_in_children<eng::ui_text>()) {
-        eng::color c = personagem::visual_retro ? eng::colors::black : cor;
+        eng::color c = run_of(w()).ship.visual_retro ? eng::colors::black : cor;
         // Holds for the first half, then fades out.
         c.a = t < 0.5f ? 1 : 1 - (t - 0.5f) * 2;
         txt->tint = c;
-        txt->shadow = !personagem::visual_retro;
+        txt->shadow = !run_of(w()).ship.visual_retro;
     }
     if (t < 1) return;
     if (devolver) o.set_active(false);

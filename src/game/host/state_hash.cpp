@@ -3,7 +3,8 @@
 #include <bit>
 #include <string_view>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
+#include "game/host/run_state_fields.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/world.hpp"
 
@@ -55,9 +56,10 @@ std::uint64_t state_hash(const eng::world& w) {
         const eng::scene_object* parent = o.parent();
         h.bytes(parent ? std::string_view(parent->name) : std::string_view("\x01"));
     });
-    for (const static_entry& e : game_statics()) {
-        h.bytes(e.name);
-        h.bytes(e.value());
+    const run_state& run = run_of(w);
+    for (const run_state_field& f : run_state_fields()) {
+        h.bytes(f.name);
+        h.bytes(f.value(run));
     }
     return h.value();
 }

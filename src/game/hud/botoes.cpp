@@ -4,19 +4,14 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
 #include "platform/animator.hpp"
 
-int botoes::especialint = 0;
-int botoes::especial_i = 0;
-
-void botoes::reset_statics() {
-    especialint = 0;
-    especial_i = 0;
-}
+specials_run& botoes::run() { return run_of(w()).specials; }
 
 namespace {
 
@@ -51,8 +46,8 @@ std::string especial_text(int charges) {
 }
 
 void botoes::start() {
-    especialint = 3;
-    especial_i = 1;
+    run().especialint = 3;
+    run().especial_i = 1;
     currentScene = w().scene_name();
     sceneName = currentScene;
     fase = w().store.get(keys::fasetemp);
@@ -61,15 +56,15 @@ void botoes::start() {
 
 void botoes::update() {
     icones();
-    if (eng::ui_text* t = especialtxt.get()) t->text = especial_text(especialint);
+    if (eng::ui_text* t = especialtxt.get()) t->text = especial_text(run().especialint);
     if (eng::ui_text* t = score.get()) t->text = score_text(respawinimigos::pontos);
     teclas();
 }
 
 void botoes::icones() {
-    if (especial_i < 1 || especial_i > 3) return;
+    if (run().especial_i < 1 || run().especial_i > 3) return;
     // The set holds the icons from the beam down to the missile.
-    const std::size_t i = static_cast<std::size_t>(3 - especial_i);
+    const std::size_t i = static_cast<std::size_t>(3 - run().especial_i);
     if (!especiais_ || i >= especiais_->sprites.size()) return;
     const eng::sprite* s = especiais_->sprites[i];
     if (eng::ui_image* im = sprite_especial1.get()) im->image = s;
@@ -88,12 +83,12 @@ void botoes::teclas() {
 }
 
 void botoes::especiall(eng::scene_object& bt) {
-    if (especialint <= 0) return;
+    if (run().especialint <= 0) return;
     if (auto* a = bt.get<eng::animator>()) a->play("scale_bounce");
-    especialint -= 1;
+    run().especialint -= 1;
     if (eng::audio_source* s = somespecial.get(); s && !s->is_playing()) s->play();
     const eng::vec3 at = nariz(player);
-    switch (especial_i) {
+    switch (run().especial_i) {
         case 1: w().spawn(w().res.template_at(paths::missel), at); break;
         case 2: w().spawn(w().res.template_at(paths::especial2), at); break;
         case 3:

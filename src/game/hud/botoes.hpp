@@ -18,11 +18,11 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
+struct specials_run;
+
 class botoes final : public eng::behaviour_of<botoes> {
 public:
-    static int especialint;  // special charges left; not capped
-    static int especial_i;   // the special fired next: 1 missile, 2 sweep, 3 beam
-    static void reset_statics();
+    // Its charges are the run's (run_state.hpp: specials_run).
 
     // ---- fields (scene unless noted) ----
     std::string _adUnitId;     // not used
@@ -58,6 +58,7 @@ public:
     void proxfase();                        // the level-won panel's next-level button
 
 private:
+    specials_run& run();  // the charges of the run
     void teclas();
     void icones();
     void clique();

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/core/kind_ids.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/math.hpp"
 
@@ -56,8 +57,6 @@ struct level_script {
     std::span<const wave_step> steps;
     boss_entry boss;
 };
-
-constexpr int level_count = 8;
 
 // The script of level 1..8 (a view of the level table, levels.hpp); null
 // outside that range.

@@ -4,6 +4,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
@@ -90,7 +91,7 @@ void respawinimigos::update() {
 void respawinimigos::switch_scenery() {
     const level_scenery* s = scenery_of(fase);
     if (!s) return;
-    bool classic = personagem::visual_retro;
+    bool classic = run_of(w()).ship.visual_retro;
     for (scenery_field f : s->off) set_active(this->*f, false);
     for (scenery_field f : s->classic) set_active(this->*f, classic);
     for (scenery_field f : s->normal) set_active(this->*f, !classic);
@@ -159,16 +160,16 @@ eng::routine respawinimigos::passarfase() {
         m->clip = w().res.clip_at(paths::fundo(fase));
     ganhoub = false;
     if (fase > level_count) w().load_scene("fimjogo");
-    botoes::especialint += 3;
+    run_of(w()).specials.especialint += 3;
     onda = 1;
     timer = true;
     boss = false;
     tempo = -3;
-    personagem::vida = 3;
-    personagem::fim2 = false;
-    personagem::extra = false;
-    personagem::fim = false;
-    personagem::final = false;
+    run_of(w()).ship.vida = 3;
+    run_of(w()).ship.fim2 = false;
+    run_of(w()).ship.extra = false;
+    run_of(w()).ship.fim = false;
+    run_of(w()).ship.final = false;
     w().store.set(keys::pegouvida, false);
     if (eng::scene_object* p = w().find(names::player)) {
         p->set_position({-5, 0, 0});

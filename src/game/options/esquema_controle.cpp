@@ -1,5 +1,6 @@
 #include "game/options/esquema_controle.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/ship/visual_classico.hpp"
 
@@ -19,13 +20,13 @@ void esquema_controle::start() {
 
 void esquema_controle::update() {
     for (eng::object_ref* r : {&joystick, &setas})
-        if (eng::scene_object* o = r->get(); o && o->active_self()) tingir_classico(*o, personagem::visual_retro);
+        if (eng::scene_object* o = r->get(); o && o->active_self()) tingir_classico(*o, run_of(w()).ship.visual_retro);
     personagem* p = nave.get();
     if (!p || !com_comandos()) return;
     // Re-anchored every frame, the drag never moves the ship: its next step
     // takes the finger where it is now, inside the still circle.
     p->toque = false;
-    if (!personagem::final && !p->morte) mover(*p);
+    if (!run_of(w()).ship.final && !p->morte) mover(*p);
 }
 
 void esquema_controle::mover(personagem& p) {

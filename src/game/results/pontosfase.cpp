@@ -1,5 +1,6 @@
 #include "game/results/pontosfase.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/ondas.hpp"
@@ -82,7 +83,7 @@ void pontosfase::estrela_1() {
 
 void pontosfase::estrela_2() {
     estrelas = ler_estrelas();
-    if (personagem::vida < 2) return;
+    if (run_of(w()).ship.vida < 2) return;
     if (estrelas <= 1) gravar_estrelas(2);
     mostrar(estrela2);
     tocar(som2);
@@ -91,7 +92,7 @@ void pontosfase::estrela_2() {
 
 void pontosfase::estrela_3() {
     estrelas = ler_estrelas();
-    if (personagem::vida < 3) return;
+    if (run_of(w()).ship.vida < 3) return;
     if (estrelas <= 2) gravar_estrelas(3);
     mostrar(estrela3);
     tocar(som3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
@@ -31,7 +32,7 @@ void especial::start() {
 
 void especial::update() {
     if (parou_) return;
-    bool classico = personagem::visual_retro;
+    bool classico = run_of(w()).ship.visual_retro;
     if (eng::scene_object* n = normal.get()) n->set_active(!classico);
     if (eng::scene_object* r = retro.get()) r->set_active(classico);
     manter_camera(w(), "shakeloop");

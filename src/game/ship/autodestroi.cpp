@@ -1,5 +1,6 @@
 #include "game/ship/autodestroi.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -29,7 +30,7 @@ void autodestroi::update() {
     }
     idade_ += w().time.delta;
     float t = tempo > 0 ? std::min(idade_ / tempo, 1.0f) : 1;
-    tingir_classico(o, personagem::visual_retro);
+    tingir_classico(o, run_of(w()).ship.visual_retro);
     if (desbotar) {
         float k = 1 + crescer * t;
         o.local_scale = {escala_.x * k, escala_.y * k, escala_.z};

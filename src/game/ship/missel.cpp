@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
@@ -20,7 +21,7 @@ bool conhece(const std::vector<eng::object_ref>& v, const eng::scene_object& o) 
 
 void missel::update() {
     eng::scene_object& o = object();
-    tingir_classico(o, personagem::visual_retro);
+    tingir_classico(o, run_of(w()).ship.visual_retro);
     float dt = w().time.delta;
     eng::vec3 p = o.position();
     p.x += velocidade_x * dt;

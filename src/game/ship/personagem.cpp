@@ -1,6 +1,6 @@
 // The player's ship.
 //
-// [SECTION] statics and set-up     [SECTION] look
+// [SECTION] set-up     [SECTION] look
 // [SECTION] movement               [SECTION] firing and time scale
 // [SECTION] damage and lives       [SECTION] extra life
 #include "game/ship/personagem.hpp"
@@ -11,6 +11,7 @@
 #include "game/core/layers.hpp"
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
@@ -42,21 +43,10 @@ bool fere(const std::string& tag) {
 } // namespace
 
 // ============================================================================
-// [SECTION] statics and set-up
+// [SECTION] set-up
 // ============================================================================
 
-int personagem::vida = 0;
-bool personagem::acabouvida = false;
-bool personagem::final = false;
-bool personagem::visual_retro = false;
-bool personagem::extra = false;
-bool personagem::fim = false;
-bool personagem::fim2 = false;
-
-void personagem::reset_statics() {
-    vida = 0;
-    acabouvida = final = visual_retro = extra = fim = fim2 = false;
-}
+ship_run& personagem::run() { return run_of(w()).ship; }
 
 void personagem::awake() {
     int s = skin();
@@ -80,8 +70,9 @@ void personagem::awake() {
 }
 
 void personagem::start() {
-    fim2 = extra = fim = acabouvida = final = false;
-    vida = 3;
+    ship_run& r = run();
+    r.fim2 = r.extra = r.fim = r.acabouvida = r.final = false;
+    r.vida = 3;
     limpar_passouboss();
     vibrar = w().store.number(keys::vibrar);
     piscar = object().get_ref<piscarpesonagem>();
@@ -121,11 +112,11 @@ eng::scene_object* personagem::filho(int i) const { return object().child(i); }
 
 void personagem::update() {
     visual();
-    if (eng::toggle* t = retro_togle.get()) visual_retro = t->is_on;
-    if (!final && !morte) mover();
+    if (eng::toggle* t = retro_togle.get()) run().visual_retro = t->is_on;
+    if (!run().final && !morte) mover();
     tempo_de_anuncio();
     atirar();
-    if (final)
+    if (run().final)
         if (eng::rigid_body* b = myBody.get()) b->velocity = {};
     fase_ganha();
     coracoes();
@@ -147,22 +138,22 @@ void personagem::visual() {
     eng::ui_image* fundo = nullptr;
     if (eng::toggle* t = retro_togle.get())
         if (eng::scene_object* c = t->object().child(0)) fundo = c->get<eng::ui_image>();
-    if (eng::scene_object* m = muzzle.get()) m->set_active(!visual_retro);
+    if (eng::scene_object* m = muzzle.get()) m->set_active(!run().visual_retro);
     // Classic: the hollow copy in its own black and green.
     eng::color cor = figura_classica_ ? eng::colors::white : eng::colors::black;
-    if (!visual_retro) cor = s < static_cast<int>(cores.size()) ? cores[static_cast<std::size_t>(s)] : eng::colors::white;
+    if (!run().visual_retro) cor = s < static_cast<int>(cores.size()) ? cores[static_cast<std::size_t>(s)] : eng::colors::white;
     if (eng::sprite_renderer* r = sprite.get()) {
         r->tint = cor;
-        if (figura_normal_) r->image = visual_retro && figura_classica_ ? figura_classica_ : figura_normal_;
+        if (figura_normal_) r->image = run().visual_retro && figura_classica_ ? figura_classica_ : figura_normal_;
     }
     // Trails, exhaust and hearts follow the ship's colours, so a classic
     // ship is black to its tail.
     for (eng::object_ref& rr : rastros)
-        if (eng::scene_object* o = rr.get()) tingir_classico(*o, visual_retro);
-    if (eng::scene_object* o = filho(1)) tingir_classico(*o, visual_retro);
+        if (eng::scene_object* o = rr.get()) tingir_classico(*o, run().visual_retro);
+    if (eng::scene_object* o = filho(1)) tingir_classico(*o, run().visual_retro);
     for (eng::object_ref* c : {&coracao1, &coracao2, &coracao3})
-        if (eng::scene_object* o = c->get()) tingir_classico(*o, visual_retro);
-    if (fundo) fundo->image = w().res.sprite_at(visual_retro ? paths::fundobtalpha : paths::fundobt);
+        if (eng::scene_object* o = c->get()) tingir_classico(*o, run().visual_retro);
+    if (fundo) fundo->image = w().res.sprite_at(run().visual_retro ? paths::fundobtalpha : paths::fundobt);
 }
 
 void personagem::trocar_visual() {
@@ -266,7 +257,7 @@ void personagem::tempo_de_anuncio() {
 
 void personagem::atirar() {
     tempotiro += w().time.delta;
-    if (!(tempotiro > intervalo_tiro) || morte || final) return;
+    if (!(tempotiro > intervalo_tiro) || morte || run().final) return;
     if (eng::scene_object* m = muzzle.get())
         if (auto* ps = m->get_in_children<eng::particle_system>()) ps->play();
     if (eng::audio_source* a = somtiro.get()) a->play();
@@ -307,9 +298,9 @@ void personagem::on_contact(eng::scene_object& other) {
     // Two hurting contacts found in the same step cost one life: the first
     // switches the body off.
     if (auto* c = object().get<eng::capsule_collider>(); c && !c->enabled()) return;
-    --vida;
+    --run().vida;
     if (eng::scene_object* t = explosaosom.get()) w().spawn(*t, longe);
-    if (vida > 0) {
+    if (run().vida > 0) {
         if (eng::rigid_body* b = myBody.get()) b->velocity = {};
         start_routine(recuperar());
     }
@@ -325,7 +316,7 @@ eng::routine personagem::recuperar() {
     capsula(false);
     mostrar_sprite(false);
     co_await eng::wait_seconds(1);
-    if (vida > 0) {
+    if (run().vida > 0) {
         morte = false;
         tempotiro = 0;
         start_routine(piscar_nave());
@@ -349,16 +340,16 @@ void personagem::coracoes() {
     auto mostrar = [](eng::object_ref& r, bool on) {
         if (eng::scene_object* o = r.get()) o->set_active(on);
     };
-    switch (vida) {
+    switch (run().vida) {
         case 3: mostrar(coracao1, true), mostrar(coracao2, true), mostrar(coracao3, true); break;
         case 2: mostrar(coracao1, true), mostrar(coracao2, true), mostrar(coracao3, false); break;
         case 1: mostrar(coracao1, true), mostrar(coracao2, false), mostrar(coracao3, false); break;
         default: break;
     }
-    if (vida > 0) return;
+    if (run().vida > 0) return;
     mostrar(coracao1, false), mostrar(coracao2, false), mostrar(coracao3, false);
-    if (!fim && !extra) start_routine(fimdejogo());
-    if (extra && !fim2) start_routine(fimdejogo2());
+    if (!run().fim && !run().extra) start_routine(fimdejogo());
+    if (run().extra && !run().fim2) start_routine(fimdejogo2());
 }
 
 // The game-over screen's music is made while the last life's panel shows,
@@ -366,7 +357,7 @@ void personagem::coracoes() {
 constexpr int frames_for_gameover_music = 24;
 
 eng::routine personagem::fimdejogo() {
-    fim = true;
+    run().fim = true;
     w().res.prefetch_clip(paths::musica_gameover, frames_for_gameover_music);
     respawinimigos::timer = false;
     respawinimigos::tempo = -3;
@@ -378,7 +369,7 @@ eng::routine personagem::fimdejogo() {
 }
 
 eng::routine personagem::fimdejogo2() {
-    fim2 = true;
+    run().fim2 = true;
     w().res.prefetch_clip(paths::musica_gameover, frames_for_gameover_music);
     co_await eng::wait_seconds(0.5f);
     w().load_scene("gameover");
@@ -407,7 +398,7 @@ void personagem::rewarded_completed() {
     start_routine(piscar_nave());
     object().set_position(volta);
     respawinimigos::timer = true;
-    vida = 2;
-    extra = true;
+    run().vida = 2;
+    run().extra = true;
     w().res.drop_prefetch(paths::musica_gameover);  // flying on: no game over to play it for
 }

@@ -21,18 +21,11 @@
 #include "platform/world.hpp"
 
 class piscarpesonagem;
+struct ship_run;
 
 class personagem final : public eng::behaviour_of<personagem>, public rewarded_owner {
 public:
-    // ---- statics, shared by every behaviour and kept across scene loads ----
-    static int vida;            // lives left
-    static bool acabouvida;     // cleared before the first frame; no other use
-    static bool final;          // the level's boss is beaten: no movement, no firing
-    static bool visual_retro;   // classic colour mode, from the toggle every frame
-    static bool extra;          // the extra life has been used in this level
-    static bool fim;            // the first game-over sequence has run
-    static bool fim2;           // the final game-over sequence has run
-    static void reset_statics();
+    // Its lives and flags are the run's (run_state.hpp: ship_run).
 
     // ---- fields (scene unless noted) ----
     rewarded_video video;  // _androidAdUnitId4, _iOSAdUnitId4, _adUnitId4
@@ -92,6 +85,7 @@ public:
     void visit_refs(eng::ref_visitor& v) override;
 
 private:
+    ship_run& run();  // the lives and flags of the run
     int skin();  // "skin", checked against the skin lists
     void visual();
     void mover();

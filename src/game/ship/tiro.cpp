@@ -1,12 +1,13 @@
 #include "game/ship/tiro.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
 
 void tiro::update() {
     eng::scene_object& o = object();
-    tingir_classico(o, personagem::visual_retro);
+    tingir_classico(o, run_of(w()).ship.visual_retro);
     eng::vec3 p = o.position();
     x = p.x + speed * w().time.delta;
     o.set_position({x, p.y, p.z});

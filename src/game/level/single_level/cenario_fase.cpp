@@ -1,10 +1,11 @@
 #include "game/level/single_level/cenario_fase.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
 
 void cenario_fase::update() {
-    bool classic = personagem::visual_retro;
+    bool classic = run_of(w()).ship.visual_retro;
     for (const eng::object_ref& r : normais)
         if (eng::scene_object* o = r.get()) o->set_active(!classic);
     for (const eng::object_ref& r : classicos)

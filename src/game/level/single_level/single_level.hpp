@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "game/bosses/bosses.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
@@ -143,7 +144,7 @@ void single_level_frame::update(T& s, int fase) {
     if (!row || !script) return;
     eng::world& w = s.w();
     if (row->scenery) {
-        bool classic = personagem::visual_retro;
+        bool classic = run_of(w).ship.visual_retro;
         particulas(s, classic);
         single_level::camera_background(w, fase, classic);
     }

@@ -1,0 +1,94 @@
+#pragma once
+// Everything a run shares between its behaviours and keeps across scene
+// loads: lives, the level clock and score, the specials, the spawners'
+// clocks, the enemies' and bosses' flags, the live ad manager, menu-music
+// keeper and object pool. One per world, held by the world (the host's, or
+// a test's), so two worlds in one process never meet; behaviours reach it
+// with run_of(w()). Dumps and state_hash read it by the names of
+// run_state_fields.hpp.
+#include <array>
+
+#include "game/core/kind_ids.hpp"
+#include "platform/world.hpp"
+
+class ads;
+class MusicPlayer;
+class tiro_player_pool;
+
+// The ship's ("personagem").
+struct ship_run {
+    int vida = 0;              // lives left
+    bool acabouvida = false;   // cleared before the first frame; no other use
+    bool final = false;        // the level's boss is beaten: no movement, no firing
+    bool visual_retro = false; // classic colour mode, from the toggle every frame
+    bool extra = false;        // the extra life has been used in this level
+    bool fim = false;          // the first game-over sequence has run
+    bool fim2 = false;         // the final game-over sequence has run
+};
+
+// The HUD's special button ("botoes").
+struct specials_run {
+    int especialint = 0;  // special charges left; not capped
+    int especial_i = 0;   // the special fired next: 1 missile, 2 sweep, 3 beam
+};
+
+// The campaign's level director ("respawinimigos").
+struct level_run {
+    float tempo = 0;       // level clock, seconds
+    bool timer = false;    // the clock runs
+    bool ganhoub = false;  // the level's boss is beaten
+    int fase = 0;          // current level 1..8; 9 ends the game
+    int pontos = 0;        // score of the run
+    int drop = 10;         // item-drop bound: a death drops when 1..100 < drop
+};
+
+// A single-level spawner's ("respawinimigo", "respawinimigo2" ...).
+struct solo_run {
+    float tempo = 0;     // level clock, seconds
+    bool timer = false;  // the clock runs
+    int onda = 0;        // wave counter, from 1 (level 1's spawner only)
+};
+
+// A boss's ("boss1" ...).
+struct boss_run {
+    bool destroi = false;     // it died and its death sequence is running
+    bool ganhou = false;      // cleared when it starts; read by the single-level spawners
+    bool passouboss = false;  // it has been beaten; stops its volleys
+};
+
+// What the last run did, for the screens after it ("corrida").
+struct run_record {
+    int pontos = 0;
+    int abates = 0;
+    float segundos = 0;
+};
+
+struct run_state final : eng::world_state {
+    tiro_player_pool* pool = nullptr;  // the level scene's live pool
+    ship_run ship;
+    specials_run specials;
+    level_run level;
+    std::array<solo_run, level_count> solo{};         // by level - 1
+    std::array<bool, enemy_kind_count> enemy_destroi{};  // a member of the kind has just died
+    std::array<boss_run, boss_count> bosses{};
+    ads* ad_manager = nullptr;  // the live interstitial manager
+    float ad_tempo = 0;         // its pacing timer, seconds
+    bool pop_nick = false;      // the nickname pop-up is open
+    MusicPlayer* music = nullptr;  // the live menu-music keeper
+    run_record record;
+
+    solo_run& solo_of(int fase) { return solo[static_cast<std::size_t>(fase - 1)]; }
+    bool& destroi_of(enemy_id id) { return enemy_destroi[static_cast<std::size_t>(id)]; }
+    boss_run& boss_of(boss_id id) { return bosses[static_cast<std::size_t>(id)]; }
+};
+
+// The world's run state; made the first time it is asked for.
+inline run_state& run_of(eng::world& w) {
+    if (!w.game_state) w.game_state = std::make_unique<run_state>();
+    return static_cast<run_state&>(*w.game_state);
+}
+// A world that has none yet reads as a fresh run.
+inline const run_state& run_of(const eng::world& w) {
+    static const run_state fresh{};
+    return w.game_state ? static_cast<const run_state&>(*w.game_state) : fresh;
+}

@@ -1,0 +1,96 @@
+#include "game/host/run_state_fields.hpp"
+
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "game/bosses/bosses.hpp"
+#include "game/enemies/inimigos.hpp"
+#include "game/level/respawinimigos.hpp"
+#include "game/level/single_level/spawners.hpp"
+#include "game/services/tela_nick.hpp"
+#include "game/core/run_state.hpp"
+#include "game/core/tiro_player_pool.hpp"
+#include "game/enemies/enemy_kinds.hpp"
+#include "game/level/levels.hpp"
+#include "game/options/MusicPlayer.hpp"
+#include "game/services/ads.hpp"
+
+namespace {
+
+// Values as JSON text; names may hold any bytes, so the writer replaces
+// what is not UTF-8 instead of failing.
+template <class T>
+std::string json_value(const T& v) {
+    return nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+template <class T>
+std::string json_object(const T* p) { return p ? json_value(p->object().name) : "null"; }
+
+using field = run_state_field;
+using S = run_state;
+
+// A row per field of every member of a family, named after the member's
+// row: "respawinimigo.onda", "inimigo3.destroi", "boss2.passouboss".
+template <class T>
+void add_spawner_rows(std::vector<field>& rows) {
+    const single_level_member* row = single_level_row(T::level);
+    if (!row) return;
+    std::string name(row->name);
+    rows.push_back({name + ".tempo", [](const S&) { return json_value(T::tempo); }});
+    rows.push_back({name + ".timer", [](const S&) { return json_value(T::timer); }});
+    if constexpr (std::is_same_v<decltype(&T::onda), int*>)
+        rows.push_back({name + ".onda", [](const S&) { return json_value(T::onda); }});
+}
+
+template <class T>
+void add_enemy_rows(std::vector<field>& rows) {
+    rows.push_back({std::string(enemy_row(T::id).name) + ".destroi", [](const S&) { return json_value(T::destroi); }});
+}
+
+template <class T>
+void add_boss_rows(std::vector<field>& rows) {
+    std::string name(boss_row(T::id).name);
+    rows.push_back({name + ".destroi", [](const S&) { return json_value(T::destroi); }});
+    rows.push_back({name + ".ganhou", [](const S&) { return json_value(T::ganhou); }});
+    rows.push_back({name + ".passouboss", [](const S&) { return json_value(T::passouboss); }});
+}
+
+std::vector<field> make_table() {
+    std::vector<field> rows = {
+        {"tiro_player_pool.SharedInstance", [](const S& s) { return json_object(tiro_player_pool::SharedInstance); }},
+        {"personagem.vida", [](const S& s) { return json_value(s.ship.vida); }},
+        {"personagem.final", [](const S& s) { return json_value(s.ship.final); }},
+        {"personagem.visual_retro", [](const S& s) { return json_value(s.ship.visual_retro); }},
+        {"personagem.extra", [](const S& s) { return json_value(s.ship.extra); }},
+        {"personagem.fim", [](const S& s) { return json_value(s.ship.fim); }},
+        {"personagem.fim2", [](const S& s) { return json_value(s.ship.fim2); }},
+        {"personagem.acabouvida", [](const S& s) { return json_value(s.ship.acabouvida); }},
+        {"botoes.especialint", [](const S& s) { return json_value(s.specials.especialint); }},
+        {"botoes.especial_i", [](const S& s) { return json_value(s.specials.especial_i); }},
+        {"respawinimigos.tempo", [](const S& s) { return json_value(respawinimigos::tempo); }},
+        {"respawinimigos.timer", [](const S& s) { return json_value(respawinimigos::timer); }},
+        {"respawinimigos.ganhoub", [](const S& s) { return json_value(respawinimigos::ganhoub); }},
+        {"respawinimigos.fase", [](const S& s) { return json_value(respawinimigos::fase); }},
+        {"respawinimigos.pontos", [](const S& s) { return json_value(respawinimigos::pontos); }},
+        {"respawinimigos.drop", [](const S& s) { return json_value(respawinimigos::drop); }},
+    };
+    spawner_types::for_each([&rows]<class T>() { add_spawner_rows<T>(rows); });
+    enemy_types::for_each([&rows]<class T>() { add_enemy_rows<T>(rows); });
+    boss_types::for_each([&rows]<class T>() { add_boss_rows<T>(rows); });
+    std::vector<field> last = {
+        {"ads.Instance", [](const S& s) { return json_object(ads::Instance()); }},
+        {"ads.tempo", [](const S& s) { return json_value(ads::tempo); }},
+        {"tela_nick.pop_nick", [](const S& s) { return json_value(tela_nick::pop_nick); }},
+        {"MusicPlayer._instance", [](const S& s) { return json_object(MusicPlayer::_instance); }},
+    };
+    rows.insert(rows.end(), last.begin(), last.end());
+    return rows;
+}
+
+} // namespace
+
+const std::vector<run_state_field>& run_state_fields() {
+    static const std::vector<run_state_field> table = make_table();
+    return table;
+}
