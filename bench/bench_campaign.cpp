@@ -17,6 +17,7 @@
 #include "app/game_session.hpp"
 #include "game/bot/autopilot.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 
 namespace {
@@ -66,7 +67,7 @@ campaign_run play(eng::world& w, unsigned long long seed) {
         r.bot_wall += std::chrono::duration<double>(f0 - b0).count();
         const bool changed = w.scene_name() != scene;
         r.frames.push_back({std::chrono::duration<double, std::micro>(f1 - f0).count(), changed || fresh,
-                            respawinimigos::fase});
+                            run_of(w).level.fase});
         fresh = changed;
         scene = w.scene_name();
         r.sim += dt;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
@@ -29,9 +30,9 @@ struct level_run {
 // Puts the director at the start of a level, as its next-level sequence does.
 void enter_level(eng::world& w, int fase) {
     auto* d = w.find("respawinimigo")->get<respawinimigos>();
-    respawinimigos::fase = fase;
-    respawinimigos::tempo = -3;
-    respawinimigos::timer = true;
+    run_of(w).level.fase = fase;
+    run_of(w).level.tempo = -3;
+    run_of(w).level.timer = true;
     d->onda = 1;
     d->boss = false;
 }

@@ -145,8 +145,8 @@ TEST_F(boss_world, the_enemy_limit_removes_the_boss_without_a_win) {
     touch("limiteinimigo");
     frames(1);
     EXPECT_EQ(boss(), nullptr);
-    EXPECT_FALSE(respawinimigos::ganhoub);
-    EXPECT_EQ(respawinimigos::pontos, 0);
+    EXPECT_FALSE(run_of(w).level.ganhoub);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
     EXPECT_FALSE(boss1::destroi);
 }
 
@@ -376,10 +376,10 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     ASSERT_TRUE(arrive(b));
     for (int i = 0; i < 10; ++i) touch("especial");  // 10 x 200 = 2000
     const int paid = boss_row(boss_id::boss1).pontos;
-    EXPECT_EQ(respawinimigos::pontos, paid);
+    EXPECT_EQ(run_of(w).level.pontos, paid);
     EXPECT_TRUE(boss1::passouboss);
     EXPECT_TRUE(boss1::destroi);
-    EXPECT_TRUE(respawinimigos::ganhoub);
+    EXPECT_TRUE(run_of(w).level.ganhoub);
     EXPECT_TRUE(run_of(w).ship.final);
     EXPECT_EQ(b.vida, 10);
     EXPECT_EQ(b.deupontos, 1);
@@ -393,7 +393,7 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     touch("tiro");
     EXPECT_EQ(b.vida, 10);
     EXPECT_EQ(count_named("explosao_boss(Clone)"), 2);
-    EXPECT_EQ(respawinimigos::pontos, paid) << "points are paid once";
+    EXPECT_EQ(run_of(w).level.pontos, paid) << "points are paid once";
 
     seconds(2.8f);
     EXPECT_NE(boss(), nullptr);
@@ -402,7 +402,7 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     EXPECT_EQ(boss(), nullptr) << "removed 3 s after the first death";
     EXPECT_FALSE(boss1::destroi);
     EXPECT_TRUE(boss1::passouboss) << "stays until the next boss or ship starts";
-    EXPECT_EQ(respawinimigos::pontos, 500);
+    EXPECT_EQ(run_of(w).level.pontos, 500);
 }
 
 TEST_F(boss_world, a_dead_boss_fires_no_more_but_boss6_may_fire_once_more) {
@@ -495,8 +495,8 @@ TEST_F(boss_world, boss8_unlocks_nothing) {
     b.vida = 0;
     seconds(3.2f);
     ASSERT_EQ(boss(), nullptr);
-    EXPECT_TRUE(respawinimigos::ganhoub);
-    EXPECT_EQ(respawinimigos::pontos, boss_row(boss_id::boss8).pontos);
+    EXPECT_TRUE(run_of(w).level.ganhoub);
+    EXPECT_EQ(run_of(w).level.pontos, boss_row(boss_id::boss8).pontos);
     EXPECT_EQ(w.store.entries().size(), before.size());
 }
 

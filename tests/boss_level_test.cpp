@@ -64,10 +64,10 @@ protected:
         const level_script* script = wave_script(level);
         ASSERT_NE(script, nullptr);
         ASSERT_TRUE(script->steps.back().boss);
-        respawinimigos::fase = level;
+        run_of(w).level.fase = level;
         director().onda = script->steps.back().k;
-        respawinimigos::timer = true;
-        respawinimigos::tempo = 1;
+        run_of(w).level.timer = true;
+        run_of(w).level.tempo = 1;
     }
 };
 
@@ -81,7 +81,7 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
     EXPECT_EQ(o->name, std::string(k.name) + "(Clone)");
     boss_frame* b = o->get<boss_frame>();
     eng::object_ref boss_ref = o->handle();
-    EXPECT_FALSE(respawinimigos::timer) << "the clock stops for the fight";
+    EXPECT_FALSE(run_of(w).level.timer) << "the clock stops for the fight";
 
     for (int i = 0; i < 10 * 64 && !b->perder_vida; ++i) frames(1);
     ASSERT_TRUE(b->perder_vida) << "the boss reaches its place";
@@ -89,15 +89,15 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
     run_of(w).specials.especial_i = 1;
     run_of(w).specials.especialint = 60;
     int pressed = 0;
-    for (int i = 0; i < 60 && !respawinimigos::ganhoub; ++i) {
+    for (int i = 0; i < 60 && !run_of(w).level.ganhoub; ++i) {
         run_of(w).ship.vida = 3;  // the run is about the boss, not the ship's lives
         press_special();
         ++pressed;
         seconds(0.4f);
     }
-    ASSERT_TRUE(respawinimigos::ganhoub) << pressed << " missiles and the boss still has " << b->vida;
+    ASSERT_TRUE(run_of(w).level.ganhoub) << pressed << " missiles and the boss still has " << b->vida;
     EXPECT_TRUE(run_of(w).ship.final);
-    EXPECT_GE(respawinimigos::pontos, k.pontos);
+    EXPECT_GE(run_of(w).level.pontos, k.pontos);
 
     frames(2);
     // The panel and the HUD it hides belong to the HUD's builder; a scene
@@ -115,7 +115,7 @@ TEST_P(boss_level, scripted_missiles_beat_the_boss_and_the_level_is_won) {
     if (k.unlock_key) {
         EXPECT_EQ(w.store.get(*k.unlock_key), 1);
     }
-    EXPECT_TRUE(respawinimigos::ganhoub);
+    EXPECT_TRUE(run_of(w).level.ganhoub);
 }
 
 TEST_P(boss_level, the_top_bar_shows_its_health_a_hit_flashes_bright_and_a_sweep_hurts_it_once) {

@@ -105,7 +105,7 @@ TEST_F(session_world, it_acts_only_by_touches_and_presses_of_buttons_on_screen_a
     std::vector<eng::input_event> out;
     bool down = false;
     int presses = 0;
-    for (long f = 0; f < 200 * 60 && respawinimigos::fase < 2; ++f) {
+    for (long f = 0; f < 200 * 60 && run_of(*w).level.fase < 2; ++f) {
         out.clear();
         bot.decide(*w, out);
         for (const eng::input_event& e : out) {
@@ -134,7 +134,7 @@ TEST_F(session_world, it_acts_only_by_touches_and_presses_of_buttons_on_screen_a
         }
         w->run_frame(dt);
     }
-    EXPECT_EQ(respawinimigos::fase, 2) << "the boss is beaten and the next-level button pressed";
+    EXPECT_EQ(run_of(*w).level.fase, 2) << "the boss is beaten and the next-level button pressed";
     EXPECT_EQ(bot.levels_passed(), 1);
     EXPECT_GT(presses, 1) << "specials at the boss, then the next level";
     EXPECT_GT(counters.totals().enemies_killed, 0);

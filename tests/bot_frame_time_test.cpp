@@ -21,7 +21,7 @@ using bot_test::session_world;
 // won, or the ship is down (the clock stops for the extra-life panel).
 bool level_can_go_on(const eng::world& w) {
     if (w.scene_name() != "fase1") return true;
-    return respawinimigos::timer || respawinimigos::ganhoub || run_of(w).ship.vida <= 0 ||
+    return run_of(w).level.timer || run_of(w).level.ganhoub || run_of(w).ship.vida <= 0 ||
            w.find_with_tag("boss") != nullptr;
 }
 
@@ -58,10 +58,10 @@ TEST_P(steady, the_autopilot_gets_there) {
         bot,
         [&] {
             if (++f % 60 == 0 && !level_can_go_on(*w)) stuck = true;
-            return c.until_level > 8 ? bot.finished() : respawinimigos::fase >= c.until_level;
+            return c.until_level > 8 ? bot.finished() : run_of(*w).level.fase >= c.until_level;
         },
         2400, step);
-    EXPECT_TRUE(done) << "level " << respawinimigos::fase << ", scene " << w->scene_name();
+    EXPECT_TRUE(done) << "level " << run_of(*w).level.fase << ", scene " << w->scene_name();
     EXPECT_FALSE(stuck);
     if (c.until_level > 8) {
         EXPECT_TRUE(bot.won()) << w->scene_name();
@@ -119,7 +119,7 @@ TEST_F(session_world, a_campaign_with_a_two_second_frame_now_and_then_is_finishe
         w->run_frame(long_one ? 2.0f : bot_test::dt);
         if (f % 60 == 0 && !level_can_go_on(*w)) stuck = true;
     }
-    EXPECT_TRUE(bot.won()) << "level " << respawinimigos::fase << ", scene " << w->scene_name();
+    EXPECT_TRUE(bot.won()) << "level " << run_of(*w).level.fase << ", scene " << w->scene_name();
     EXPECT_FALSE(stuck);
 }
 

@@ -65,8 +65,8 @@ TEST_F(counting, kills_are_told_from_enemies_that_leave_by_the_limit) {
     EXPECT_FALSE(wave[1]->active_in_hierarchy()) << "back in the pool";
     EXPECT_EQ(totals().enemies_killed, 2);
     EXPECT_EQ(totals().enemies_spawned, 11);
-    EXPECT_EQ(respawinimigos::pontos, 10 + 20) << "the two kills' points";
-    EXPECT_EQ(totals().score, respawinimigos::pontos);
+    EXPECT_EQ(run_of(*w).level.pontos, 10 + 20) << "the two kills' points";
+    EXPECT_EQ(totals().score, run_of(*w).level.pontos);
 }
 
 // Hands a pooled enemy out again as soon as it is back in the pool, in the
@@ -126,13 +126,13 @@ TEST_F(counting, a_beaten_boss_counts_once_and_the_level_is_the_highest_played) 
     frames(2);
     EXPECT_TRUE(boss1::passouboss);
     EXPECT_EQ(totals().bosses_killed, 1);
-    respawinimigos::fase = 9;  // past the last level, on the way to the end
+    run_of(*w).level.fase = 9;  // past the last level, on the way to the end
     frames(1);
     EXPECT_EQ(totals().level_reached, 8);
 }
 
 TEST_F(counting, outside_a_level_the_score_and_lives_keep_what_the_level_left) {
-    respawinimigos::pontos = 1230;
+    run_of(*w).level.pontos = 1230;
     frames(1);
     w->load_scene("menu");
     frames(3);

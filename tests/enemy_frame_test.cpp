@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/layers.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/enemies/tiroinimigo.hpp"
 #include "level_test_world.hpp"
@@ -45,11 +46,11 @@ TEST_F(enemy_frame, DeathComesInTheNextStepWithItsWholeSequence) {
     hit(e, "tiro", 3);  // 30 hit points: exactly 0
     EXPECT_EQ(enemy(e).vida, 0);
     EXPECT_FALSE(inimigo2::destroi) << "damage is only subtracted in the contact";
-    EXPECT_EQ(respawinimigos::pontos, 0);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
 
     frames(1);
     EXPECT_TRUE(inimigo2::destroi);
-    EXPECT_EQ(respawinimigos::pontos, enemy_row(enemy_id::inimigo2).pontos);
+    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_id::inimigo2).pontos);
     EXPECT_EQ(w.get(id), nullptr) << "removed at the end of the frame of its death";
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 1);
     eng::scene_object* popup = w.find("pontos(Clone)");
@@ -66,7 +67,7 @@ TEST_F(enemy_frame, OneHitPointLeftKeepsItFlying) {
     frames(3);
     EXPECT_TRUE(e.active_in_hierarchy());
     EXPECT_EQ(enemy(e).vida, 1);
-    EXPECT_EQ(respawinimigos::pontos, 0);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
 }
 
 struct hits_case {
@@ -100,7 +101,7 @@ TEST_P(enemy_hits, HitPointsOfTheTable) {
     }
     frames(1);
     EXPECT_TRUE(gone(w, id));
-    EXPECT_EQ(respawinimigos::pontos, points);
+    EXPECT_EQ(run_of(w).level.pontos, points);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,13 +129,13 @@ TEST_F(enemy_frame, TheShipsBodyDoesNotEvenFlashTheHeavyCruiser) {
 }
 
 TEST_F(enemy_frame, LeavingByTheLimitGivesNothing) {
-    respawinimigos::drop = 101;  // a death would surely drop
+    run_of(w).level.drop = 101;  // a death would surely drop
     eng::scene_object& e = spawn(templ("inimigo3"), {3, 0, 0});
     eng::object_id id = e.id();
     hit(e, "limiteinimigo");
     frames(1);
     EXPECT_EQ(w.get(id), nullptr);
-    EXPECT_EQ(respawinimigos::pontos, 0);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
     EXPECT_FALSE(inimigo3::destroi);
     EXPECT_EQ(count_named("item(Clone)"), 0);
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 0);
@@ -147,7 +148,7 @@ TEST_F(enemy_frame, TheExplodingKindOfTheCampaignAddsToScore1) {
     hit(e, "especial");
     frames(1);
     EXPECT_EQ(w.store.get_int("score1"), 10);
-    EXPECT_EQ(respawinimigos::pontos, enemy_row(enemy_id::inimigo3).pontos);
+    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_id::inimigo3).pontos);
 
     w.load_scene_now("outra");
     eng::scene_object& e2 = spawn(templ("inimigo3"), {3, 0, 0});
@@ -168,7 +169,7 @@ class enemy_drops : public enemy_frame, public ::testing::WithParamInterface<dro
 // heavy kinds drop without a draw.
 TEST_P(enemy_drops, DropDraw) {
     const drop_case& c = GetParam();
-    respawinimigos::drop = c.drop;
+    run_of(w).level.drop = c.drop;
     for (int i = 0; i < 20; ++i) {
         eng::scene_object& e = spawn(templ(c.kind), {2, 0, 0});
         enemy(e).vida = 0;
@@ -400,7 +401,7 @@ TEST_F(pooled_enemy, ComesBackWholeAfterAFlashCutShort) {
     EXPECT_EQ(enemy(e).sprite->mat, eng::material::hit);
     hit(e, "limiteinimigo");  // back to the pool mid-flash
     EXPECT_FALSE(e.active_in_hierarchy());
-    EXPECT_EQ(respawinimigos::pontos, 0);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
 
     eng::scene_object& again = hand_out({4, 1, 0});
     EXPECT_EQ(&again, &e) << "the earliest-made free object comes out";
@@ -416,7 +417,7 @@ TEST_F(pooled_enemy, DeathHandsItBackWithAPooledPopUp) {
     frames(1);
     EXPECT_FALSE(e.active_in_hierarchy());
     EXPECT_TRUE(inimigo1::destroi);
-    EXPECT_EQ(respawinimigos::pontos, 10);
+    EXPECT_EQ(run_of(w).level.pontos, 10);
     EXPECT_TRUE(enemy(e).fim);
     EXPECT_FALSE(e.get<eng::circle_collider>()->enabled());
     eng::scene_object* popup = w.find("ponto(Clone)");
@@ -438,7 +439,7 @@ TEST_F(pooled_enemy, NoFreePopUpStillScores) {
     eng::scene_object& e = hand_out({3, 0, 0});
     hit(e, "especial");
     frames(1);
-    EXPECT_EQ(respawinimigos::pontos, 10);
+    EXPECT_EQ(run_of(w).level.pontos, 10);
     EXPECT_TRUE(enemy(e).fim);
 }
 

@@ -31,12 +31,12 @@ TEST_F(hud_world, the_hud_shows_the_run_score_and_the_special_stock) {
     EXPECT_EQ(run_of(w).specials.especialint, 3) << "three charges at the start";
     EXPECT_EQ(text_of(hud().especialtxt), "03");
     run_of(w).specials.especialint = 5;
-    respawinimigos::pontos = 1234;
+    run_of(w).level.pontos = 1234;
     frames(1);
     EXPECT_EQ(text_of(hud().especialtxt), "05");
     EXPECT_EQ(text_of(hud().score), "01234");
     run_of(w).specials.especialint = 100;
-    respawinimigos::pontos = 123456;
+    run_of(w).level.pontos = 123456;
     frames(1);
     EXPECT_EQ(text_of(hud().especialtxt), "100");
     EXPECT_EQ(text_of(hud().score), "123456");

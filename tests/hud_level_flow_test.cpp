@@ -93,7 +93,7 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     ASSERT_TRUE(run_until(
         [&] {
             boss_seen = boss_seen || w->find_with_tag("boss");
-            return respawinimigos::ganhoub;
+            return run_of(*w).level.ganhoub;
         },
         300))
         << "level 1 not won by " << t << " s";
@@ -111,7 +111,7 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     EXPECT_FALSE(active(won, "proximafase"));
 
     seconds(0.9f);
-    const int before_stars = respawinimigos::pontos;
+    const int before_stars = run_of(*w).level.pontos;
     seconds(3.2f);  // the panel's clock at about 4.1 s
     json panel = dump(*w);
     for (const char* s : {"estrela1", "estrela2", "estrela3"}) EXPECT_TRUE(active(panel, s)) << s << ": three lives";
@@ -125,7 +125,7 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     EXPECT_EQ(w->store.get_int("fase2"), 1) << "the boss unlocked level 2";
 
     press("proximafase");
-    ASSERT_TRUE(run_until([&] { return respawinimigos::fase == 2; }, 3)) << "the fade never covered the screen";
+    ASSERT_TRUE(run_until([&] { return run_of(*w).level.fase == 2; }, 3)) << "the fade never covered the screen";
     seconds(0.6f);  // the fade clears
     json next = dump(*w);
     EXPECT_EQ(next["scene"], "fase1");
@@ -148,7 +148,7 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     const respawinimigos* director = w->find("respawinimigo")->get<respawinimigos>();
     EXPECT_EQ(director->onda, 1);
     ASSERT_TRUE(run_until([&] { return director->onda == 2; }, 6)) << "level 2's first wave";
-    EXPECT_EQ(respawinimigos::fase, 2);
+    EXPECT_EQ(run_of(*w).level.fase, 2);
     EXPECT_EQ(w->store.get_int("estrelas2"), 0) << "level 2 not won yet";
 }
 

@@ -44,7 +44,7 @@ struct hud_picture_world : hud_test::hud_world {
     static bool chromatic(eng::rgba8 p) { return p.r > p.g + 12 || p.b > p.g + 12; }
     void win_with(int lives) {
         run_of(w).ship.vida = lives;
-        respawinimigos::fase = 1;
+        run_of(w).level.fase = 1;
         s.ganhou.get()->set_active(true);
         seconds(4.5f);
     }

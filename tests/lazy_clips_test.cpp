@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bot_test_session.hpp"
+#include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/song.hpp"
@@ -342,19 +343,19 @@ TEST_F(lazy_clips_in_game, a_campaign_makes_each_next_music_before_it_plays) {
     for (long f = 0; f < 3600L * 60 && !bot.finished(); ++f) {
         // A level change within the scene plays its tune in the frame that
         // changes it: the tune must be whole before that frame.
-        const std::string next = "v2/fundo" + std::to_string(respawinimigos::fase + 1);
+        const std::string next = "v2/fundo" + std::to_string(run_of(*w).level.fase + 1);
         const bool next_made = w->res.clip_made(next);
         bot.play(*w);
         w->run_frame(bot_test::dt);
         if (w->scene_name() != scene) {  // a new scene plays its music from its first frame, still to come
             scene = w->scene_name();
-            level = respawinimigos::fase;
+            level = run_of(*w).level.fase;
             auto music = eng::audio_source_on(*w, scene == "fase1" ? "somfundo" : "musica");
             ASSERT_TRUE(music) << scene;
             ++checked;
             if (!w->res.clip_made(music->clip->name)) late.push_back(scene + ": " + music->clip->name);
-        } else if (scene == "fase1" && respawinimigos::fase != level) {
-            level = respawinimigos::fase;
+        } else if (scene == "fase1" && run_of(*w).level.fase != level) {
+            level = run_of(*w).level.fase;
             ++checked;
             if (!next_made) late.push_back(next);
         }

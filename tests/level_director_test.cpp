@@ -15,7 +15,6 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
-#include "game/results/corrida.hpp"
 #include "game/ship/personagem.hpp"
 #include "level_test_world.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -140,11 +139,11 @@ protected:
     // Puts the director at the start of level `fase`, as passarfase leaves it.
     void begin_level(int fase) {
         frames(1);
-        R::fase = fase;
+        run_of(w).level.fase = fase;
         d->onda = 1;
         d->boss = false;
-        R::timer = true;
-        R::tempo = -3;
+        run_of(w).level.timer = true;
+        run_of(w).level.tempo = -3;
         new_copies();
     }
 };
@@ -153,13 +152,13 @@ protected:
 
 TEST_F(director, StartsLevelOneWithItsFirstWaveInTheFirstFrame) {
     frames(1);
-    EXPECT_EQ(R::fase, 1);
-    EXPECT_TRUE(R::timer);
-    EXPECT_FALSE(R::ganhoub);
+    EXPECT_EQ(run_of(w).level.fase, 1);
+    EXPECT_TRUE(run_of(w).level.timer);
+    EXPECT_FALSE(run_of(w).level.ganhoub);
     EXPECT_EQ(w.store.get_int("score7"), 0);
     EXPECT_EQ(w.store.get_int("fasetemp"), 7);
     EXPECT_EQ(d->onda, 2);
-    EXPECT_EQ(R::tempo, 2);
+    EXPECT_EQ(run_of(w).level.tempo, 2);
     ASSERT_EQ(active_pool_enemies(), 9);
 
     // The first two in world coordinates, the other seven under the container.
@@ -186,20 +185,20 @@ TEST_F(director, LevelOnesFirstStepRunsTwiceFromThePool) {
 
 TEST_F(director, WrapSetsTheClockToExactlyZero) {
     frames(1);
-    R::tempo = 9.8f;
+    run_of(w).level.tempo = 9.8f;
     w.run_frame(0.3f);  // 10.1
-    EXPECT_EQ(R::tempo, 0);
+    EXPECT_EQ(run_of(w).level.tempo, 0);
 
-    R::timer = false;
-    R::tempo = 10.3f;
+    run_of(w).level.timer = false;
+    run_of(w).level.tempo = 10.3f;
     frames(1);
-    EXPECT_EQ(R::tempo, 0) << "the wrap runs whether or not the clock runs";
+    EXPECT_EQ(run_of(w).level.tempo, 0) << "the wrap runs whether or not the clock runs";
 }
 
 TEST_F(director, ALongFrameSkipsTheWindowUntilTheClockComesRoundAgain) {
     frames(1);
     d->onda = 3;  // level 1's second step is due
-    R::tempo = 0.9f;
+    run_of(w).level.tempo = 0.9f;
     new_copies();
     w.time.max_delta = 2;
     w.run_frame(1.2f);  // 0.9 -> 2.1: past the window
@@ -215,8 +214,8 @@ TEST_F(director, ALongFrameSkipsTheWindowUntilTheClockComesRoundAgain) {
 
 TEST_F(director, NothingRunsOutsideTheLevels) {
     frames(1);
-    R::fase = 9;
-    R::tempo = 1.5f;
+    run_of(w).level.fase = 9;
+    run_of(w).level.tempo = 1.5f;
     new_copies();
     frames(5);
     EXPECT_TRUE(new_copies().empty());
@@ -337,14 +336,14 @@ TEST_F(director, BossStepStopsTheClockAndMakesOneBoss) {
     eng::scene_object* b = copy_of("boss8");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->position(), (eng::vec3{12.5f, 0, 0}));
-    EXPECT_FALSE(R::timer);
-    EXPECT_EQ(R::tempo, 0);
+    EXPECT_FALSE(run_of(w).level.timer);
+    EXPECT_EQ(run_of(w).level.tempo, 0);
     EXPECT_EQ(d->onda, 1) << "the boss step does not advance onda";
     EXPECT_FALSE(musica->is_playing());
     EXPECT_TRUE(intro->is_playing());
     new_copies();
     frames(600);
-    EXPECT_EQ(R::tempo, 0);
+    EXPECT_EQ(run_of(w).level.tempo, 0);
     EXPECT_TRUE(new_copies().empty()) << "no further wave until the next level";
 }
 
@@ -352,16 +351,16 @@ TEST_F(director, TheExtraLifeNeverBringsASecondBoss) {
     begin_level(8);
     while (!d->boss) frames(1);
     // The ship's extra life restarts the clock from -3.
-    R::tempo = -3;
-    R::timer = true;
+    run_of(w).level.tempo = -3;
+    run_of(w).level.timer = true;
     float waited = 0;
-    while (R::timer && waited < 10) {
+    while (run_of(w).level.timer && waited < 10) {
         frames(1);
         waited += dt;
     }
     EXPECT_NEAR(waited, 4, 2 * dt);
-    EXPECT_FALSE(R::timer);
-    EXPECT_EQ(R::tempo, 0);
+    EXPECT_FALSE(run_of(w).level.timer);
+    EXPECT_EQ(run_of(w).level.tempo, 0);
     EXPECT_EQ(count_named("boss8(Clone)"), 1);
 }
 
@@ -380,10 +379,10 @@ TEST_F(director, MissingBossMakesNothingAndStillStopsTheClock) {
     begin_level(1);
     w.res.add_template("boss1", {});
     d->onda = 8;
-    R::tempo = 1.5f;
+    run_of(w).level.tempo = 1.5f;
     frames(1);
     EXPECT_TRUE(d->boss);
-    EXPECT_FALSE(R::timer);
+    EXPECT_FALSE(run_of(w).level.timer);
     EXPECT_EQ(copy_of("boss1"), nullptr);
 }
 
@@ -391,7 +390,7 @@ TEST_F(director, MissingBossMakesNothingAndStillStopsTheClock) {
 
 TEST_F(director, WonLevelShowsThePanelEveryFrame) {
     frames(1);
-    R::ganhoub = true;
+    run_of(w).level.ganhoub = true;
     frames(1);
     EXPECT_TRUE(ganhou->active_self());
     EXPECT_FALSE(ui->active_self());
@@ -414,7 +413,7 @@ TEST_F(director, AWonLevelClearsTheEnemyShotsInFlightAndAnyLateVolley) {
     mine.tag = "tiro";
     frames(1);
     ASSERT_TRUE(before && other) << "shots fly while the level is on";
-    R::ganhoub = true;
+    run_of(w).level.ganhoub = true;
     frames(1);
     EXPECT_FALSE(before) << "cleared when the level is won";
     EXPECT_FALSE(other);
@@ -425,19 +424,19 @@ TEST_F(director, AWonLevelClearsTheEnemyShotsInFlightAndAnyLateVolley) {
 }
 
 TEST_F(director, TheRunsRecordFollowsTheScoreAndUnpausedPlayFromTheLevelStart) {
-    corrida::pontos = 77;
-    corrida::abates = 5;
-    corrida::segundos = 99;
+    run_of(w).record.pontos = 77;
+    run_of(w).record.abates = 5;
+    run_of(w).record.segundos = 99;
     frames(1);  // the director starts: a new run
-    EXPECT_EQ(corrida::abates, 0);
-    EXPECT_LT(corrida::segundos, 0.1f);
-    R::pontos = 1234;
+    EXPECT_EQ(run_of(w).record.abates, 0);
+    EXPECT_LT(run_of(w).record.segundos, 0.1f);
+    run_of(w).level.pontos = 1234;
     frames(64);
-    EXPECT_EQ(corrida::pontos, 1234);
-    EXPECT_NEAR(corrida::segundos, 65 * dt, 1e-4f);
+    EXPECT_EQ(run_of(w).record.pontos, 1234);
+    EXPECT_NEAR(run_of(w).record.segundos, 65 * dt, 1e-4f);
     w.time.time_scale = 0;  // paused
     frames(64);
-    EXPECT_NEAR(corrida::segundos, 65 * dt, 1e-4f) << "paused play does not count";
+    EXPECT_NEAR(run_of(w).record.segundos, 65 * dt, 1e-4f) << "paused play does not count";
     w.time.time_scale = 1;
 }
 
@@ -447,7 +446,7 @@ protected:
     void win(int fase) {
         begin_level(fase);
         while (!d->boss) frames(1);
-        R::ganhoub = true;
+        run_of(w).level.ganhoub = true;
         run_of(w).ship.vida = 1;
         run_of(w).ship.final = true;
         run_of(w).ship.extra = run_of(w).ship.fim = run_of(w).ship.fim2 = true;
@@ -458,8 +457,8 @@ protected:
     void press_next() { d->start_routine(d->passarfase()); }
     void run_until_faded(float limit = 3) {
         float t = 0;
-        int fase = R::fase;
-        while (R::fase == fase && t < limit) {
+        int fase = run_of(w).level.fase;
+        while (run_of(w).level.fase == fase && t < limit) {
             frames(1);
             t += dt;
         }
@@ -470,15 +469,15 @@ TEST_F(next_level, WaitsForTheFullCoverThenResetsEverything) {
     win(3);
     press_next();
     frames(10);
-    EXPECT_EQ(R::fase, 3) << "nothing changes before the overlay covers the screen";
+    EXPECT_EQ(run_of(w).level.fase, 3) << "nothing changes before the overlay covers the screen";
     run_until_faded();
-    EXPECT_EQ(R::fase, 4);
-    EXPECT_FALSE(R::ganhoub);
+    EXPECT_EQ(run_of(w).level.fase, 4);
+    EXPECT_FALSE(run_of(w).level.ganhoub);
     EXPECT_EQ(run_of(w).specials.especialint, 5);
     EXPECT_EQ(d->onda, 1);
-    EXPECT_TRUE(R::timer);
+    EXPECT_TRUE(run_of(w).level.timer);
     EXPECT_FALSE(d->boss);
-    EXPECT_NEAR(R::tempo, -3, 2 * dt);
+    EXPECT_NEAR(run_of(w).level.tempo, -3, 2 * dt);
     EXPECT_EQ(run_of(w).ship.vida, 3);
     EXPECT_FALSE(run_of(w).ship.final || run_of(w).ship.extra || run_of(w).ship.fim || run_of(w).ship.fim2);
     EXPECT_EQ(w.store.get_int("pegouvida"), 0);
@@ -516,11 +515,11 @@ TEST_F(next_level, StopsABossMusicSequenceStillWaiting) {
 TEST_F(next_level, AfterTheEighthLevelTheEndSceneLoads) {
     w.register_scene("fimjogo", [](eng::world&) {});
     win(8);
-    R::pontos = 1234;
+    run_of(w).level.pontos = 1234;
     press_next();
     run_until_faded();
     EXPECT_EQ(w.scene_name(), "fimjogo");
-    EXPECT_EQ(R::pontos, 0) << "leaving the scene resets the run's score";
+    EXPECT_EQ(run_of(w).level.pontos, 0) << "leaving the scene resets the run's score";
     EXPECT_FALSE(w.log.contains("fundo9")) << "no tune is asked for past the last level";
 }
 
@@ -529,13 +528,13 @@ TEST_F(next_level, AfterTheEighthLevelTheEndSceneLoads) {
 TEST_F(director, HighScoreIsStoredOnlyWhenBeaten) {
     w.store.set_int("highscore", 100);
     frames(1);
-    R::pontos = 100;
+    run_of(w).level.pontos = 100;
     frames(1);
     EXPECT_EQ(w.store.get_int("highscore"), 100);
-    R::pontos = 101;
+    run_of(w).level.pontos = 101;
     frames(1);
     EXPECT_EQ(w.store.get_int("highscore"), 101);
-    R::pontos = 50;
+    run_of(w).level.pontos = 50;
     frames(1);
     EXPECT_EQ(w.store.get_int("highscore"), 101);
 }
@@ -544,11 +543,11 @@ TEST_F(director, BackKeyLoadsTheMenuEvenDuringTheBossFight) {
     w.register_scene("menu", [](eng::world&) {});
     begin_level(8);
     while (!d->boss) frames(1);
-    R::pontos = 70;
+    run_of(w).level.pontos = 70;
     w.push_event(eng::events::key_down(eng::key::escape));
     frames(1);
     EXPECT_EQ(w.scene_name(), "menu");
-    EXPECT_EQ(R::pontos, 0);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
 }
 
 // ---- scenery -------------------------------------------------------------------------------
@@ -567,10 +566,10 @@ TEST_P(director_scenery, ObjectsAndBackgroundOfTheLevel) {
     const scenery_case& c = GetParam();
     frames(1);
     // Level 6 first, so levels 7 and 8 show what they leave alone.
-    R::fase = 6;
+    run_of(w).level.fase = 6;
     run_of(w).ship.visual_retro = false;
     frames(1);
-    R::fase = c.fase;
+    run_of(w).level.fase = c.fase;
     run_of(w).ship.visual_retro = c.classic;
     frames(1);
     for (const char* n : c.on) {

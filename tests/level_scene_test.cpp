@@ -147,12 +147,12 @@ TEST_F(campaign_scene, TheShipsShotsScoreOnTheFirstWave) {
         frames(1);
         t += dt;
     }
-    EXPECT_GE(R::pontos, 20);
+    EXPECT_GE(run_of(w).level.pontos, 20);
     bool popup_on_canvas = false;
     for (const eng::object_ref& r : tiro_player_pool::SharedInstance->pontos_pool)
         popup_on_canvas |= r->parent() == w.find("Canvas");
     EXPECT_TRUE(popup_on_canvas) << "pooled kind 1 takes its pop-ups from the pool";
-    EXPECT_GE(w.store.get_int("highscore"), R::pontos);
+    EXPECT_GE(w.store.get_int("highscore"), run_of(w).level.pontos);
 }
 
 TEST_F(campaign_scene, LoadingAgainReusesTheTemplates) {
@@ -164,8 +164,8 @@ TEST_F(campaign_scene, LoadingAgainReusesTheTemplates) {
     frames(2);
     EXPECT_EQ(d->inimigo2, first);
     EXPECT_EQ(w.object_count(), objects);
-    EXPECT_EQ(R::fase, 1);
-    EXPECT_EQ(R::pontos, 0);
+    EXPECT_EQ(run_of(w).level.fase, 1);
+    EXPECT_EQ(run_of(w).level.pontos, 0);
 }
 
 } // namespace

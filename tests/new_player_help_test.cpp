@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/hud/dica_inicial.hpp"
 #include "game/hud/hud_vazado.hpp"
@@ -70,7 +71,7 @@ TEST_F(hint_world, the_first_level_shows_how_to_play_once_and_the_store_remember
 TEST_F(hint_world, a_won_level_closes_the_hint_at_once) {
     open();
     ASSERT_NE(hint(), nullptr);
-    respawinimigos::ganhoub = true;
+    run_of(w).level.ganhoub = true;
     frames(1);
     EXPECT_EQ(hint(), nullptr);
     EXPECT_EQ(w.store.get_int(keys::dica_vista.name), 1);

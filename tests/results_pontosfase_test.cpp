@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        respawinimigos::fase = 1;
+        run_of(w).level.fase = 1;
         run_of(w).ship.vida = 3;
         for (const char* name : {"fase1", "outra"})
             w.register_scene(name, [this](eng::world& sw) { build(sw); });
@@ -83,13 +83,13 @@ TEST_F(panel_world, stars_bonus_and_stored_count_follow_the_lives_left) {
     for (const auto& c : cases) {
         hide();
         run_of(w).ship.vida = c.vida;
-        respawinimigos::pontos = 730;
+        run_of(w).level.pontos = 730;
         w.store.set_int("estrelas1", c.stored_before);
         w.store.set_int("fase1", 1);
         show();
         until(6);
         EXPECT_EQ(stars(), c.stars) << "lives " << c.vida;
-        EXPECT_EQ(respawinimigos::pontos, 730 + c.bonus) << "lives " << c.vida;
+        EXPECT_EQ(run_of(w).level.pontos, 730 + c.bonus) << "lives " << c.vida;
         EXPECT_EQ(key("estrelas1"), c.stored_after) << "lives " << c.vida;
         EXPECT_EQ(key("fase1"), 2) << "a won level shows as completed";
         EXPECT_TRUE(button());
@@ -103,30 +103,30 @@ TEST_F(panel_world, the_timeline_steps_at_one_second_apart_with_exact_bounds) {
     EXPECT_EQ(stars(), 0);
     until(1);
     EXPECT_TRUE(star(1)) << "star 1 at exactly 1 s";
-    EXPECT_EQ(respawinimigos::pontos, 500);
+    EXPECT_EQ(run_of(w).level.pontos, 500);
     until(2);
     EXPECT_FALSE(star(2)) << "exactly 2.0 belongs to star 1";
-    EXPECT_EQ(respawinimigos::pontos, 500);
+    EXPECT_EQ(run_of(w).level.pontos, 500);
     until(2.015625f);
     EXPECT_TRUE(star(2));
-    EXPECT_EQ(respawinimigos::pontos, 1000);
+    EXPECT_EQ(run_of(w).level.pontos, 1000);
     until(2.984375f);
     EXPECT_FALSE(star(3));
     until(3);
     EXPECT_TRUE(star(3)) << "exactly 3.0 belongs to star 3";
-    EXPECT_EQ(respawinimigos::pontos, 1500);
+    EXPECT_EQ(run_of(w).level.pontos, 1500);
     until(3.984375f);
     EXPECT_FALSE(button());
     until(4);
     EXPECT_TRUE(button()) << "the next-level button at 4 s";
     until(8);
     EXPECT_EQ(stars(), 3) << "stars stay on after their windows";
-    EXPECT_EQ(respawinimigos::pontos, 1500) << "each bonus once";
+    EXPECT_EQ(run_of(w).level.pontos, 1500) << "each bonus once";
 }
 
 TEST_F(panel_world, the_won_level_records_its_own_keys) {
     // Level 5 won with two lives: "fase5" and "estrelas5", not level 1's.
-    respawinimigos::fase = 5;
+    run_of(w).level.fase = 5;
     run_of(w).ship.vida = 2;
     w.store.set_int("fase5", 1);
     w.store.set_int("fase1", 2);
@@ -141,7 +141,7 @@ TEST_F(panel_world, the_won_level_records_its_own_keys) {
 
     for (int n = 2; n <= 8; ++n) {
         hide();
-        respawinimigos::fase = n;
+        run_of(w).level.fase = n;
         run_of(w).ship.vida = 3;
         show();
         until(4);
@@ -154,36 +154,36 @@ TEST_F(panel_world, the_won_level_records_its_own_keys) {
 TEST_F(panel_world, the_last_levels_button_says_finish_and_the_others_next_level) {
     for (int n = 1; n <= 8; ++n) {
         hide();
-        respawinimigos::fase = n;
+        run_of(w).level.fase = n;
         show();
         frames(1);
         EXPECT_EQ(pf().legenda_proxima.get()->text, n == 8 ? "FINISH" : "NEXT LEVEL") << n;
     }
     hide();
     w.load_scene_now("outra");  // a single-level scene has no campaign to finish
-    respawinimigos::fase = 8;
+    run_of(w).level.fase = 8;
     show();
     frames(1);
     EXPECT_EQ(pf().legenda_proxima.get()->text, "NEXT LEVEL");
 }
 
 TEST_F(panel_world, a_level_outside_the_eight_is_shown_but_not_recorded) {
-    respawinimigos::fase = 9;
+    run_of(w).level.fase = 9;
     show();
     until(4);
     EXPECT_EQ(stars(), 3);
-    EXPECT_EQ(respawinimigos::pontos, 1500);
+    EXPECT_EQ(run_of(w).level.pontos, 1500);
     EXPECT_TRUE(w.log.contains("pontosfase: level 9 is not one of 1..8; its stars are shown but not recorded"));
     for (int n = 1; n <= 8; ++n) EXPECT_EQ(key(("estrelas" + std::to_string(n)).c_str()), 0) << n;
 }
 
 TEST_F(panel_world, in_another_scene_no_stars_no_keys_no_bonus_but_the_button) {
     w.load_scene_now("outra");
-    respawinimigos::pontos = 100;
+    run_of(w).level.pontos = 100;
     show();
     until(4);
     EXPECT_EQ(stars(), 0);
-    EXPECT_EQ(respawinimigos::pontos, 100);
+    EXPECT_EQ(run_of(w).level.pontos, 100);
     EXPECT_EQ(key("fase1"), 0);
     EXPECT_EQ(key("estrelas1"), 0);
     EXPECT_TRUE(button());
@@ -212,7 +212,7 @@ TEST_F(panel_world, showing_it_again_starts_afresh_and_pays_again) {
     run_of(w).ship.vida = 3;
     show();
     until(5);
-    ASSERT_EQ(respawinimigos::pontos, 1500);
+    ASSERT_EQ(run_of(w).level.pontos, 1500);
     hide();
     show();
     EXPECT_EQ(pf().tempo, 0);
@@ -220,7 +220,7 @@ TEST_F(panel_world, showing_it_again_starts_afresh_and_pays_again) {
     EXPECT_FALSE(button());
     EXPECT_EQ(painel.get()->local_position.y, 500);
     until(5);
-    EXPECT_EQ(respawinimigos::pontos, 3000) << "the next won level pays its own bonuses";
+    EXPECT_EQ(run_of(w).level.pontos, 3000) << "the next won level pays its own bonuses";
 }
 
 TEST_F(panel_world, the_counting_sound_is_kept_stopped) {

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/results/extralife.hpp"
-#include "game/results/corrida.hpp"
 #include "game/results/gameover.hpp"
 #include "game/results/resumo_corrida.hpp"
 #include "game/results/score.hpp"
@@ -92,9 +92,9 @@ TEST_F(screens_world, the_game_over_screen_has_no_control_that_does_nothing) {
 TEST_F(screens_world, both_end_screens_show_the_runs_score_kills_and_time_beside_the_high_score) {
     for (const char* scene : {"gameover", "fimjogo"}) {
         SCOPED_TRACE(scene);
-        corrida::pontos = 1234;
-        corrida::abates = 42;
-        corrida::segundos = 185.7f;
+        run_of(w).record.pontos = 1234;
+        run_of(w).record.abates = 42;
+        run_of(w).record.segundos = 185.7f;
         w.store.set_int("highscore", 56789);
         open(scene);
         EXPECT_EQ(named("pontostxt").get<eng::ui_text>()->text, "SCORE: 01234");

@@ -123,7 +123,7 @@ TEST_F(damage_world, two_hurting_contacts_in_one_step_cost_one_life) {
 }
 
 TEST_F(damage_world, the_last_life_shows_the_extra_life_panel_and_stops_the_clock) {
-    respawinimigos::timer = true;
+    run_of(w).level.timer = true;
     run_of(w).ship.vida = 1;
     EXPECT_FALSE(s.vidaextrabt.get()->active_self());
     hit_once();
@@ -132,8 +132,8 @@ TEST_F(damage_world, the_last_life_shows_the_extra_life_panel_and_stops_the_cloc
     EXPECT_FALSE(heart(0) || heart(1) || heart(2));
     EXPECT_TRUE(s.vidaextrabt.get()->active_self());
     EXPECT_TRUE(run_of(w).ship.fim);
-    EXPECT_FALSE(respawinimigos::timer);
-    EXPECT_FLOAT_EQ(respawinimigos::tempo, -3);
+    EXPECT_FALSE(run_of(w).level.timer);
+    EXPECT_FLOAT_EQ(run_of(w).level.tempo, -3);
     EXPECT_FALSE(player().child(0)->active_self());
     EXPECT_FALSE(player().child(1)->active_self());
     EXPECT_FALSE(body_on());
@@ -156,7 +156,7 @@ TEST_F(damage_world, a_completed_video_gives_two_lives_once) {
     EXPECT_FALSE(s.vidaextrabt.get()->active_self());
     EXPECT_EQ(run_of(w).ship.vida, 2);
     EXPECT_TRUE(run_of(w).ship.extra);
-    EXPECT_TRUE(respawinimigos::timer);
+    EXPECT_TRUE(run_of(w).level.timer);
     EXPECT_FALSE(nave->morte);
     EXPECT_EQ(pos(), (eng::vec3{-5, 0, 10}));
     EXPECT_EQ(loads(), loads_before + 1) << "the video loads again after paying";
@@ -270,14 +270,14 @@ TEST_F(damage_world, a_won_level_puts_the_ship_on_layer_15_and_flies_it_off) {
     frames(1);
     EXPECT_EQ(player().layer, layers::nave);
     EXPECT_FALSE(f.enabled());
-    respawinimigos::ganhoub = true;
+    run_of(w).level.ganhoub = true;
     frames(1);
     EXPECT_EQ(player().layer, layers::nave_venceu);
     EXPECT_TRUE(f.enabled());
     hazard("inimigo", pos(), layers::inimigo);
     frames(3);
     EXPECT_EQ(run_of(w).ship.vida, 3) << "nothing touches a ship on layer 15";
-    respawinimigos::ganhoub = false;
+    run_of(w).level.ganhoub = false;
     frames(1);
     EXPECT_EQ(player().layer, layers::nave);
     EXPECT_FALSE(f.enabled());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -38,7 +39,6 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        respawinimigos::reset_statics();
         test::prepare_world(w, {.art = true, .marker_scenes = {"gameover"}});
         svc.ads = &net;
         w.svc = &svc;
@@ -54,7 +54,6 @@ protected:
     }
     void TearDown() override {
         reset_game_statics();
-        respawinimigos::reset_statics();
     }
     // Runs before the scene is built (settings a test wants at creation).
     virtual void prepare() {}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/level/single_level/spawners.hpp"
@@ -70,7 +71,7 @@ protected:
         EXPECT_TRUE(w.load_scene_now("fase1"));
         w.run_frame(dt);
         for (int k = 2; k <= fase; ++k) {
-            respawinimigos::fase = k;
+            run_of(w).level.fase = k;
             w.run_frame(dt);
         }
         w.run_frame(dt);

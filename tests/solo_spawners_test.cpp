@@ -297,8 +297,8 @@ TEST_F(solo_spawner, AGameOverLeavesTheMembersClockRunning) {
         run_of(w).ship.vida = 0;
         frames(1);
         ASSERT_TRUE(run_of(w).ship.fim) << "the game-over sequence ran";
-        EXPECT_FALSE(respawinimigos::timer);
-        EXPECT_EQ(respawinimigos::tempo, -3);
+        EXPECT_FALSE(run_of(w).level.timer);
+        EXPECT_EQ(run_of(w).level.tempo, -3);
         EXPECT_TRUE(*m.timer);
         float before = *m.tempo;
         frames(30);

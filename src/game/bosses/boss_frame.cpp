@@ -7,7 +7,6 @@
 #include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/level/respawinimigos.hpp"
-#include "game/results/corrida.hpp"
 #include "game/ship/camera_fx.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/services/services.hpp"
@@ -151,8 +150,8 @@ void boss_frame::morrer() {
     passouboss_flag() = true;
     destroi_flag() = true;
     if (deupontos == 0) {
-        respawinimigos::pontos += k.pontos;
-        ++corrida::abates;
+        run_of(w()).level.pontos += k.pontos;
+        ++run_of(w()).record.abates;
         deupontos = 1;
     }
     if (k.explosion_trigger)
@@ -216,7 +215,7 @@ eng::routine boss_frame::apagar() {
     if (explosaoparticles) w().spawn(explosaoparticles, {p.x, p.y, 0});
     if (auto* r = object().get<eng::sprite_renderer>()) r->set_enabled(false);
     if (eng::scene_object* first = object().child(0)) first->set_active(false);
-    respawinimigos::ganhoub = true;
+    run_of(w()).level.ganhoub = true;
     co_await eng::wait_seconds(3);
     destroi_flag() = false;
     const boss_kind& k = kind();

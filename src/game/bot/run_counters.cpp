@@ -95,9 +95,9 @@ void run_counters::read_statics(const eng::world& w) {
         last_vida_ = -1;
         return;
     }
-    const int fase = std::min(respawinimigos::fase, level_count);
+    const int fase = std::min(run_of(w).level.fase, level_count);
     totals_.level_reached = std::max(totals_.level_reached, fase);
-    totals_.score = respawinimigos::pontos;
+    totals_.score = run_of(w).level.pontos;
     const int vida = run_of(w).ship.vida;
     if (last_vida_ >= 0 && vida < last_vida_) totals_.deaths += last_vida_ - vida;
     last_vida_ = vida;

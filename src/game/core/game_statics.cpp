@@ -6,7 +6,6 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/level/single_level/spawners.hpp"
-#include "game/results/corrida.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/services/ads.hpp"
@@ -17,11 +16,9 @@ void reset_game_statics() {
     ads::reset_statics();
     tela_nick::reset_statics();
     MusicPlayer::reset_statics();
-    respawinimigos::reset_statics();
     reset_spawner_statics();
     reset_enemy_statics();
     reset_boss_statics();
-    corrida::reset_statics();
 }
 
 lasting_statics keep_lasting_statics() {

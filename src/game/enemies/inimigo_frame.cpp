@@ -4,11 +4,11 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/level/respawinimigos.hpp"
-#include "game/results/corrida.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
 #include "platform/services/services.hpp"
@@ -149,8 +149,8 @@ void inimigo_frame::die() {
     if (eng::object_ref t = w().res.template_at(paths::pontos))
         if (eng::scene_object* popup = w().spawn(t, at)) show_points(*popup, at);
     if (k.adds_score1 && sceneName == "fase1") w().store.set(keys::score1, w().store.get(keys::score1) + 10);
-    respawinimigos::pontos += pontos_i;
-    ++corrida::abates;
+    run_of(w()).level.pontos += pontos_i;
+    ++run_of(w()).record.abates;
     TapPopVibrate();
     if (k.guarded_by_fim) fim = true;
     w().destroy(object());
@@ -172,14 +172,14 @@ void inimigo_frame::die_pooled() {
             popup->set_position(at);
             show_points(*popup, at);
         }
-    respawinimigos::pontos += pontos_i;
-    ++corrida::abates;
+    run_of(w()).level.pontos += pontos_i;
+    ++run_of(w()).record.abates;
     TapPopVibrate();
     fim = true;
 }
 
 void inimigo_frame::drop_draw(eng::vec3 at) {
-    bool drops = kind().always_drops || w().random.range_int(1, 101) < respawinimigos::drop;
+    bool drops = kind().always_drops || w().random.range_int(1, 101) < run_of(w()).level.drop;
     if (!drops) return;
     if (eng::object_ref item = w().res.template_at(paths::item)) w().spawn(item, at);
 }

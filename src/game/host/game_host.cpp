@@ -1,6 +1,7 @@
 #include "game/host/game_host.hpp"
 
 #include "game/core/object_names.hpp"
+#include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/host/level_entry.hpp"
 #include "game/host/state_hash.hpp"
@@ -146,7 +147,7 @@ void game_host::mix(float* stereo_out, int frames) { shown().audio().mix(stereo_
 
 eng::replay_claim game_host::claim_now() const {
     eng::replay_claim c;
-    c.score = scored_ ? run_score_ : respawinimigos::pontos;
+    c.score = scored_ ? run_score_ : run_of(w).level.pontos;
     c.final_scene = w.scene_name();
     // The end and the way there.
     c.state_hash = state_hash(w) ^ (trail_ * 0x9e3779b97f4a7c15ULL);
@@ -156,7 +157,7 @@ eng::replay_claim game_host::claim_now() const {
 void game_host::scene_leaving(std::string_view next) {
     if (!is_level_scene(w.scene_name())) return;
     // The level's score as it was left: the next scene may reset it.
-    run_score_ = respawinimigos::pontos;
+    run_score_ = run_of(w).level.pontos;
     scored_ = true;
     left_ = claim_now();
     left_->final_scene = std::string(next);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
@@ -84,7 +85,7 @@ void capture_level_entry(const eng::world& w, const local_services& local, std::
     }
 
     out.carried.clear();
-    out.carried.push_back({"score", std::to_string(respawinimigos::pontos)});
+    out.carried.push_back({"score", std::to_string(run_of(w).level.pontos)});
     if (ads::instance) {
         out.carried.push_back({"ads", "1"});
         out.carried.push_back({"ads.tempo", hex(std::bit_cast<std::uint32_t>(ads::tempo))});
@@ -128,7 +129,7 @@ bool restore_level_entry(eng::world& w, local_services& local, const eng::replay
         auto got = std::from_chars(v->value.data(), v->value.data() + v->value.size(), score);
         if (got.ec != std::errc() || got.ptr != v->value.data() + v->value.size())
             return fail("the replay's starting score is damaged");
-        respawinimigos::pontos = score;
+        run_of(w).level.pontos = score;
     }
 
     const eng::replay_start& s = r.start;

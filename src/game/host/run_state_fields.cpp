@@ -6,7 +6,6 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/enemies/inimigos.hpp"
-#include "game/level/respawinimigos.hpp"
 #include "game/level/single_level/spawners.hpp"
 #include "game/services/tela_nick.hpp"
 #include "game/core/run_state.hpp"
@@ -68,12 +67,12 @@ std::vector<field> make_table() {
         {"personagem.acabouvida", [](const S& s) { return json_value(s.ship.acabouvida); }},
         {"botoes.especialint", [](const S& s) { return json_value(s.specials.especialint); }},
         {"botoes.especial_i", [](const S& s) { return json_value(s.specials.especial_i); }},
-        {"respawinimigos.tempo", [](const S& s) { return json_value(respawinimigos::tempo); }},
-        {"respawinimigos.timer", [](const S& s) { return json_value(respawinimigos::timer); }},
-        {"respawinimigos.ganhoub", [](const S& s) { return json_value(respawinimigos::ganhoub); }},
-        {"respawinimigos.fase", [](const S& s) { return json_value(respawinimigos::fase); }},
-        {"respawinimigos.pontos", [](const S& s) { return json_value(respawinimigos::pontos); }},
-        {"respawinimigos.drop", [](const S& s) { return json_value(respawinimigos::drop); }},
+        {"respawinimigos.tempo", [](const S& s) { return json_value(s.level.tempo); }},
+        {"respawinimigos.timer", [](const S& s) { return json_value(s.level.timer); }},
+        {"respawinimigos.ganhoub", [](const S& s) { return json_value(s.level.ganhoub); }},
+        {"respawinimigos.fase", [](const S& s) { return json_value(s.level.fase); }},
+        {"respawinimigos.pontos", [](const S& s) { return json_value(s.level.pontos); }},
+        {"respawinimigos.drop", [](const S& s) { return json_value(s.level.drop); }},
     };
     spawner_types::for_each([&rows]<class T>() { add_spawner_rows<T>(rows); });
     enemy_types::for_each([&rows]<class T>() { add_enemy_rows<T>(rows); });

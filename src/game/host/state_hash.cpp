@@ -67,7 +67,7 @@ std::uint64_t state_hash(const eng::world& w) {
 std::uint64_t fold_trail(std::uint64_t trail, const eng::world& w, const eng::scene_object* ship) {
     fnv1a h(trail);
     h.vec(ship ? ship->local_position : eng::vec3{});
-    h.u32(static_cast<std::uint32_t>(respawinimigos::pontos));
+    h.u32(static_cast<std::uint32_t>(run_of(w).level.pontos));
     h.u64(w.random.save().state);
     return h.value();
 }

@@ -57,7 +57,7 @@ void botoes::start() {
 void botoes::update() {
     icones();
     if (eng::ui_text* t = especialtxt.get()) t->text = especial_text(run().especialint);
-    if (eng::ui_text* t = score.get()) t->text = score_text(respawinimigos::pontos);
+    if (eng::ui_text* t = score.get()) t->text = score_text(run_of(w()).level.pontos);
     teclas();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -19,7 +20,7 @@ void dica_inicial::update() {
     eng::scene_object* p = painel.get();
     if (!p) return;
     tempo += w().time.delta;  // a paused game holds the hint
-    if (respawinimigos::ganhoub) tempo = std::max(tempo, duracao);  // it gives way to the won panel
+    if (run_of(w()).level.ganhoub) tempo = std::max(tempo, duracao);  // it gives way to the won panel
     if (auto* g = p->get<eng::canvas_group>()) g->alpha = std::clamp((duracao - tempo) / 0.5f, 0.0f, 1.0f);
     if (tempo >= duracao) fechar();
 }

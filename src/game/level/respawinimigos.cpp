@@ -10,26 +10,11 @@
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
-#include "game/results/corrida.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/canvas_group.hpp"
 
-float respawinimigos::tempo = 0;
-bool respawinimigos::timer = false;
-bool respawinimigos::ganhoub = false;
-int respawinimigos::fase = 0;
-int respawinimigos::pontos = 0;
-int respawinimigos::drop = 10;
-
-void respawinimigos::reset_statics() {
-    tempo = 0;
-    timer = false;
-    ganhoub = false;
-    fase = 0;
-    pontos = 0;
-    drop = 10;
-}
+level_run& respawinimigos::run() { return run_of(w()).level; }
 
 namespace {
 
@@ -54,26 +39,26 @@ void respawinimigos::awake() {
 }
 
 void respawinimigos::start() {
-    corrida::comecar();
-    timer = true;
-    ganhoub = false;
+    run_of(w()).record = {};
+    run().timer = true;
+    run().ganhoub = false;
     w().store.set(keys::score7, 0);
     w().store.set(keys::fasetemp, 7);
     onda = 1;
-    fase = 1;
-    tempo = 1;
+    run().fase = 1;
+    run().tempo = 1;
 }
 
-void respawinimigos::on_destroy() { pontos = 0; }
+void respawinimigos::on_destroy() { run().pontos = 0; }
 
 // ---- per-frame step ------------------------------------------------------------
 
 void respawinimigos::update() {
-    corrida::pontos = pontos;
-    corrida::segundos += w().time.delta;
-    if (w().store.get(keys::highscore) < pontos) w().store.set(keys::highscore, pontos);
+    run_of(w()).record.pontos = run().pontos;
+    run_of(w()).record.segundos += w().time.delta;
+    if (w().store.get(keys::highscore) < run().pontos) w().store.set(keys::highscore, run().pontos);
     if (w().input.key_held(eng::key::escape)) w().load_scene("menu");
-    if (ganhoub) {
+    if (run().ganhoub) {
         set_active(ganhou, true);
         set_active(ui, false);
         set_active(pause, false);
@@ -81,15 +66,15 @@ void respawinimigos::update() {
         // volley included) can cost a life on the panel.
         for (eng::scene_object* shot : w().find_all_with_tag("tiroinimigo")) w().destroy(*shot);
     }
-    if (timer) tempo += w().time.delta;
-    if (tempo >= 10) tempo = 0;
-    if (fase < 1 || fase > level_count) return;
+    if (run().timer) run().tempo += w().time.delta;
+    if (run().tempo >= 10) run().tempo = 0;
+    if (run().fase < 1 || run().fase > level_count) return;
     switch_scenery();
     run_steps();
 }
 
 void respawinimigos::switch_scenery() {
-    const level_scenery* s = scenery_of(fase);
+    const level_scenery* s = scenery_of(run().fase);
     if (!s) return;
     bool classic = run_of(w()).ship.visual_retro;
     for (scenery_field f : s->off) set_active(this->*f, false);
@@ -106,11 +91,11 @@ eng::camera* respawinimigos::main_camera() {
 }
 
 void respawinimigos::run_steps() {
-    const level_script* script = wave_script(fase);
+    const level_script* script = wave_script(run().fase);
     if (!script) return;
     template_lookup own = [this](template_field f) { return this->*f; };
     run_wave_steps(
-        script->steps, tempo, onda, [&](const wave_step& step) { make_spawns(w(), step, own); },
+        script->steps, run().tempo, onda, [&](const wave_step& step) { make_spawns(w(), step, own); },
         [this] { boss_step(); });
 }
 
@@ -120,18 +105,18 @@ void respawinimigos::run_steps() {
 // the clock stops all the same.
 void respawinimigos::boss_step() {
     if (!boss) {
-        const boss_entry& b = wave_script(fase)->boss;
+        const boss_entry& b = wave_script(run().fase)->boss;
         stop(musica_fundo);
         play(som_boss_intro);
         start_routine(trocarsom());
         // What plays once this boss is beaten is made during the fight.
-        w().res.prefetch_clip(fase < level_count ? paths::fundo(fase + 1) : paths::musica_fimjogo);
+        w().res.prefetch_clip(run().fase < level_count ? paths::fundo(run().fase + 1) : paths::musica_fimjogo);
         if (eng::object_ref t = w().res.template_at(b.resource))
             if (eng::scene_object* o = w().spawn(t, b.place)) o->local_scale = {b.scale, b.scale, 0};
         boss = true;
     }
-    timer = false;
-    tempo = 0;
+    run().timer = false;
+    run().tempo = 0;
 }
 
 // ---- timed sequences -------------------------------------------------------------
@@ -153,18 +138,18 @@ eng::routine respawinimigos::passarfase() {
         auto* g = t ? t->object().get<eng::canvas_group>() : nullptr;
         return !g || g->alpha == 1;
     });
-    fase += 1;
+    run().fase += 1;
     ++trocarsom_vez_;
     // Past the last level there is no tune to pick: the end scene comes next.
-    if (auto* m = musica_fundo.get(); m && fase <= level_count)
-        m->clip = w().res.clip_at(paths::fundo(fase));
-    ganhoub = false;
-    if (fase > level_count) w().load_scene("fimjogo");
+    if (auto* m = musica_fundo.get(); m && run().fase <= level_count)
+        m->clip = w().res.clip_at(paths::fundo(run().fase));
+    run().ganhoub = false;
+    if (run().fase > level_count) w().load_scene("fimjogo");
     run_of(w()).specials.especialint += 3;
     onda = 1;
-    timer = true;
+    run().timer = true;
     boss = false;
-    tempo = -3;
+    run().tempo = -3;
     run_of(w()).ship.vida = 3;
     run_of(w()).ship.fim2 = false;
     run_of(w()).ship.extra = false;

@@ -9,16 +9,12 @@
 #include "platform/camera.hpp"
 #include "platform/world.hpp"
 
+struct level_run;
+
 class respawinimigos final : public eng::behaviour_of<respawinimigos> {
 public:
-    // ---- statics, shared with the ship, enemies, bosses and HUD ----
-    static float tempo;    // level clock, seconds
-    static bool timer;     // the clock runs
-    static bool ganhoub;   // the level's boss is beaten
-    static int fase;       // current level 1..8; 9 ends the game
-    static int pontos;     // score of the run
-    static int drop;       // item-drop bound: a death drops when 1..100 < drop
-    static void reset_statics();
+    // Its clock, level and score are the run's (run_state.hpp: level_run),
+    // shared with the ship, enemies, bosses and HUD.
 
     // ---- set in the scene ----
     // Templates of the wave steps (level 1's kind 1 comes from the pool).
@@ -58,6 +54,7 @@ public:
     eng::routine passarfase();
 
 private:
+    level_run& run();  // the clock, level and score of the run
     eng::routine trocarsom();
     void run_steps();
     void boss_step();

@@ -33,13 +33,13 @@ void pontosfase::on_enable() {
     contar = false;
     pontosf = static_cast<float>(score);
     avisou_ = false;
-    if (eng::ui_text* t = legenda.get()) t->text = "LEVEL " + std::to_string(respawinimigos::fase) + " CLEAR";
-    const bool ultima = w().scene_name() == "fase1" && respawinimigos::fase >= level_count;
+    if (eng::ui_text* t = legenda.get()) t->text = "LEVEL " + std::to_string(run_of(w()).level.fase) + " CLEAR";
+    const bool ultima = w().scene_name() == "fase1" && run_of(w()).level.fase >= level_count;
     if (eng::ui_text* t = legenda_proxima.get()) t->text = ultima ? "FINISH" : "NEXT LEVEL";
 }
 
 void pontosfase::update() {
-    if (eng::ui_text* t = pontos.get()) t->text = score_text(respawinimigos::pontos);
+    if (eng::ui_text* t = pontos.get()) t->text = score_text(run_of(w()).level.pontos);
     sceneName = w().scene_name();
     currentScene = sceneName;
     tempo += w().time.delta;
@@ -108,11 +108,11 @@ void pontosfase::tocar(bool& tocou) {
 void pontosfase::pagar(bool& pago) {
     if (pago) return;
     pago = true;
-    respawinimigos::pontos += bonus;
+    run_of(w()).level.pontos += bonus;
 }
 
 int pontosfase::fase_ganha() const {
-    const int n = respawinimigos::fase;
+    const int n = run_of(w()).level.fase;
     return n >= 1 && n <= 8 ? n : 0;
 }
 
@@ -121,7 +121,7 @@ int pontosfase::ler_estrelas() {
     if (n == 0) {
         if (!avisou_) {
             avisou_ = true;
-            w().log.write("pontosfase: level " + std::to_string(respawinimigos::fase) +
+            w().log.write("pontosfase: level " + std::to_string(run_of(w()).level.fase) +
                           " is not one of 1..8; its stars are shown but not recorded");
         }
         return 0;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/run_state.hpp"
 #include "game/frontend/score_text.hpp"
-#include "game/results/corrida.hpp"
 
 std::string resumo_corrida::tempo_texto(float segundos) {
     // A damaged or huge clock shows as 0 or a capped value, never garbage.
@@ -19,7 +19,7 @@ std::string resumo_corrida::tempo_texto(float segundos) {
 }
 
 void resumo_corrida::update() {
-    if (eng::ui_text* t = pontostxt.get()) t->text = "SCORE: " + score_text(corrida::pontos);
+    if (eng::ui_text* t = pontostxt.get()) t->text = "SCORE: " + score_text(run_of(w()).record.pontos);
     if (eng::ui_text* t = detalhetxt.get())
-        t->text = "KILLS " + std::to_string(corrida::abates) + "   TIME " + tempo_texto(corrida::segundos);
+        t->text = "KILLS " + std::to_string(run_of(w()).record.abates) + "   TIME " + tempo_texto(run_of(w()).record.segundos);
 }

@@ -288,7 +288,7 @@ void personagem::mostrar_sprite(bool on) {
 }
 
 void personagem::fase_ganha() {
-    bool ganhou = respawinimigos::ganhoub;
+    bool ganhou = run_of(w()).level.ganhoub;
     object().layer = ganhou ? layers::nave_venceu : layers::nave;
     if (eng::component* c = passoufase.get()) c->set_enabled(ganhou);
 }
@@ -359,8 +359,8 @@ constexpr int frames_for_gameover_music = 24;
 eng::routine personagem::fimdejogo() {
     run().fim = true;
     w().res.prefetch_clip(paths::musica_gameover, frames_for_gameover_music);
-    respawinimigos::timer = false;
-    respawinimigos::tempo = -3;
+    run_of(w()).level.timer = false;
+    run_of(w()).level.tempo = -3;
     capsula(false);
     if (eng::scene_object* c = filho(0)) c->set_active(false);
     if (eng::scene_object* c = filho(1)) c->set_active(false);
@@ -397,7 +397,7 @@ void personagem::rewarded_completed() {
     tempotiro = 0;
     start_routine(piscar_nave());
     object().set_position(volta);
-    respawinimigos::timer = true;
+    run_of(w()).level.timer = true;
     run().vida = 2;
     run().extra = true;
     w().res.drop_prefetch(paths::musica_gameover);  // flying on: no game over to play it for
