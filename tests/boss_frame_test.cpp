@@ -22,23 +22,23 @@ constexpr boss_id arriving[] = {boss_id::boss1, boss_id::boss2, boss_id::boss3, 
 // ---- set-up ---------------------------------------------------------------------
 
 TEST_F(boss_world, set_up_clears_its_own_statics_and_reads_the_table) {
-    boss2::passouboss = boss2::destroi = boss2::ganhou = true;
-    boss1::passouboss = true;
+    run_of(w).boss_of(boss_id::boss2).passouboss = run_of(w).boss_of(boss_id::boss2).destroi = run_of(w).boss_of(boss_id::boss2).ganhou = true;
+    run_of(w).boss_of(boss_id::boss1).passouboss = true;
     boss_frame& b = spawn(boss_id::boss2);
     frames(1);
-    EXPECT_FALSE(boss2::passouboss);
-    EXPECT_FALSE(boss2::destroi);
-    EXPECT_FALSE(boss2::ganhou);
-    EXPECT_TRUE(boss1::passouboss) << "another boss's flags are not this boss's business";
+    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).passouboss);
+    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).destroi);
+    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).ganhou);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss) << "another boss's flags are not this boss's business";
     EXPECT_EQ(b.vida, boss_row(boss_id::boss2).vida);
     EXPECT_TRUE(b.sobe != b.desce);
     EXPECT_EQ(b.direcao == 2, b.desce);
 }
 
 TEST_F(boss_world, the_ship_clears_every_passouboss) {
-    for (int i = 0; i < boss_count; ++i) passouboss_of(static_cast<boss_id>(i)) = true;
-    limpar_passouboss();
-    for (int i = 0; i < boss_count; ++i) EXPECT_FALSE(passouboss_of(static_cast<boss_id>(i)));
+    for (int i = 0; i < boss_count; ++i) run_of(w).boss_of(static_cast<boss_id>(i)).passouboss = true;
+    limpar_passouboss(w);
+    for (int i = 0; i < boss_count; ++i) EXPECT_FALSE(run_of(w).boss_of(static_cast<boss_id>(i)).passouboss);
 }
 
 // ---- arrival and damage --------------------------------------------------------------
@@ -60,7 +60,6 @@ TEST_F(boss_world, hits_before_arrival_flash_and_spark_but_take_nothing) {
 TEST_F(boss_world, every_arriving_boss_settles_in_the_band_and_can_then_be_hurt) {
     for (boss_id id : arriving) {
         SCOPED_TRACE(boss_row(id).name);
-        reset_boss_statics();
         boss_frame& b = spawn(id);
         ASSERT_TRUE(arrive(b));
         float at = boss_obj->position().x;
@@ -101,7 +100,6 @@ TEST_F(boss_world, boss8_stops_four_left_of_the_right_limit_and_keeps_its_drift)
     struct { float limit; } cases[] = {{boss_test::right_edge}, {6.0f}};
     for (auto c : cases) {
         SCOPED_TRACE(c.limit);
-        reset_boss_statics();
         w.find("limite_direita")->local_position.x = c.limit;
         boss_frame& b = spawn(boss_id::boss8);
         float drift = b.speedY;
@@ -147,7 +145,7 @@ TEST_F(boss_world, the_enemy_limit_removes_the_boss_without_a_win) {
     EXPECT_EQ(boss(), nullptr);
     EXPECT_FALSE(run_of(w).level.ganhoub);
     EXPECT_EQ(run_of(w).level.pontos, 0);
-    EXPECT_FALSE(boss1::destroi);
+    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss1).destroi);
 }
 
 // ---- the charge ------------------------------------------------------------------------
@@ -162,7 +160,6 @@ TEST_F(boss_world, charging_bosses_dash_and_return_once_in_every_14_seconds) {
                                  {boss_id::boss6, 10, -10, -1}};
     for (const charge_case& c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
-        reset_boss_statics();
         boss_frame& b = spawn(c.id);
         std::vector<float> dashes, returns;
         float clock = 0, last_speed = b.speedX, lowest = 100;
@@ -209,7 +206,7 @@ TEST_F(boss_world, a_boss_dying_during_a_dash_keeps_its_speed) {
     frames(5);
     b.vida = 0;
     frames(1);
-    EXPECT_TRUE(boss3::passouboss);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss3).passouboss);
     float y = boss_obj->position().y;
     float x = boss_obj->position().x;
     while (boss_obj->position().x > -5) {
@@ -272,7 +269,6 @@ TEST_F(volleys, each_fixed_volley_leaves_from_the_nose_as_the_table_says) {
     };
     for (const volley_case& c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
-        reset_boss_statics();
         boss_frame& b = spawn(c.id);
         eng::vec3 o;
         std::vector<shot_seen> shots = next_volley(b, o);
@@ -299,7 +295,6 @@ TEST_F(volleys, the_first_volley_comes_one_interval_after_the_first_frame) {
         {boss_id::boss1, 1}, {boss_id::boss5, 4}, {boss_id::boss6, 3}, {boss_id::boss8, 0.6f}};
     for (auto c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
-        reset_boss_statics();
         boss_frame& b = spawn(c.id);
         eng::vec3 o;
         int before = static_cast<int>(w.time.frame);
@@ -377,8 +372,8 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
     for (int i = 0; i < 10; ++i) touch("especial");  // 10 x 200 = 2000
     const int paid = boss_row(boss_id::boss1).pontos;
     EXPECT_EQ(run_of(w).level.pontos, paid);
-    EXPECT_TRUE(boss1::passouboss);
-    EXPECT_TRUE(boss1::destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).destroi);
     EXPECT_TRUE(run_of(w).level.ganhoub);
     EXPECT_TRUE(run_of(w).ship.final);
     EXPECT_EQ(b.vida, 10);
@@ -397,11 +392,11 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
 
     seconds(2.8f);
     EXPECT_NE(boss(), nullptr);
-    EXPECT_TRUE(boss1::destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).destroi);
     frames(12);
     EXPECT_EQ(boss(), nullptr) << "removed 3 s after the first death";
-    EXPECT_FALSE(boss1::destroi);
-    EXPECT_TRUE(boss1::passouboss) << "stays until the next boss or ship starts";
+    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss1).destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss) << "stays until the next boss or ship starts";
     EXPECT_EQ(run_of(w).level.pontos, 500);
 }
 
@@ -412,7 +407,6 @@ TEST_F(boss_world, a_dead_boss_fires_no_more_but_boss6_may_fire_once_more) {
     };
     for (auto c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
-        reset_boss_statics();
         boss_frame& b = spawn(c.id);
         ASSERT_TRUE(arrive(b));
         b.tempotiro = 0;
@@ -433,7 +427,6 @@ TEST_F(boss_world, a_dead_boss_fires_no_more_but_boss6_may_fire_once_more) {
 TEST_F(boss_world, vibration_follows_the_stored_setting) {
     for (int vibrar : {0, 1}) {
         SCOPED_TRACE(vibrar);
-        reset_boss_statics();
         vib.vibrations = 0;
         w.store.set_int("vibrar", vibrar);
         boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
@@ -463,7 +456,6 @@ TEST_F(boss_world, the_next_level_opens_only_when_it_read_0_at_the_start) {
     };
     for (const unlock_case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
-        reset_boss_statics();
         w.store.set_int(c.key, c.stored);
         boss_frame& b = spawn(c.id);
         frames(1);

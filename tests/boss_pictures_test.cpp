@@ -112,7 +112,6 @@ TEST_F(boss_pictures, every_boss_art_is_loaded_with_its_classic_look_flames_and_
 TEST_F(boss_pictures, each_boss_in_its_own_colours_and_as_a_black_silhouette_with_open_details) {
     for (int level = 1; level <= boss_count; ++level) {
         SCOPED_TRACE(level);
-        reset_boss_statics();
         run_of(w).ship.visual_retro = false;
         settle(level);
         shoot(level, false, "boss" + std::to_string(level) + "_normal");
@@ -154,7 +153,6 @@ TEST_F(boss_pictures, each_boss_in_its_own_colours_and_as_a_black_silhouette_wit
 TEST_F(boss_pictures, the_big_explosion_fills_the_place_of_the_boss) {
     for (bool classic : {false, true}) {
         SCOPED_TRACE(classic);
-        reset_boss_statics();
         run_of(w).ship.visual_retro = classic;
         boss_frame& b = settle(7);
         pixel_box box = body_box();

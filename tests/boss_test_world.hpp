@@ -30,7 +30,6 @@ constexpr float right_edge = 8.9f;
 
 inline void reset_all_statics() {
     reset_game_statics();
-    reset_boss_statics();
 }
 
 struct counting_vibration final : eng::vibration {

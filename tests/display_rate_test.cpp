@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/state_hash.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -54,7 +55,7 @@ run_result play(int rate, const std::vector<timed_event>& script) {
         }
         got.ticks = host.w.time.frame;
         got.hash = state_hash(host.w);
-        got.score = respawinimigos::pontos;
+        got.score = run_of(host.w).level.pontos;
         host.finish_run();
     }
     reset_game_statics();

@@ -45,11 +45,11 @@ TEST_F(enemy_frame, DeathComesInTheNextStepWithItsWholeSequence) {
     eng::object_id id = e.id();
     hit(e, "tiro", 3);  // 30 hit points: exactly 0
     EXPECT_EQ(enemy(e).vida, 0);
-    EXPECT_FALSE(inimigo2::destroi) << "damage is only subtracted in the contact";
+    EXPECT_FALSE(run_of(w).destroi_of(enemy_id::inimigo2)) << "damage is only subtracted in the contact";
     EXPECT_EQ(run_of(w).level.pontos, 0);
 
     frames(1);
-    EXPECT_TRUE(inimigo2::destroi);
+    EXPECT_TRUE(run_of(w).destroi_of(enemy_id::inimigo2));
     EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_id::inimigo2).pontos);
     EXPECT_EQ(w.get(id), nullptr) << "removed at the end of the frame of its death";
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 1);
@@ -136,7 +136,7 @@ TEST_F(enemy_frame, LeavingByTheLimitGivesNothing) {
     frames(1);
     EXPECT_EQ(w.get(id), nullptr);
     EXPECT_EQ(run_of(w).level.pontos, 0);
-    EXPECT_FALSE(inimigo3::destroi);
+    EXPECT_FALSE(run_of(w).destroi_of(enemy_id::inimigo3));
     EXPECT_EQ(count_named("item(Clone)"), 0);
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 0);
     EXPECT_EQ(count_named("pontos(Clone)"), 0);
@@ -416,7 +416,7 @@ TEST_F(pooled_enemy, DeathHandsItBackWithAPooledPopUp) {
     hit(e, "especial");
     frames(1);
     EXPECT_FALSE(e.active_in_hierarchy());
-    EXPECT_TRUE(inimigo1::destroi);
+    EXPECT_TRUE(run_of(w).destroi_of(enemy_id::inimigo1));
     EXPECT_EQ(run_of(w).level.pontos, 10);
     EXPECT_TRUE(enemy(e).fim);
     EXPECT_FALSE(e.get<eng::circle_collider>()->enabled());

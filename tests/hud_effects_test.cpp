@@ -7,6 +7,7 @@
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/hud/controlersom.hpp"
@@ -38,7 +39,6 @@ protected:
 
     void SetUp() override {
         reset_game_statics();
-        reset_boss_statics();
         w.res.add_clip(silence("explosao", 0.5f));
         w.res.add_clip(silence("explosaoboss", 2.0f));
         eng::scene_object& t = w.create_template("somexplosao");
@@ -56,7 +56,6 @@ protected:
     }
     void TearDown() override {
         reset_game_statics();
-        reset_boss_statics();
     }
     int sounds() const {
         int n = 0;
@@ -67,12 +66,12 @@ protected:
 
 TEST_F(sound_world, the_first_frame_clears_every_death_flag) {
     eng::world fresh;
-    inimigo9c::destroi = true;
-    boss8::destroi = true;
+    run_of(fresh).destroi_of(enemy_id::inimigo9c) = true;
+    run_of(fresh).boss_of(boss_id::boss8).destroi = true;
     fresh.create("c").add<controlersom>();
     fresh.run_frame(dt);
-    for (int i = 0; i < enemy_kind_count; ++i) EXPECT_FALSE(destroi_of(static_cast<enemy_id>(i))) << i;
-    for (int i = 0; i < boss_count; ++i) EXPECT_FALSE(destroi_of(static_cast<boss_id>(i))) << i;
+    for (int i = 0; i < enemy_kind_count; ++i) EXPECT_FALSE(run_of(fresh).destroi_of(static_cast<enemy_id>(i))) << i;
+    for (int i = 0; i < boss_count; ++i) EXPECT_FALSE(run_of(fresh).boss_of(static_cast<boss_id>(i)).destroi) << i;
 }
 
 TEST_F(sound_world, kinds_dying_in_one_frame_give_one_sound_each) {
@@ -88,16 +87,16 @@ TEST_F(sound_world, kinds_dying_in_one_frame_give_one_sound_each) {
         std::vector<enemy_id> ids = c.flagged;
         if (c.sounds == enemy_kind_count)
             for (int i = 0; i < enemy_kind_count; ++i) ids.push_back(static_cast<enemy_id>(i));
-        for (enemy_id id : ids) destroi_of(id) = true;
+        for (enemy_id id : ids) run_of(w).destroi_of(id) = true;
         frames(1);
         EXPECT_EQ(sounds(), c.sounds) << c.what;
         for (int i = 0; i < enemy_kind_count; ++i)
-            EXPECT_FALSE(destroi_of(static_cast<enemy_id>(i))) << c.what << " kind " << i;
+            EXPECT_FALSE(run_of(w).destroi_of(static_cast<enemy_id>(i))) << c.what << " kind " << i;
     }
 }
 
 TEST_F(sound_world, a_sound_object_stays_while_it_plays_and_then_goes) {
-    inimigo2::destroi = true;
+    run_of(w).destroi_of(enemy_id::inimigo2) = true;
     frames(1);
     ASSERT_EQ(sounds(), 1);
     frames(static_cast<int>(0.4f / dt));
@@ -107,16 +106,16 @@ TEST_F(sound_world, a_sound_object_stays_while_it_plays_and_then_goes) {
 }
 
 TEST_F(sound_world, a_boss_explosion_plays_once_and_is_not_restarted_while_it_plays) {
-    boss3::destroi = true;
+    run_of(w).boss_of(boss_id::boss3).destroi = true;
     frames(1);
     ASSERT_TRUE(explosao_boss->is_playing());
-    EXPECT_TRUE(boss3::destroi) << "the boss's own sequence clears its flag";
+    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss3).destroi) << "the boss's own sequence clears its flag";
     frames(static_cast<int>(1.5f / dt));
     EXPECT_TRUE(explosao_boss->is_playing()) << "not restarted: ends 2 s after it began";
     frames(static_cast<int>(0.6f / dt));
     // Ended, and with the flag still set it starts again.
     EXPECT_TRUE(explosao_boss->is_playing());
-    boss3::destroi = false;
+    run_of(w).boss_of(boss_id::boss3).destroi = false;
     frames(static_cast<int>(2.1f / dt));
     EXPECT_FALSE(explosao_boss->is_playing());
     EXPECT_EQ(sounds(), 0) << "bosses make no enemy sound";

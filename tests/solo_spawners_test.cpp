@@ -27,20 +27,23 @@ namespace {
 
 constexpr float dt = 1.0f / 60;
 
+// A member's wave counter: its own field, or (level 1) the run's.
 template <class T>
 int& onda_of(eng::world& w) {
     static int none = -1;
-    eng::scene_object* host = w.find("respawinimigo");
-    T* s = host ? host->get<T>() : nullptr;
-    return s ? s->onda : none;
+    if constexpr (!requires(T& t) { t.onda; }) {
+        return run_of(w).solo_of(T::level).onda;
+    } else {
+        eng::scene_object* host = w.find("respawinimigo");
+        T* s = host ? host->get<T>() : nullptr;
+        return s ? s->onda : none;
+    }
 }
 
 // A member with its scene and what tells it apart.
 struct member {
     const char* scene;
     int fase;
-    float* tempo;
-    bool* timer;
     int& (*onda)(eng::world&);
     boss_id boss_class;         // whose `ganhou` it reads
     const char* first_wave;     // copies its first step makes
@@ -53,19 +56,19 @@ struct member {
 
 // clang-format off
 const member members[] = {
-    {"fase1_solo", 1, &respawinimigo::tempo,  &respawinimigo::timer,  onda_of<respawinimigo>,  boss_id::boss1,
+    {"fase1_solo", 1, onda_of<respawinimigo>,  boss_id::boss1,
      "inimigo1(Clone)", 9, 8, "boss1(Clone)", {13, 0, 0}, 3},
-    {"fase2", 2, &respawinimigo2::tempo, &respawinimigo2::timer, onda_of<respawinimigo2>, boss_id::boss2,
+    {"fase2", 2, onda_of<respawinimigo2>, boss_id::boss2,
      "inimigo2(Clone)", 7, 8, "boss2(Clone)", {13, 0, 0}, 2.5f},
-    {"fase3", 3, &respawinimigo3::tempo, &respawinimigo3::timer, onda_of<respawinimigo3>, boss_id::boss3,
+    {"fase3", 3, onda_of<respawinimigo3>, boss_id::boss3,
      "inimigo6(Clone)", 5, 8, "boss3(Clone)", {12.5f, 0, 0}, 2},
-    {"fase4", 4, &respawinimigo4::tempo, &respawinimigo4::timer, onda_of<respawinimigo4>, boss_id::boss4,
+    {"fase4", 4, onda_of<respawinimigo4>, boss_id::boss4,
      "inimigo9(Clone)", 5, 8, "boss4(Clone)", {12.5f, 0, 0}, 2},
-    {"fase5", 5, &respawinimigo5::tempo, &respawinimigo5::timer, onda_of<respawinimigo5>, boss_id::boss5,
+    {"fase5", 5, onda_of<respawinimigo5>, boss_id::boss5,
      "inimigo10(Clone)", 13, 9, "boss5(Clone)", {12.5f, 0, 0}, 2},
-    {"fase6", 6, &respawinimigo6::tempo, &respawinimigo6::timer, onda_of<respawinimigo6>, boss_id::boss6,
+    {"fase6", 6, onda_of<respawinimigo6>, boss_id::boss6,
      "inimigo2(Clone)", 13, 14, "boss6(Clone)", {12.5f, 0, 0}, 2},
-    {"fase8", 8, &respawinimigo8::tempo, &respawinimigo8::timer, onda_of<respawinimigo8>, boss_id::boss8,
+    {"fase8", 8, onda_of<respawinimigo8>, boss_id::boss8,
      "boss8(Clone)", 1, 1, "boss8(Clone)", {12.5f, 0, 0}, 2},
 };
 // clang-format on
@@ -128,14 +131,14 @@ TEST_F(solo_spawner, EveryMembersFirstWaveComesFourSecondsAfterTheSceneStarts) {
         std::string score = "score" + std::to_string(m.fase);
         w.store.set_int(score, 50);
         w.store.set_int("fasetemp", 0);
-        ganhou_of(m.boss_class) = true;
+        run_of(w).boss_of(m.boss_class).ganhou = true;
         load(m);
         frames(1);
-        EXPECT_FALSE(ganhou_of(m.boss_class)) << "cleared before the first frame";
+        EXPECT_FALSE(run_of(w).boss_of(m.boss_class).ganhou) << "cleared before the first frame";
         EXPECT_EQ(w.store.get_int(score), 0);
         EXPECT_EQ(w.store.get_int("fasetemp"), m.fase);
-        EXPECT_TRUE(*m.timer);
-        EXPECT_NEAR(*m.tempo, -3 + dt, 1e-4);
+        EXPECT_TRUE(run_of(w).solo_of(m.fase).timer);
+        EXPECT_NEAR(run_of(w).solo_of(m.fase).tempo, -3 + dt, 1e-4);
         EXPECT_EQ(m.onda(w), 1);
         EXPECT_FALSE(named("ganhou")->active_self());
 
@@ -158,9 +161,9 @@ TEST_F(solo_spawner, NoStepFiresInTheFrameTheClockWraps) {
             SCOPED_TRACE(std::string(m.scene) + " from " + std::to_string(c.from));
             load(m);
             frames(1);
-            *m.tempo = c.from;
+            run_of(w).solo_of(m.fase).tempo = c.from;
             frames(1, c.step);
-            EXPECT_EQ(*m.tempo, 0.0f) << "exactly 0";
+            EXPECT_EQ(run_of(w).solo_of(m.fase).tempo, 0.0f) << "exactly 0";
             EXPECT_EQ(m.onda(w), 1);
             EXPECT_EQ(count(m.first_wave), 0);
             frames(58);
@@ -194,8 +197,8 @@ TEST_F(solo_spawner, Level8MakesItsBossAtFourSecondsWithNoWavesAndPlaysTheBossMu
     EXPECT_EQ(b->local_scale.x, 2);
     EXPECT_EQ(b->local_scale.y, 2);
     EXPECT_EQ(b->local_scale.z, 0);
-    EXPECT_FALSE(respawinimigo8::timer);
-    EXPECT_EQ(respawinimigo8::tempo, 0);
+    EXPECT_FALSE(run_of(w).solo_of(8).timer);
+    EXPECT_EQ(run_of(w).solo_of(8).tempo, 0);
     EXPECT_EQ(m.onda(w), 1) << "the boss step leaves the counter";
     EXPECT_FALSE(fundo->is_playing());
     EXPECT_TRUE(intro->is_playing());
@@ -213,7 +216,7 @@ TEST_F(solo_spawner, EachMembersBossStepMakesItsOwnBossOnceAndStopsTheClock) {
         load(m);
         frames(1);
         m.onda(w) = m.boss_guard;
-        *m.tempo = 1.5f;
+        run_of(w).solo_of(m.fase).tempo = 1.5f;
         frames(1);
         ASSERT_EQ(count(m.boss), 1);
         eng::scene_object* b = first_copy(m.boss);
@@ -221,15 +224,15 @@ TEST_F(solo_spawner, EachMembersBossStepMakesItsOwnBossOnceAndStopsTheClock) {
         EXPECT_NEAR(b->position().y, m.boss_at.y, 1e-4);
         EXPECT_EQ(b->local_scale.x, m.boss_scale);
         EXPECT_EQ(b->local_scale.z, 0);
-        EXPECT_FALSE(*m.timer);
-        EXPECT_EQ(*m.tempo, 0);
+        EXPECT_FALSE(run_of(w).solo_of(m.fase).timer);
+        EXPECT_EQ(run_of(w).solo_of(m.fase).tempo, 0);
         EXPECT_EQ(m.onda(w), m.boss_guard);
         // Run the clock into the step again: no second boss.
-        *m.timer = true;
-        *m.tempo = 1.5f;
+        run_of(w).solo_of(m.fase).timer = true;
+        run_of(w).solo_of(m.fase).tempo = 1.5f;
         frames(1);
         EXPECT_EQ(count(m.boss, true), 1);
-        EXPECT_FALSE(*m.timer);
+        EXPECT_FALSE(run_of(w).solo_of(m.fase).timer);
     }
 }
 
@@ -239,17 +242,16 @@ TEST_F(solo_spawner, TheLevelWonPanelFollowsOnlyTheMembersOwnBossFlag) {
         load(m);
         frames(1);
         for (int i = 0; i < boss_count; ++i)
-            if (static_cast<boss_id>(i) != m.boss_class) ganhou_of(static_cast<boss_id>(i)) = true;
+            if (static_cast<boss_id>(i) != m.boss_class) run_of(w).boss_of(static_cast<boss_id>(i)).ganhou = true;
         frames(1);
         EXPECT_FALSE(named("ganhou")->active_self());
         EXPECT_TRUE(named("ui")->active_self());
         EXPECT_TRUE(named("bt_pause")->active_self());
-        ganhou_of(m.boss_class) = true;
+        run_of(w).boss_of(m.boss_class).ganhou = true;
         frames(1);
         EXPECT_TRUE(named("ganhou")->active_self());
         EXPECT_FALSE(named("ui")->active_self());
         EXPECT_FALSE(named("bt_pause")->active_self());
-        reset_boss_statics();
     }
 }
 
@@ -278,7 +280,7 @@ TEST_F(solo_spawner, Level1OpensWithNineCopiesOnTheCanvasTwice) {
     tiro_player_pool* pool = tiro_player_pool::SharedInstance;
     ASSERT_NE(pool, nullptr);
     for (const eng::object_ref& r : pool->inimigos1_pool) EXPECT_FALSE(r->active_self()) << "no pool hand-outs";
-    EXPECT_EQ(respawinimigo::onda, 2);
+    EXPECT_EQ(run_of(w).solo_of(1).onda, 2);
 
     frames(9 * 60 + 3);  // the step fires again for onda 2, 9 s later
     int made = 0;
@@ -286,7 +288,7 @@ TEST_F(solo_spawner, Level1OpensWithNineCopiesOnTheCanvasTwice) {
         if (o.name == "inimigo1(Clone)" && o.parent() && o.parent()->name == "jogo") ++made;
     });
     EXPECT_EQ(made, 18);
-    EXPECT_EQ(respawinimigo::onda, 3);
+    EXPECT_EQ(run_of(w).solo_of(1).onda, 3);
 }
 
 TEST_F(solo_spawner, AGameOverLeavesTheMembersClockRunning) {
@@ -299,10 +301,10 @@ TEST_F(solo_spawner, AGameOverLeavesTheMembersClockRunning) {
         ASSERT_TRUE(run_of(w).ship.fim) << "the game-over sequence ran";
         EXPECT_FALSE(run_of(w).level.timer);
         EXPECT_EQ(run_of(w).level.tempo, -3);
-        EXPECT_TRUE(*m.timer);
-        float before = *m.tempo;
+        EXPECT_TRUE(run_of(w).solo_of(m.fase).timer);
+        float before = run_of(w).solo_of(m.fase).tempo;
         frames(30);
-        EXPECT_NEAR(*m.tempo, before + 30 * dt, 1e-3);
+        EXPECT_NEAR(run_of(w).solo_of(m.fase).tempo, before + 30 * dt, 1e-3);
         frames(150);  // 4.02 s since the start
         EXPECT_EQ(count(m.first_wave), m.first_count);
         reset_game_statics();

@@ -25,7 +25,7 @@ void boss_frame::start() {
     som_hit = eng::audio_source_on(w(), names::som_hit);
     if (auto* s = sprite.get()) inicial = s->mat;
     hit = w().res.material_at(paths::hit);
-    passouboss_flag() = destroi_flag() = ganhou_flag() = false;
+    flags() = {};
     vibrar = w().store.get(keys::vibrar) ? 1 : 0;
     if (k.unlock_key) fase = w().store.get(*k.unlock_key);
     deupontos = 0;
@@ -109,7 +109,7 @@ void boss_frame::disparar(float dt) {
     const boss_kind& k = kind();
     tempotiro += dt;
     if (tempotiro < k.interval) return;
-    if (passouboss_flag() && !k.fires_after_death) return;
+    if (flags().passouboss && !k.fires_after_death) return;
     if (auto* s = som_tiro.get()) s->replay();
     eng::scene_object* origin = nave.get();
     eng::vec3 o = origin ? origin->position() : object().position();
@@ -132,7 +132,7 @@ const boss_volley& boss_frame::volley_now() {
     const boss_kind& k = kind();
     if (k.rule != volley_rule::drawn_template) return k.volley;
     tipotiro = w().random.range_int(1, 3);
-    return tipotiro == 1 && !passouboss_flag() ? k.volley : k.alternate;
+    return tipotiro == 1 && !flags().passouboss ? k.volley : k.alternate;
 }
 
 void boss_frame::spawn_shot(const boss_shot& s, eng::vec3 origin, float dy) {
@@ -147,8 +147,8 @@ void boss_frame::spawn_shot(const boss_shot& s, eng::vec3 origin, float dy) {
 void boss_frame::morrer() {
     const boss_kind& k = kind();
     if (vibrar == 1 && w().svc && w().svc->vibrate) w().svc->vibrate->vibrate();
-    passouboss_flag() = true;
-    destroi_flag() = true;
+    flags().passouboss = true;
+    flags().destroi = true;
     if (deupontos == 0) {
         run_of(w()).level.pontos += k.pontos;
         ++run_of(w()).record.abates;
@@ -217,7 +217,7 @@ eng::routine boss_frame::apagar() {
     if (eng::scene_object* first = object().child(0)) first->set_active(false);
     run_of(w()).level.ganhoub = true;
     co_await eng::wait_seconds(3);
-    destroi_flag() = false;
+    flags().destroi = false;
     const boss_kind& k = kind();
     if (k.unlock_key && fase == 0) w().store.set(*k.unlock_key, 1);
     w().destroy(object());

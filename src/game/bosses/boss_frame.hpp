@@ -9,6 +9,7 @@
 // alone the ones its row does not use (only the charging bosses run
 // `tempoavanca`, only boss6 draws `tipotiro`).
 #include "game/bosses/boss_kinds.hpp"
+#include "game/core/run_state.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/physics.hpp"
@@ -52,10 +53,8 @@ public:
     bool viuanuncio = false;
 
     virtual const boss_kind& kind() const = 0;
-    // The boss's own statics.
-    virtual bool& destroi_flag() = 0;
-    virtual bool& ganhou_flag() = 0;
-    virtual bool& passouboss_flag() = 0;
+    // The boss's flags in the run state.
+    virtual boss_run& flags() = 0;
 
     void start() override;
     void update() override;
@@ -81,9 +80,8 @@ private:
     bool sem_limite_avisado_ = false;  // a missing "limite_direita" is logged once
 };
 
-// Gives a boss its copy, its row and its statics:
-//   class boss1 final : public boss_of<boss1, boss_id::boss1> {
-//   public: inline static bool destroi = false, ganhou = false, passouboss = false; };
+// Gives a boss its copy, its row and its flags:
+//   class boss1 final : public boss_of<boss1, boss_id::boss1> {};
 // It plays the part behaviour_of<T> plays for other behaviours, with the
 // shared frame in between.
 template <class T, boss_id Id>
@@ -91,8 +89,5 @@ class boss_of : public eng::component_of<T, boss_frame> {
 public:
     static constexpr boss_id id = Id;
     const boss_kind& kind() const override { return boss_row(Id); }
-    bool& destroi_flag() override { return T::destroi; }
-    bool& ganhou_flag() override { return T::ganhou; }
-    bool& passouboss_flag() override { return T::passouboss; }
-    static void reset_statics() { T::destroi = T::ganhou = T::passouboss = false; }
+    boss_run& flags() override { return run_of(this->w()).boss_of(Id); }
 };

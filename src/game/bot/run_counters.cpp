@@ -87,7 +87,7 @@ void run_counters::forget_enemies(const eng::world& w, std::uint64_t frame) {
 
 void run_counters::read_statics(const eng::world& w) {
     for (int i = 0; i < boss_count; ++i) {
-        bool beaten = passouboss_of(static_cast<boss_id>(i));
+        bool beaten = run_of(w).bosses[static_cast<std::size_t>(i)].passouboss;
         if (beaten && !boss_beaten_[i]) ++totals_.bosses_killed;
         boss_beaten_[i] = beaten;
     }

@@ -16,9 +16,6 @@ void reset_game_statics() {
     ads::reset_statics();
     tela_nick::reset_statics();
     MusicPlayer::reset_statics();
-    reset_spawner_statics();
-    reset_enemy_statics();
-    reset_boss_statics();
 }
 
 lasting_statics keep_lasting_statics() {

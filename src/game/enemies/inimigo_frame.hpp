@@ -10,6 +10,7 @@
 // points it at the object of its animator, which is where its shots leave.
 #include <string>
 
+#include "game/core/run_state.hpp"
 #include "game/enemies/enemy_kinds.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
@@ -47,7 +48,7 @@ public:
     int pontos_i = 0;       // points a kill is worth; the kind's points when made
 
     virtual const enemy_kind& kind() const = 0;
-    virtual bool& destroi_flag() = 0;  // the kind's static `destroi`
+    virtual bool& destroi_flag() = 0;  // the kind's `destroi` in the run state
 
     void awake() override;
     void on_enable() override;
@@ -72,9 +73,8 @@ private:
     void show_points(eng::scene_object& popup, eng::vec3 at);
 };
 
-// Gives an enemy kind its copy, its row and its static flag:
-//   class inimigo2 final : public inimigo_of<inimigo2, enemy_id::inimigo2> {
-//   public: inline static bool destroi = false; };
+// Gives an enemy kind its copy, its row and its flag:
+//   class inimigo2 final : public inimigo_of<inimigo2, enemy_id::inimigo2> {};
 // It plays the part behaviour_of<T> plays for other behaviours, with the
 // shared frame in between.
 template <class T, enemy_id Id>
@@ -83,6 +83,5 @@ public:
     static constexpr enemy_id id = Id;
     inimigo_of() { this->pontos_i = enemy_row(Id).pontos; }
     const enemy_kind& kind() const override { return enemy_row(Id); }
-    bool& destroi_flag() override { return T::destroi; }
-    static void reset_statics() { T::destroi = false; }
+    bool& destroi_flag() override { return run_of(this->w()).destroi_of(Id); }
 };

@@ -8,10 +8,7 @@ using adder = inimigo_frame& (*)(eng::scene_object&);
 constexpr auto adders = enemy_types::table([]<class T>() -> adder {
     return [](eng::scene_object& o) -> inimigo_frame& { return o.add<T>(); };
 });
-constexpr auto flags = enemy_types::table([]<class T>() { return &T::destroi; });
 
 } // namespace
 
 inimigo_frame& add_inimigo(eng::scene_object& o, enemy_id id) { return adders[static_cast<std::size_t>(id)](o); }
-
-bool& destroi_of(enemy_id id) { return *flags[static_cast<std::size_t>(id)]; }

@@ -1,19 +1,15 @@
 #include "game/host/run_state_fields.hpp"
 
-#include <type_traits>
-
 #include <nlohmann/json.hpp>
 
-#include "game/bosses/bosses.hpp"
-#include "game/enemies/inimigos.hpp"
-#include "game/level/single_level/spawners.hpp"
-#include "game/services/tela_nick.hpp"
+#include "game/bosses/boss_kinds.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/enemies/enemy_kinds.hpp"
 #include "game/level/levels.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/services/ads.hpp"
+#include "game/services/tela_nick.hpp"
 
 namespace {
 
@@ -31,33 +27,39 @@ using S = run_state;
 
 // A row per field of every member of a family, named after the member's
 // row: "respawinimigo.onda", "inimigo3.destroi", "boss2.passouboss".
-template <class T>
+// A row per field of every member of a family, named after the member's
+// row: "respawinimigo.onda", "inimigo3.destroi", "boss2.passouboss".
 void add_spawner_rows(std::vector<field>& rows) {
-    const single_level_member* row = single_level_row(T::level);
-    if (!row) return;
-    std::string name(row->name);
-    rows.push_back({name + ".tempo", [](const S&) { return json_value(T::tempo); }});
-    rows.push_back({name + ".timer", [](const S&) { return json_value(T::timer); }});
-    if constexpr (std::is_same_v<decltype(&T::onda), int*>)
-        rows.push_back({name + ".onda", [](const S&) { return json_value(T::onda); }});
+    for (int fase = 1; fase <= level_count; ++fase) {
+        const single_level_member* row = single_level_row(fase);
+        if (!row) continue;
+        const std::size_t i = static_cast<std::size_t>(fase - 1);
+        std::string name(row->name);
+        rows.push_back({name + ".tempo", [i](const S& s) { return json_value(s.solo[i].tempo); }});
+        rows.push_back({name + ".timer", [i](const S& s) { return json_value(s.solo[i].timer); }});
+        // Only level 1's member keeps its wave counter in the run.
+        if (fase == 1) rows.push_back({name + ".onda", [i](const S& s) { return json_value(s.solo[i].onda); }});
+    }
 }
 
-template <class T>
 void add_enemy_rows(std::vector<field>& rows) {
-    rows.push_back({std::string(enemy_row(T::id).name) + ".destroi", [](const S&) { return json_value(T::destroi); }});
+    for (std::size_t i = 0; i < enemy_kinds.size(); ++i)
+        rows.push_back({std::string(enemy_kinds[i].name) + ".destroi",
+                        [i](const S& s) { return json_value(s.enemy_destroi[i]); }});
 }
 
-template <class T>
 void add_boss_rows(std::vector<field>& rows) {
-    std::string name(boss_row(T::id).name);
-    rows.push_back({name + ".destroi", [](const S&) { return json_value(T::destroi); }});
-    rows.push_back({name + ".ganhou", [](const S&) { return json_value(T::ganhou); }});
-    rows.push_back({name + ".passouboss", [](const S&) { return json_value(T::passouboss); }});
+    for (std::size_t i = 0; i < boss_kinds.size(); ++i) {
+        std::string name(boss_kinds[i].name);
+        rows.push_back({name + ".destroi", [i](const S& s) { return json_value(s.bosses[i].destroi); }});
+        rows.push_back({name + ".ganhou", [i](const S& s) { return json_value(s.bosses[i].ganhou); }});
+        rows.push_back({name + ".passouboss", [i](const S& s) { return json_value(s.bosses[i].passouboss); }});
+    }
 }
 
 std::vector<field> make_table() {
     std::vector<field> rows = {
-        {"tiro_player_pool.SharedInstance", [](const S& s) { return json_object(tiro_player_pool::SharedInstance); }},
+        {"tiro_player_pool.SharedInstance", [](const S&) { return json_object(tiro_player_pool::SharedInstance); }},
         {"personagem.vida", [](const S& s) { return json_value(s.ship.vida); }},
         {"personagem.final", [](const S& s) { return json_value(s.ship.final); }},
         {"personagem.visual_retro", [](const S& s) { return json_value(s.ship.visual_retro); }},
@@ -74,14 +76,14 @@ std::vector<field> make_table() {
         {"respawinimigos.pontos", [](const S& s) { return json_value(s.level.pontos); }},
         {"respawinimigos.drop", [](const S& s) { return json_value(s.level.drop); }},
     };
-    spawner_types::for_each([&rows]<class T>() { add_spawner_rows<T>(rows); });
-    enemy_types::for_each([&rows]<class T>() { add_enemy_rows<T>(rows); });
-    boss_types::for_each([&rows]<class T>() { add_boss_rows<T>(rows); });
+    add_spawner_rows(rows);
+    add_enemy_rows(rows);
+    add_boss_rows(rows);
     std::vector<field> last = {
-        {"ads.Instance", [](const S& s) { return json_object(ads::Instance()); }},
-        {"ads.tempo", [](const S& s) { return json_value(ads::tempo); }},
-        {"tela_nick.pop_nick", [](const S& s) { return json_value(tela_nick::pop_nick); }},
-        {"MusicPlayer._instance", [](const S& s) { return json_object(MusicPlayer::_instance); }},
+        {"ads.Instance", [](const S&) { return json_object(ads::Instance()); }},
+        {"ads.tempo", [](const S&) { return json_value(ads::tempo); }},
+        {"tela_nick.pop_nick", [](const S&) { return json_value(tela_nick::pop_nick); }},
+        {"MusicPlayer._instance", [](const S&) { return json_object(MusicPlayer::_instance); }},
     };
     rows.insert(rows.end(), last.begin(), last.end());
     return rows;

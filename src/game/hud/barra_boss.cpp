@@ -8,7 +8,7 @@ float barra_boss::parte_viva() const {
     for (eng::scene_object* o : w().find_all_with_tag("boss")) {
         boss_frame* b = o->get<boss_frame>();
         // A beaten boss waits invisible for its end: no bar for it.
-        if (!b || b->passouboss_flag()) continue;
+        if (!b || b->flags().passouboss) continue;
         const int total = b->kind().vida;
         return total > 0 ? std::clamp(static_cast<float>(b->vida) / static_cast<float>(total), 0.0f, 1.0f) : 0.0f;
     }

@@ -28,3 +28,6 @@ struct level_row {
 
 // The row of level 1..8; null outside that range.
 const level_row* level_of(int fase);
+// The single-level member that plays level `fase` (1 to 6 and 8); null for
+// the others.
+const single_level_member* single_level_row(int fase);

@@ -73,7 +73,7 @@ void personagem::start() {
     ship_run& r = run();
     r.fim2 = r.extra = r.fim = r.acabouvida = r.final = false;
     r.vida = 3;
-    limpar_passouboss();
+    limpar_passouboss(w());
     vibrar = w().store.number(keys::vibrar);
     piscar = object().get_ref<piscarpesonagem>();
     myBody = object().get_ref<eng::rigid_body>();

@@ -7,10 +7,6 @@
 
 class respawinimigo final : public respawinimigo_of<respawinimigo, 1> {
 public:
-    inline static float tempo = 0;      // level clock, seconds
-    inline static bool timer = false;   // the clock runs
-    inline static int onda = 0;         // wave counter, from 1
-
     // ---- set in the scene ----
     eng::object_ref jogo;      // the in-level canvas the opening waves go on
     // Templates of the wave steps, under the level director's names.

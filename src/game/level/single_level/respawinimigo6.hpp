@@ -6,9 +6,6 @@
 
 class respawinimigo6 final : public respawinimigo_of<respawinimigo6, 6> {
 public:
-    inline static float tempo = 0;      // level clock, seconds
-    inline static bool timer = false;   // the clock runs
-
     // ---- set in the scene ----
     // Templates of the wave steps, under the level director's names.
     eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,

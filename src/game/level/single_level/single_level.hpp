@@ -1,7 +1,8 @@
 #pragma once
 // The single-level spawners: respawinimigo (level 1), respawinimigo2 ...
 // respawinimigo6 and respawinimigo8, each playing one level in a scene of
-// its own. Each is its own class with its own fields and statics; what they
+// its own. Each is its own class with its own fields, and its clock in the
+// run state (solo_run); what they
 // share is this frame, driven by the member's row of the table below, and
 // the campaign's wave scripts (ondas.hpp), played by the same executor the
 // level director uses. Nothing here moves to another level or keeps the
@@ -17,11 +18,9 @@
 // A member declares the template fields of its level under the director's
 // names (inimigo1, inimigo1b ...); the frame finds them by those names, so
 // a field a member lacks is simply never read. Each member derives from
-// respawinimigo_of, which gives it its level, its calls and the reset of
-// its statics.
+// respawinimigo_of, which gives it its level and its calls.
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "game/bosses/bosses.hpp"
 #include "game/core/run_state.hpp"
@@ -32,10 +31,6 @@
 #include "game/ship/personagem.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/world.hpp"
-
-// The member that plays level `fase` (1 to 6 and 8; a view of the level
-// table, levels.hpp); null for the others.
-const single_level_member* single_level_row(int fase);
 
 // Canvas placement of level 1's opening copies.
 inline constexpr eng::vec3 opening_spawn_at{58.41f, -85.48f, 0};  // where each copy is made
@@ -84,16 +79,18 @@ private:
     template <class T>
     static void spawns(T& s, const wave_step& step);
     template <class T>
-    static void boss_step(T& s, const level_script& script, std::string_view member);
+    static void boss_step(T& s, const level_script& script, std::string_view member, solo_run& clock);
+    // The wave counter: a member's own field, else (level 1) the run's.
+    template <class T>
+    static int& onda(T& s, solo_run& clock);
     template <class T>
     static auto& boss_template(T& s);
 };
 
-// Gives a single-level spawner its level, its calls and the reset of its
-// statics; the member itself declares its statics and the fields of its
-// scene:
-//   class respawinimigo2 final : public respawinimigo_of<respawinimigo2, 2> {
-//   public: inline static float tempo = 0; inline static bool timer = false; ... };
+// Gives a single-level spawner its level and its calls; its clock is the
+// run's (run_state.hpp: solo_run) and the member itself declares the fields
+// of its scene:
+//   class respawinimigo2 final : public respawinimigo_of<respawinimigo2, 2> { ... };
 // It plays the part behaviour_of<T> plays for other behaviours.
 template <class T, int Level>
 class respawinimigo_of : public eng::behaviour_of<T> {
@@ -103,13 +100,6 @@ public:
     void start() override { single_level_frame::start(self(), Level); }
     void update() override { single_level_frame::update(self(), Level); }
     void visit_refs(eng::ref_visitor& v) override { single_level_frame::visit_fields(self(), v); }
-
-    // Level 1's member keeps its wave counter `onda` in a static as well.
-    static void reset_statics() {
-        T::tempo = 0;
-        T::timer = false;
-        if constexpr (std::is_same_v<decltype(&T::onda), int*>) T::onda = 0;
-    }
 
 private:
     friend struct single_level_frame;
@@ -129,12 +119,14 @@ void single_level_frame::start(T& s, int fase) {
         s.w().log.write("single-level spawner: no member plays level " + std::to_string(fase));
         return;
     }
-    ganhou_of(level_of(fase)->boss) = false;
-    T::timer = true;
+    run_state& run = run_of(s.w());
+    solo_run& clock = run.solo_of(fase);
+    run.boss_of(level_of(fase)->boss).ganhou = false;
+    clock.timer = true;
     s.w().store.set(row->score_key, 0);
     s.w().store.set(keys::fasetemp, fase);
-    s.onda = 1;
-    T::tempo = -3;  // the first wave comes 4 s after the scene starts
+    onda(s, clock) = 1;
+    clock.tempo = -3;  // the first wave comes 4 s after the scene starts
 }
 
 template <class T>
@@ -148,20 +140,22 @@ void single_level_frame::update(T& s, int fase) {
         particulas(s, classic);
         single_level::camera_background(w, fase, classic);
     }
-    if (ganhou_of(level_of(fase)->boss)) {
+    run_state& run = run_of(w);
+    solo_run& clock = run.solo_of(fase);
+    if (run.boss_of(level_of(fase)->boss).ganhou) {
         single_level::show(s.ganhou, true);
         single_level::show(s.ui, false);
         single_level::show(s.pause, false);
     }
     if (w.input.key_held(eng::key::escape)) w.load_scene("menu");
-    if (T::timer) T::tempo += w.time.delta;
-    if (T::tempo >= 10) {
-        T::tempo = 0;  // exactly 0, and no step in this frame
+    if (clock.timer) clock.tempo += w.time.delta;
+    if (clock.tempo >= 10) {
+        clock.tempo = 0;  // exactly 0, and no step in this frame
         return;
     }
     run_wave_steps(
-        script->steps, T::tempo, s.onda, [&s](const wave_step& step) { spawns(s, step); },
-        [&s, script, row] { boss_step(s, *script, row->name); });
+        script->steps, clock.tempo, onda(s, clock), [&s](const wave_step& step) { spawns(s, step); },
+        [&s, script, row, &clock] { boss_step(s, *script, row->name, clock); });
 }
 
 template <class T>
@@ -191,7 +185,7 @@ void single_level_frame::spawns(T& s, const wave_step& step) {
 
 // As the director's: the boss once, and the clock stopped every time.
 template <class T>
-void single_level_frame::boss_step(T& s, const level_script& script, std::string_view member) {
+void single_level_frame::boss_step(T& s, const level_script& script, std::string_view member, solo_run& clock) {
     if (!s.boss) {
         single_level::stop(s.musica_fundo);
         single_level::play(s.som_boss_intro);
@@ -199,8 +193,14 @@ void single_level_frame::boss_step(T& s, const level_script& script, std::string
         single_level::make_boss(s.w(), boss_template(s), script.boss, member);
         s.boss = true;
     }
-    T::timer = false;
-    T::tempo = 0;
+    clock.timer = false;
+    clock.tempo = 0;
+}
+
+template <class T>
+int& single_level_frame::onda(T& s, solo_run& clock) {
+    if constexpr (requires { s.onda; }) return s.onda;
+    else return clock.onda;
 }
 
 // Level 1's member names its boss field `bosss1`, the others `boss1`.

@@ -9,12 +9,7 @@
 #include "game/level/single_level/respawinimigo6.hpp"
 #include "game/level/single_level/respawinimigo8.hpp"
 
-// The family in level order: resets, dump rows and the scenes all come from
-// it; each member's name and scene are in its level's row (levels.hpp).
+// The family in level order: the scenes come from it; each member's name
+// and scene are in its level's row (levels.hpp).
 using spawner_types = type_list<respawinimigo, respawinimigo2, respawinimigo3, respawinimigo4, respawinimigo5,
                                 respawinimigo6, respawinimigo8>;
-
-// Puts every spawner's statics back to their process-start values.
-inline void reset_spawner_statics() {
-    spawner_types::for_each([]<class T>() { T::reset_statics(); });
-}
