@@ -49,7 +49,16 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
     stats_.set_queue_gauge([this] { return pool_.queued(); });
 }
 
-leaderboard_server::~leaderboard_server() { stop_and_wait(); }
+leaderboard_server::~leaderboard_server() {
+    stop_and_wait();
+    // Requests cut off at the stop's deadline still wait in the event loop
+    // for their checks: those end (stopped, or done), and the requests'
+    // last steps run here, while everything they touch is still there.
+    pool_.stop_running();
+    pool_.join();
+    io_.restart();
+    io_.run();
+}
 
 void leaderboard_server::start() {
     http_.start();

@@ -23,13 +23,16 @@ verification_pool::verification_pool(const replay_verifier& verifier, replay_lim
     for (std::size_t i = 0; i < running_.size(); ++i) threads_.emplace_back([this, i] { work(i); });
 }
 
-verification_pool::~verification_pool() {
+verification_pool::~verification_pool() { join(); }
+
+void verification_pool::join() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     ready_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 verification_pool::queued_as verification_pool::submit(std::shared_ptr<const std::string> replay,

@@ -48,6 +48,8 @@ public:
     void stop_waiting();
     // Asks every running check to give up (where its checker can).
     void stop_running();
+    // Waits for the workers to end, every callback having run.
+    void join();
 
     std::size_t queued() const;
     std::size_t capacity() const { return capacity_; }

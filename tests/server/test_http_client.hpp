@@ -63,6 +63,7 @@ public:
             boost::beast::flat_buffer buffer;
             http::response_parser<http::string_body> parser;
             parser.body_limit(64 * 1024 * 1024);
+            if (method == "HEAD") parser.skip(true);  // the length of a body that does not come
             if (!ec) http::read(*stream_, buffer, parser, ec);
             if (ec) {
                 // A kept-alive connection the server closed: try once anew.

@@ -26,10 +26,12 @@ inline server_options loopback_options(const std::string& data_dir) {
 
 class running_server {
 public:
-    explicit running_server(server_options options, const replay_verifier* verifier = nullptr)
+    // `log` gets the server's request lines.
+    explicit running_server(server_options options, const replay_verifier* verifier = nullptr,
+                            std::ostream* log = nullptr)
         : dir_(options.data_dir.empty() && options.database_url.empty() ? temp_dir("api") : options.data_dir) {
         if (options.data_dir.empty() && options.database_url.empty()) options.data_dir = dir_;
-        server_ = std::make_unique<leaderboard_server>(options, verifier ? *verifier : text_checker_, nullptr);
+        server_ = std::make_unique<leaderboard_server>(options, verifier ? *verifier : text_checker_, log);
         server_->start();
     }
     ~running_server() {
@@ -39,6 +41,7 @@ public:
     unsigned short port() const { return server_->port(); }
     leaderboard_server& server() { return *server_; }
     http_client client() const { return http_client(port()); }
+    const std::string& data_dir() const { return dir_; }
 
 private:
     std::string dir_;

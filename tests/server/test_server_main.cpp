@@ -1,7 +1,8 @@
 // The server with the tests' text replay checker, for tests that run it as
 // a process (killed at random moments, two at once on one database). It
 // prints "port N" on standard output once it listens. With --check-replay
-// it is the replay-checking child instead.
+// it is the replay-checking child instead; with --checks-in-children (first)
+// it checks each replay in such a child, as the shipped server does.
 #include "server/leaderboard_server.hpp"
 #include "server/replay_check_process.hpp"
 #include "test_verifier.hpp"
@@ -10,7 +11,10 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    const auto parsed = srv::parse_server_options(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool in_children = !args.empty() && args.front() == "--checks-in-children";
+    if (in_children) args.erase(args.begin());
+    const auto parsed = srv::parse_server_options(args);
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << "\n";
         return 2;
@@ -20,7 +24,12 @@ int main(int argc, char** argv) {
         return srv::run_replay_check(verifier, parsed.options.replay, parsed.options.limits.max_replay_bytes);
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        srv::leaderboard_server server(parsed.options, verifier, nullptr);
+        const srv::child_process_verifier children(
+            "/proc/self/exe",
+            srv::replay_check_arguments(parsed.options.replay, parsed.options.limits.max_replay_bytes));
+        srv::leaderboard_server server(parsed.options, in_children ? static_cast<const srv::replay_verifier&>(children)
+                                                                   : verifier,
+                                       nullptr);
         server.start();
         std::cout << "port " << server.port() << std::endl;
         server.run_until_signal();

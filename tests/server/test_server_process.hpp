@@ -4,6 +4,7 @@
 // ADDRESS port N" on standard error), killed by its PID.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ namespace srv::test {
 
 class server_process {
 public:
-    explicit server_process(std::vector<std::string> args, std::string program = PP_TEST_SERVER) {
+    // `max_files` > 0 lowers the process's descriptor limit to it.
+    explicit server_process(std::vector<std::string> args, std::string program = PP_TEST_SERVER, int max_files = 0) {
         const bool listens_on_stderr = program != PP_TEST_SERVER;
         int out[2];
         if (pipe(out) != 0) return;
@@ -25,8 +27,13 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(out[1], STDOUT_FILENO);
             dup2(listens_on_stderr ? out[1] : null, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
+            // It starts as a service manager starts it: with nothing open
+            // but its standard streams.
+            close_range(3, ~0U, 0);
+            if (max_files > 0) {
+                const rlimit files{static_cast<rlim_t>(max_files), static_cast<rlim_t>(max_files)};
+                setrlimit(RLIMIT_NOFILE, &files);
+            }
             std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -52,6 +59,7 @@ public:
     server_process& operator=(const server_process&) = delete;
 
     unsigned short port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
     // Sends `sig` and waits for the process to end; returns its wait status.
     int kill(int sig) {

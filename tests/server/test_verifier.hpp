@@ -8,10 +8,12 @@
 //   "test-replay version=old ..."      another game version
 //   "test-replay long ..."             past the limits
 //   "test-replay spin ..."             never ends (for CPU limits in a child)
+//   "... cpu=S"                        says the check took S CPU seconds
 //   anything else                      malformed
 #include "server/replay_verifier.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -36,8 +38,15 @@ public:
         if (i >= rest.size() || rest[i] < '0' || rest[i] > '9') return {replay_verdict::malformed, 0, "bad score"};
         for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && score < 1'000'000'000; ++i)
             score = score * 10 + (rest[i] - '0');
-        if (rest.find("mismatch") != std::string_view::npos) return {replay_verdict::mismatch, 0, "score differs"};
-        return {replay_verdict::verified, score, {}};
+        const double cpu = cpu_of(rest);
+        if (rest.find("mismatch") != std::string_view::npos) return {replay_verdict::mismatch, 0, "score differs", cpu};
+        return {replay_verdict::verified, score, {}, cpu};
+    }
+
+private:
+    static double cpu_of(std::string_view rest) {
+        const auto at = rest.find("cpu=");
+        return at == std::string_view::npos ? 0 : std::atof(std::string(rest.substr(at + 4)).c_str());
     }
 };
 
