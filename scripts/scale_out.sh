@@ -55,8 +55,10 @@ free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 start_server() {
   local n=$1 url=$2 log="$work/server$1.log"
   : >"$log"
+  # HAProxy is a trusted proxy (no per-address connection cap for it); every
+  # client is one address, whose budgets are off for the measurement.
   "$server" --database "$url" --port 0 --verify-workers 4 --address-rate 0 --sign-in-rate 0 --player-rate 0 \
-    2>>"$log" &
+    --trusted-proxy 127.0.0.1 --check-budget-player 0 --check-budget-address 0 2>>"$log" &
   pids[$n]=$!
   ports[$n]=$(server_port "$log")
 }
@@ -81,6 +83,7 @@ start_proxy() {
     echo "  timeout server 60s"
     echo "  retries 3"
     echo "  option redispatch"
+    echo "  option forwardfor"
     echo "frontend board"
     echo "  bind 127.0.0.1:$proxy_port"
     echo "  default_backend servers"

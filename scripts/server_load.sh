@@ -27,7 +27,9 @@ trap 'stop_server; rm -rf "$work"' EXIT
 
 # Starts the server with the given storage options and sets $port.
 start_server() {
-  "$server" "$@" --port 0 --address-rate 0 --sign-in-rate 0 --player-rate 0 2>"$work/server.log" &
+  # Every client is this one address: its caps are off for the measurement.
+  "$server" "$@" --port 0 --address-rate 0 --sign-in-rate 0 --player-rate 0 --check-budget-player 0 \
+    --check-budget-address 0 --max-connections-per-address 100000 2>"$work/server.log" &
   pid=$!
   port=$(server_port "$work/server.log")
 }

@@ -236,6 +236,8 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
         if (m.which != route::unknown && m.which != route::metrics && r.status != 503) storage_trouble_.ended();
     } catch (const store_error& e) {
         storage_trouble_.happened(e.what());
+        if (request.method != "GET" && request.method != "HEAD")
+            last_write_failure_ns_ = std::chrono::steady_clock::now().time_since_epoch().count();
         r = busy(503, "storage unavailable", 1);
     }
     r.which = m.which;
@@ -243,6 +245,12 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
 }
 
 api_response leaderboard_api::healthz() {
+    // A full disk may still take the probe's one small row while it refuses
+    // a score: writes that failed a moment ago say more than the probe.
+    const auto since_failure = std::chrono::steady_clock::now().time_since_epoch() -
+                               std::chrono::steady_clock::duration(last_write_failure_ns_.load());
+    if (last_write_failure_ns_.load() != 0 && since_failure < std::chrono::seconds(5))
+        return error(503, "writes to the database are failing");
     if (!store_.healthy()) {
         storage_trouble_.happened("the health probe could not write to the database");
         return error(503, "storage unavailable");

@@ -100,6 +100,7 @@ private:
     check_budget budget_;
     board_cache board_;
     incident_log storage_trouble_;
+    std::atomic<std::int64_t> last_write_failure_ns_{0};  // steady clock; 0: none yet
 };
 
 } // namespace srv

@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
         return srv::run_replay_check(in_process, o.replay, o.limits.max_replay_bytes);
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // A file that may grow no more (a size limit) is a write error, not the end.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         // Each check runs in a child of this very program.
         const srv::child_process_verifier verifier(

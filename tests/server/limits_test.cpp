@@ -251,7 +251,7 @@ TEST(connections, out_of_descriptors_accepting_pauses_and_resumes_once_some_are_
     test::server_process server({"--data-dir", test::temp_dir("emfile"), "--port", "0", "--threads", "1",
                                  "--verify-workers", "1", "--max-connections", "1000", "--address-rate", "0",
                                  "--max-connections-per-address", "1000"},
-                                PP_TEST_SERVER, 64);
+                                PP_TEST_SERVER, {.max_files = 64});
     ASSERT_NE(server.port(), 0);
     http_client probe(server.port());
     ASSERT_EQ(probe.send("GET", "/healthz").status, 200);
@@ -386,6 +386,21 @@ TEST(health, a_deleted_data_folder_shows_503_and_writes_are_refused_not_lost) {
     EXPECT_EQ(client.send("POST", "/v1/players").status, 503);
     EXPECT_EQ(client.send("PUT", "/v1/players/me/name", R"({"name":"Ace"})", token).status, 503);
     EXPECT_EQ(client.post_replay(token, test_replay(10, "lost?")).status, 503);
+}
+
+TEST(health, a_full_disk_shows_503_and_the_server_keeps_running) {
+    // Files may not grow past 256 KiB: the write-ahead log soon cannot.
+    const std::string dir = test::temp_dir("full");
+    test::server_process server({"--data-dir", dir, "--port", "0"}, PP_TEST_SERVER, {.max_file_bytes = 256 << 10});
+    ASSERT_NE(server.port(), 0);
+    http_client client(server.port());
+    ASSERT_EQ(client.send("GET", "/healthz").status, 200);
+    int status = 200;
+    for (int i = 0; i < 2000 && status == 200; ++i) status = client.send("POST", "/v1/players").status;
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(client.send("GET", "/healthz").status, 503);
+    EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/top").status, 200);  // reads go on
+    std::filesystem::remove_all(dir);
 }
 
 TEST(incident_log, one_line_when_trouble_starts_and_one_when_it_ends) {

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     if (parsed.options.check_replay)
         return srv::run_replay_check(verifier, parsed.options.replay, parsed.options.limits.max_replay_bytes);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file that may grow no more (a size limit) is a write error, not the end.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const srv::child_process_verifier children(
             "/proc/self/exe",

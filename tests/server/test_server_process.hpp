@@ -15,10 +15,16 @@
 
 namespace srv::test {
 
+// Kernel limits for the process; 0 leaves one as it is.
+struct process_limits {
+    rlim_t max_files = 0;       // descriptors
+    rlim_t max_file_bytes = 0;  // the size any file it writes may reach (a full disk, in effect)
+};
+
 class server_process {
 public:
-    // `max_files` > 0 lowers the process's descriptor limit to it.
-    explicit server_process(std::vector<std::string> args, std::string program = PP_TEST_SERVER, int max_files = 0) {
+    explicit server_process(std::vector<std::string> args, std::string program = PP_TEST_SERVER,
+                            process_limits limits = {}) {
         const bool listens_on_stderr = program != PP_TEST_SERVER;
         int out[2];
         if (pipe(out) != 0) return;
@@ -30,9 +36,13 @@ public:
             // It starts as a service manager starts it: with nothing open
             // but its standard streams.
             close_range(3, ~0U, 0);
-            if (max_files > 0) {
-                const rlimit files{static_cast<rlim_t>(max_files), static_cast<rlim_t>(max_files)};
+            if (limits.max_files > 0) {
+                const rlimit files{limits.max_files, limits.max_files};
                 setrlimit(RLIMIT_NOFILE, &files);
+            }
+            if (limits.max_file_bytes > 0) {
+                const rlimit size{limits.max_file_bytes, limits.max_file_bytes};
+                setrlimit(RLIMIT_FSIZE, &size);
             }
             std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
