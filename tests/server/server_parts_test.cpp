@@ -364,6 +364,35 @@ TEST(server_options, allow_origin_is_repeatable_and_refuses_what_is_not_an_origi
     EXPECT_NE(parse_server_options({"--data-dir", "d", "--allow-origin"}).error, "");
 }
 
+TEST(server_options, limits_for_checks_connections_and_proxies) {
+    const auto o = parse_server_options({"--data-dir", "d", "--trusted-proxy", "127.0.0.1", "--trusted-proxy",
+                                         "10.0.0.0/8", "--check-budget-player", "0", "--check-budget-address", "90",
+                                         "--replay-cpu-seconds", "2", "--replay-wall-seconds", "7", "--idle-timeout",
+                                         "5", "--header-timeout", "3", "--stop-timeout", "4",
+                                         "--max-connections-per-address", "9"});
+    ASSERT_EQ(o.error, "");
+    const auto at = [](const char* a) { return boost::asio::ip::make_address(a); };
+    EXPECT_TRUE(o.options.http.proxies.trusts(at("10.20.30.40")));
+    EXPECT_TRUE(o.options.http.proxies.trusts(at("127.0.0.1")));
+    EXPECT_FALSE(o.options.http.proxies.trusts(at("127.0.0.2")));
+    EXPECT_EQ(o.options.limits.check_budget.player_seconds, 0);
+    EXPECT_EQ(o.options.limits.check_budget.address_seconds, 90);
+    EXPECT_EQ(o.options.replay.max_cpu_seconds, 2);
+    EXPECT_EQ(o.options.replay.max_wall_seconds, 7);
+    EXPECT_EQ(o.options.http.idle_timeout, std::chrono::seconds(5));
+    EXPECT_EQ(o.options.http.header_timeout, std::chrono::seconds(3));
+    EXPECT_EQ(o.options.stop_timeout, std::chrono::seconds(4));
+    EXPECT_EQ(o.options.http.max_connections_per_address, 9u);
+    const auto defaults = parse_server_options({"--data-dir", "d"}).options;
+    EXPECT_TRUE(defaults.http.proxies.empty());
+    EXPECT_EQ(defaults.http.max_connections, 0u);  // from the descriptor limit, once started
+    EXPECT_EQ(defaults.replay.max_cpu_seconds, 5);
+    for (const char* bad : {"10.0.0.0/40", "everyone", ""})
+        EXPECT_NE(parse_server_options({"--data-dir", "d", "--trusted-proxy", bad}).error, "") << bad;
+    EXPECT_NE(parse_server_options({"--data-dir", "d", "--replay-wall-seconds", "0"}).error, "");
+    EXPECT_NE(parse_server_options({"--data-dir", "d", "--stop-timeout", "0"}).error, "");
+}
+
 TEST(server_options, the_documented_command_and_bad_values) {
     const auto good = parse_server_options({"--data-dir", "/tmp/x", "--port", "8787"});
     EXPECT_EQ(good.error, "");
