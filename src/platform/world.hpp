@@ -4,11 +4,13 @@
 // [SECTION] objects and templates   [SECTION] scenes
 // [SECTION] frame loop              [SECTION] routines and delayed calls
 //
-// A frame: input snapshot -> pending starts -> pointer and UI input ->
-// fixed steps (behaviours, bodies, contacts) -> updates -> routines and
-// delayed calls -> animators, particles, sound -> render hook -> end of
-// frame (queued destroys, then a requested scene change, then the settings
-// store is written when it changed).
+// A displayed frame runs the ticks real time asks for (time.tick each), and
+// a tick is one pass of the loop: input snapshot -> pending starts ->
+// pointer and UI input -> fixed steps (behaviours, bodies, contacts) ->
+// updates -> routines and delayed calls -> animators, particles, sound ->
+// render hook (after a frame's last tick) -> end of frame (queued destroys,
+// then a requested scene change, then the settings store is written when it
+// changed).
 #include <array>
 #include <cstdint>
 #include <functional>
