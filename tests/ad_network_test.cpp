@@ -215,6 +215,29 @@ TEST_F(house_fixture, a_rewarded_video_closed_before_its_countdown_ends_is_skipp
     EXPECT_EQ(r.last(), "complete Android_Rewarded skipped");
 }
 
+TEST_F(house_fixture, the_back_key_closes_the_ad_once_its_close_button_shows) {
+    initialized();
+    showing("Android_Interstitial");
+    auto back = [&] {
+        send(eng::events::key_down(eng::key::escape));
+        send(eng::events::key_up(eng::key::escape));
+        frames(1);
+    };
+    back();  // 0.25 s: no close button yet, so the back key waits too
+    EXPECT_TRUE(net.is_showing());
+    frames(7);
+    ASSERT_NE(w.find("ad_close"), nullptr);
+    back();
+    frames(1);
+    EXPECT_EQ(r.last(), "complete Android_Interstitial completed");
+    EXPECT_FALSE(net.is_showing());
+
+    showing("Android_Rewarded");  // its close is there from the start: leaving early skips
+    back();
+    frames(1);
+    EXPECT_EQ(r.last(), "complete Android_Rewarded skipped");
+}
+
 TEST_F(house_fixture, the_ads_texts_are_as_large_as_the_hud_score) {
     initialized();
     showing("Android_Rewarded");
@@ -329,6 +352,8 @@ TEST_F(house_fixture, the_ad_shows_the_players_ship_and_a_test_caption) {
     EXPECT_EQ(ship->get<eng::ui_image>()->image->name, "nave2");
     EXPECT_NE(w.find("ad_test"), nullptr);
     EXPECT_EQ(w.find("ad_title")->get<eng::ui_text>()->text, "PARSEC PATROL");
+    EXPECT_EQ(w.find("ad_tagline")->get<eng::ui_text>()->text, "EIGHT LEVELS. EIGHT BOSSES.\nTHREE SHIPS.")
+        << "as many ships as the game has looks";
     EXPECT_GT(w.find("ad_overlay")->get<eng::canvas>()->sorting_order, 1000);
 }
 

@@ -14,6 +14,7 @@
 #include "game/services/tela_nick.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
+#include "platform/input_events.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
@@ -568,13 +569,66 @@ TEST_F(quit_world, the_quit_button_asks_and_only_quit_quits) {
     EXPECT_EQ(exit.quits, 1);
 }
 
-TEST_F(quit_world, with_another_pop_up_open_the_back_key_asks_nothing) {
+// Whether the panel or pop-up shows and takes touches.
+bool shows(eng::world& w, const char* name) {
+    eng::scene_object* o = w.find_even_inactive(name);
+    if (!o || !o->active_in_hierarchy()) return false;
+    const auto* g = o->get<eng::canvas_group>();
+    return !g || g->pointer_input;
+}
+
+TEST_F(quit_world, the_back_key_closes_the_topmost_panel_first_and_asks_only_on_the_bare_menu) {
+    const struct {
+        const char* button;
+        const char* panel;
+        bool named;  // a nickname is stored, so the ranking opens at once
+    } cases[] = {
+        {"bt_opcoes", "opcoes", false},
+        {"bt_naves", "pop_nave", false},
+        {"bt_ranking", "pop_nick", false},
+        {"bt_ranking", "pop_ranking", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        reset();
+        w.store.set_string("nome", c.named ? "ACE" : "");
+        open();
+        frames(64);
+        press(c.button);
+        frames(20);
+        ASSERT_TRUE(shows(w, c.panel));
+        back();
+        EXPECT_FALSE(shows(w, c.panel)) << "the back key closed it";
+        EXPECT_FALSE(asking()) << "and asked nothing over it";
+        EXPECT_FALSE(tela_nick::pop_nick);
+        frames(40);
+        back();
+        EXPECT_TRUE(asking()) << "the bare menu asks";
+        back();
+        EXPECT_FALSE(asking());
+        frames(40);
+    }
+    EXPECT_EQ(exit.quits, 0);
+}
+
+TEST_F(quit_world, the_back_key_does_nothing_while_the_menu_leaves_for_a_level) {
     open();
     frames(64);
-    press("bt_naves");
-    ASSERT_TRUE(tela_nick::pop_nick);
+    press("fase1");
     back();
     EXPECT_FALSE(asking());
+}
+
+TEST_F(menu_world, where_the_program_cannot_quit_the_back_key_still_closes_panels) {
+    open();
+    frames(64);
+    press("bt_opcoes");
+    ASSERT_TRUE(shows(w, "opcoes"));
+    w.push_event(eng::events::key_down(eng::key::escape));
+    w.push_event(eng::events::key_up(eng::key::escape));
+    frames(2);
+    EXPECT_FALSE(shows(w, "opcoes"));
+    EXPECT_EQ(w.scene_name(), "menu");
 }
 
 TEST_F(menu_world, where_the_program_cannot_quit_there_is_no_quit_button_or_question) {

@@ -2,6 +2,7 @@
 // score digits, and the rows of the ranking keep clear of each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,20 @@ TEST_F(text_sizes, no_text_on_any_screen_is_smaller_than_the_score_digits) {
             }
         });
         EXPECT_GT(texts, 0);
+    }
+}
+
+TEST_F(text_sizes, every_screen_speaks_in_capitals) {
+    for (const char* scene : {"splash", "menu", "fase1", "gameover", "fimjogo"}) {
+        SCOPED_TRACE(scene);
+        open(scene);
+        // Closed panels, pop-ups and the level's panels included.
+        w.for_each_object([&](const eng::scene_object& o) {
+            const auto* t = o.get<eng::ui_text>();
+            if (!t) return;
+            const bool lower = std::any_of(t->text.begin(), t->text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+            EXPECT_FALSE(lower) << o.name << " \"" << t->text << "\"";
+        });
     }
 }
 

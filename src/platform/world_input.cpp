@@ -88,8 +88,12 @@ void world::apply_events() {
             }
             case input_event::kind::key_down: {
                 auto k = static_cast<std::size_t>(e.k);
-                // The game beneath a full-screen ad takes no keys.
-                if (k >= input.held.size() || ad_on_screen) break;
+                if (k >= input.held.size()) break;
+                // The game beneath a full-screen ad takes no keys; the back key is the ad's.
+                if (ad_on_screen) {
+                    if (e.k == key::escape) svc->ads->back_key();
+                    break;
+                }
                 if (!input.held[k]) input.pressed[k] = true;
                 input.held[k] = true;
                 key_up_due_[k] = false;

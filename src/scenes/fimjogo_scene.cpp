@@ -32,7 +32,7 @@ void build_fimjogo_scene(eng::world& w) {
     results_parts r = add_results_base(w, paths::musica_fimjogo, 12);
     r.placar->object().add<zerou>();
     vitoria(w);
-    blocks::text(w, *r.canvas, "txtfim", {.at = {0, 40}, .size = {440, 20}}, {.text = "ALL EIGHT SECTORS ARE SAFE"});
+    blocks::text(w, *r.canvas, "txtfim", {.at = {0, 40}, .size = {440, 20}}, {.text = "ALL EIGHT LEVELS ARE SAFE"});
     eng::scene_object& painel = add_rising_panel(w, *r.canvas);
     add_results_buttons(w, painel, *r.carrega, -32, "AGAIN");
 }

@@ -250,7 +250,7 @@ eng::scene_object& painel_vida_extra(eng::world& w, eng::scene_object& canvas, l
           {.image = w.res.sprite_at("ship_coracao_partido"), .classic = own});
     text(w, caixa, "titulo", {.at = {0, 2}, .size = {280, 20}}, {.text = "OUT OF LIVES", .classic = own});
     text(w, caixa, "pergunta", {.at = {0, -40}, .size = {280, 42}},
-         {.text = "Watch a video to fly on\nwith two lives?", .tint = blocks::ink_small_print, .classic = own});
+         {.text = "WATCH A VIDEO TO FLY ON\nWITH TWO LIVES?", .tint = blocks::ink_small_print, .classic = own});
 
     // Interactable: a press before a video has loaded only logs the failure.
     panel_button(w, p, "bt_vidaextra", -80, {0.14f, 0.32f, 0.77f, 1}, {0.61f, 0.82f, 1, 1}, "ship_icone_video",

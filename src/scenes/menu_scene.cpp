@@ -41,6 +41,7 @@
 #include "game/frontend/assistir_recorde.hpp"
 #include "game/frontend/fechar_popup.hpp"
 #include "game/frontend/logo.hpp"
+#include "game/frontend/menu_back_key.hpp"
 #include "game/frontend/sair_jogo.hpp"
 #include "game/services/ads.hpp"
 #include "platform/animator.hpp"
@@ -415,6 +416,32 @@ void add_panels(world& w, menu_parts& m) {
     if (sair_jogo::pode_sair(w)) add_quit_popup(w, m, hidden);
 }
 
+// The back key closes these, the topmost first (they draw in this order).
+void add_back_key(world& w, menu_parts& m) {
+    auto& back = m.sair->object().add<menu_back_key>();
+    const struct {
+        const char* panel;
+        const char* close;
+    } closes[] = {{"opcoes", "bt_voltarop"},
+                  {"pop_nick", "bt_fechar_nick"},
+                  {"pop_ranking", "bt_fechar_ranking"},
+                  {"pop_nave", "bt_fechar_nave"},
+                  {"pop_sair", "bt_fechar_sair"}};
+    for (const auto& c : closes) {
+        scene_object* p = m.canvas->find_child(c.panel);
+        if (!p) continue;  // no quit pop-up where the program cannot quit
+        scene_object* box = p->find_child(std::string(c.panel) + "_painel");
+        scene_object* x = box ? box->find_child(c.close) : nullptr;
+        if (!x) {
+            w.log.write(std::string("menu: \"") + c.panel + "\" has no \"" + c.close + "\"");
+            continue;
+        }
+        back.panels.push_back({p->handle(), x->handle()});
+    }
+    back.canvas = m.canvas->handle();
+    back.quit = m.sair->self_ref<sair_jogo>();
+}
+
 void add_transition(world& w, carregafases& c) {
     // Black over everything; it fades away as the menu opens and comes back
     // before a level starts. It never takes a touch.
@@ -492,6 +519,7 @@ void build_menu_scene(eng::world& w) {
     m.canvas = &canvas;
     add_interface(w, m);
     add_panels(w, m);
+    add_back_key(w, m);
     add_transition(w, *m.carrega);
     fill_menu_panels(w);
 }

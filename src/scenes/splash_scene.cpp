@@ -121,7 +121,7 @@ void add_tagline(eng::world& w, bool classic) {
         const char* text;
         float x;
         float at;
-    } parts[] = {{"setores", "EIGHT SECTORS.", -84, t_setores}, {"chefes", "EIGHT BOSSES.", 84, t_chefes}};
+    } parts[] = {{"setores", "EIGHT LEVELS.", -84, t_setores}, {"chefes", "EIGHT BOSSES.", 84, t_chefes}};
     for (const auto& p : parts) {
         // Unseen until its moment; the splash picks its colours by the mode itself.
         eng::color ink = classic ? eng::colors::black : blocks::ink_caption;

@@ -14,12 +14,6 @@ bool sair_jogo::aberto() const {
     return g && g->pointer_input;
 }
 
-void sair_jogo::update() {
-    if (!pode_sair(w()) || !w().input.key_pressed(eng::key::escape)) return;
-    if (aberto()) fechar();
-    else abrir();
-}
-
 void sair_jogo::clique() {
     if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at("v2/clique"));
 }

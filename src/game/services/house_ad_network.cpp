@@ -7,6 +7,8 @@
 #include "game/services/house_ad_network.hpp"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "game/core/resource_paths.hpp"
@@ -56,6 +58,15 @@ const eng::sprite* ship_picture(eng::world& w) {
     return ships->sprites[static_cast<std::size_t>(skin)];
 }
 
+// "SEVEN SHIPS." for the looks the game has.
+std::string ships_text(eng::world& w) {
+    constexpr const char* numbers[] = {"NO", "ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN"};
+    const eng::sprite_set* ships = w.res.sprite_set_at(paths::naves);
+    const std::size_t n = ships ? ships->sprites.size() : 0;
+    const std::string count = n < std::size(numbers) ? numbers[n] : std::to_string(n);
+    return count + (n == 1 ? " SHIP." : " SHIPS.");
+}
+
 std::string countdown_text(float left) {
     if (left <= 0) return "REWARD EARNED";
     return "REWARD IN " + std::to_string(static_cast<int>(std::ceil(left)));
@@ -98,6 +109,13 @@ void house_ad_network::load(std::string_view unit, eng::ad_load_listener* listen
 
 void house_ad_network::show(std::string_view unit, eng::ad_show_listener* listener) {
     shows_.push_back({std::string(unit), eng::listener_ref<eng::ad_show_listener>(listener)});
+}
+
+void house_ad_network::back_key() {
+    eng::scene_object* close = show_.close.get();
+    eng::scene_object* root = show_.overlay.get();
+    if (!show_.active || !close || !close->active_in_hierarchy() || !root) return;
+    if (auto* panel = root->get<house_ad_panel>()) panel->fechar();
 }
 
 // ============================================================================
@@ -256,7 +274,7 @@ void house_ad_network::build_overlay(eng::world& w) {
         blocks::image(w, body, "ad_ship", {.at = {0, 22}, .size = {ship->width * 4.0f, ship->height * 4.0f}},
                       {.image = ship, .classic = own});
     blocks::text(w, body, "ad_tagline", {.at = {0, -44}, .size = {420, 40}},
-                 {.text = "EIGHT LEVELS. EIGHT BOSSES.\nONE SHIP.", .classic = own});
+                 {.text = "EIGHT LEVELS. EIGHT BOSSES.\n" + ships_text(w), .classic = own});
     blocks::text(w, body, "ad_thanks", {.at = {0, -80}, .size = {420, 20}},
                  {.text = "THANKS FOR PLAYING!", .tint = dim, .classic = own});
     if (show_.kind == ad_kind::rewarded)

@@ -13,7 +13,8 @@
 //   the overlay takes every touch that would reach the interface or the
 //   colliders below, and the keys of each frame are swallowed. Behaviours
 //   that read raw touches themselves should look at is_showing(). The
-//   overlay is kept across scene loads while it shows.
+//   overlay is kept across scene loads while it shows. The back key closes
+//   the ad as its close button does, once that button is shown.
 //
 // Objects of the overlay, by name, for scripted input of the headless
 // runner ("T press ad_close" closes the ad on screen at time T):
@@ -62,6 +63,7 @@ public:
     void initialize(std::string_view game_id, bool test_mode, eng::ad_init_listener* listener) override;
     void load(std::string_view unit, eng::ad_load_listener* listener) override;
     void show(std::string_view unit, eng::ad_show_listener* listener) override;
+    void back_key() override;
     void tick(eng::world& w, float dt) override;
 
     // What a replay carries into a level: whether the network is up, its

@@ -115,6 +115,9 @@ public:
     virtual void initialize(std::string_view game_id, bool test_mode, ad_init_listener* listener) = 0;
     virtual void load(std::string_view unit, ad_load_listener* listener) = 0;
     virtual void show(std::string_view unit, ad_show_listener* listener) = 0;
+    // The back key went down while an ad is on screen: a phone's ad screen
+    // takes it as its close, where the close is offered.
+    virtual void back_key() {}
 
     // Called once a frame with unscaled seconds (ads run while the game is
     // paused); due answers are delivered from here.
