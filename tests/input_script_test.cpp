@@ -16,9 +16,11 @@ TEST(input_script, reads_every_kind_of_event_in_time_order) {
         "1 key escape down\n"
         "1 key left up\n"
         "3 press btn pause\n"
-        "4 text Ace Pilot\n");
+        "4 text Ace Pilot\n"
+        "5 focus off\n"
+        "6 focus on\n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.events.size(), 6u);
+    ASSERT_EQ(s.events.size(), 8u);
     EXPECT_EQ(s.events[0].event.type, input_event::kind::touch_down);
     EXPECT_TRUE(s.events[0].world_point);
     EXPECT_FLOAT_EQ(s.events[0].event.position.x, -3.5f);
@@ -28,6 +30,10 @@ TEST(input_script, reads_every_kind_of_event_in_time_order) {
     EXPECT_EQ(s.events[3].event.type, input_event::kind::touch_up);
     EXPECT_EQ(s.events[4].event.text, "btn pause");
     EXPECT_EQ(s.events[5].event.text, "Ace Pilot");
+    EXPECT_EQ(s.events[6].event.type, input_event::kind::focus);
+    EXPECT_FALSE(s.events[6].event.on);
+    EXPECT_EQ(s.events[7].event.type, input_event::kind::focus);
+    EXPECT_TRUE(s.events[7].event.on);
 }
 
 TEST(input_script, fingers_are_named_for_several_at_once) {
@@ -73,6 +79,9 @@ TEST(input_script, a_malformed_line_is_an_error_naming_it) {
         {"1 touch 1 2 3 4", "line 1:"},
         {"1 release x", "line 1:"},
         {"1 cancel 1 2", "line 1:"},
+        {"1 focus", "line 1:"},
+        {"1 focus away", "line 1:"},
+        {"1 focus off now", "line 1:"},
     };
     for (const auto& c : cases) {
         auto s = eng::parse_input_script(c.text);

@@ -124,6 +124,41 @@ TEST(run_watch, the_bar_and_the_keys_control_it) {
     EXPECT_TRUE(p.paused());
 }
 
+// The window's --replay draws through the watched world's own hook: every
+// frame is drawn once, paused or not, so "PAUSED", PLAY and the speed show
+// as soon as they change.
+TEST(run_watch, a_watch_is_drawn_once_a_frame_also_while_paused) {
+    kept_runs runs;
+    play_a_run(runs);
+    const std::optional<std::string> text = runs.best.read();
+    ASSERT_TRUE(text.has_value());
+    replay_player p;
+    ASSERT_TRUE(p.open(std::vector<std::uint8_t>(text->begin(), text->end()), nullptr));
+    eng::world& w = p.host().w;
+    w.log.set_sink([](std::string_view) {});
+    int drawn = 0;
+    w.render_hook = [&] { ++drawn; };
+    auto frame = [&](double seconds) {
+        play_watched(p, seconds, [&] {
+            if (w.render_hook) w.render_hook();
+        });
+    };
+    frame(4.5 / 60);  // several of the run's frames, one picture
+    const std::size_t played = p.frames_played();
+    EXPECT_GE(played, 4u);
+    EXPECT_EQ(drawn, 1);
+    watch_controls(p, eng::events::key_down(eng::key::space));
+    ASSERT_TRUE(p.paused());
+    for (int f = 0; f < 5; ++f) frame(1.0 / 60);
+    EXPECT_EQ(p.frames_played(), played);
+    EXPECT_EQ(drawn, 6) << "paused, the picture still follows the controls";
+    watch_controls(p, eng::events::key_down(eng::key::right));
+    frame(1.0 / 60);
+    EXPECT_EQ(drawn, 7);
+    EXPECT_EQ(p.speed(), 2);
+    ASSERT_TRUE(w.render_hook) << "the hook is the window's again after each frame";
+}
+
 TEST(run_watch, nothing_kept_nothing_offered_and_a_press_changes_nothing) {
     reset_game_statics();
     game_host host;  // no run slots: the headless runner without a data directory

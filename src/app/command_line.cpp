@@ -196,7 +196,7 @@ const char* usage_text() {
            "  --input FILE          scripted input, one event a line:\n"
            "                          T touch X Y [F] | T release [F] | T cancel [F]\n"
            "                          T key NAME down|up\n"
-           "                          T press NAME | T text WORDS\n"
+           "                          T press NAME | T text WORDS | T focus off|on\n"
            "                        (T: seconds since the start; X Y: world units;\n"
            "                        F: finger 0 to 9, default 0)\n"
            "  --bot                 the autopilot plays a campaign; the run ends on the end\n"

@@ -68,7 +68,12 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
         record_scene(player.host().w, f, classic, out);
         draw_watch_marks(player, out, f, classic);
     };
-    wo.run_frame = [&player](double real_seconds) { player.advance(real_seconds); };
+    // As the menu's watch: drawn every frame, paused too.
+    wo.run_frame = [&player, &w](double real_seconds) {
+        play_watched(player, real_seconds, [&w] {
+            if (w.render_hook) w.render_hook();
+        });
+    };
     wo.keep_running = [&leave] { return !leave; };
     wo.take_input = [&](const input_event& e) {
         if (watch_controls(player, e)) leave = true;

@@ -115,6 +115,13 @@ input_script parse_input_script(std::string_view text) {
             if (w.size() < 3) { bad("text needs something to type"); break; }
             e.event.type = input_event::kind::text;
             e.event.text = std::string(rest_after(line, what));
+        } else if (what == "focus") {
+            if (w.size() != 3 || (w[2] != "off" && w[2] != "on")) {
+                bad("focus needs off or on");
+                break;
+            }
+            e.event.type = input_event::kind::focus;
+            e.event.on = w[2] == "on";
         } else {
             bad("unknown event \"" + std::string(what) + "\"");
             break;

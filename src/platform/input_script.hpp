@@ -9,6 +9,8 @@
 //                        finger's tap, it counts only on the topmost element
 //                        there that takes touches and is interactable
 //   T text WORDS...      type text (the rest of the line)
+//   T focus off|on       the game loses or regains focus (a window left, a
+//                        page hidden, as the front-ends tell it)
 //
 // T is seconds since the start of the run (real time, not game time, so a
 // paused game can still be resumed by script). Blank lines and lines

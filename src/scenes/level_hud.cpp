@@ -263,6 +263,7 @@ void add_level_hud(eng::world& w, level_scene& s) {
     scene_object& ui = grupo_ui(w, *canvas, *b);
     legenda_fase(w, *canvas, *b, s.level);
     scene_object& pausa_bt = botao_pausa(w, *canvas, *b);
+    b->bt_pausa = pausa_bt.handle();
     especial(w, s, *b);
     dica(w, *canvas);  // under every panel
     // The extra-life panel goes over the HUD, as the later panels go over it.

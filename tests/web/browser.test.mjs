@@ -382,6 +382,28 @@ describe('page state and pacing', () => {
     });
   });
 
+  test('a level left for another tab or held upright comes back to its pause panel', async () => {
+    await with_page({}, async (page) => {
+      await load_game(page, server.url, 'scene=fase1');
+      await page.waitForFunction(() => pp_test.game_time() > 0.5, { timeout: 10_000 });
+      assert.equal(await page.evaluate(() => pp_test.active_named('txtPause')), false);
+      await set_hidden(page, true);
+      await set_hidden(page, false);
+      await page.waitForFunction(() => pp_test.active() && pp_test.active_named('txtPause'), { timeout: 5_000 });
+      const t0 = await page.evaluate(() => pp_test.game_time());
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(await page.evaluate(() => pp_test.game_time()), t0, 'the level waits for the player');
+    });
+    await with_page({ width: 640, height: 360, mobile: true }, async (page) => {
+      await load_game(page, server.url, 'scene=fase1');
+      await page.waitForFunction(() => pp_test.game_time() > 0.5, { timeout: 10_000 });
+      await page.setViewport({ width: 360, height: 640, hasTouch: true, isMobile: true });
+      await page.waitForFunction(() => pp_test.portrait(), { timeout: 5_000 });
+      await page.setViewport({ width: 640, height: 360, hasTouch: true, isMobile: true });
+      await page.waitForFunction(() => pp_test.active() && pp_test.active_named('txtPause'), { timeout: 5_000 });
+    });
+  });
+
   test('a long stall of the page comes back as one capped frame', async () => {
     await with_page({}, async (page) => {
       await load_game(page, server.url, 'scene=fase1');

@@ -93,10 +93,11 @@ void game_host::record_event(const eng::input_event& e) {
 
 void game_host::run_frame(float seconds) {
     if (watch_.active()) {
-        watch_.advance(seconds);
-        // The watched run's world draws nothing of itself: the front-end's
-        // picture shows it (or the menu again, once it is over).
-        if (w.render_hook) w.render_hook();
+        // The front-end's picture shows the watched run (or the menu again,
+        // once it is over).
+        watch_.advance(seconds, [this] {
+            if (w.render_hook) w.render_hook();
+        });
         return;
     }
     w.run_frame(seconds);

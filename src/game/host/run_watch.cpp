@@ -53,10 +53,19 @@ void run_watch::end() {
     player_.log.write("replays: back to the menu");
 }
 
-void run_watch::advance(double real_seconds) {
+void run_watch::advance(double real_seconds, const std::function<void()>& draw) {
     if (!active()) return;
-    if (!leave_) player_run_->advance(real_seconds);
+    if (!leave_) play_watched(*player_run_, real_seconds, draw);
     if (leave_ || player_run_->finished()) end();
+}
+
+void play_watched(replay_player& p, double real_seconds, const std::function<void()>& draw) {
+    eng::world& watched = p.host().w;
+    std::function<void()> own = std::move(watched.render_hook);
+    watched.render_hook = nullptr;
+    p.advance(real_seconds);
+    watched.render_hook = std::move(own);
+    if (draw) draw();
 }
 
 bool run_watch::take(const eng::input_event& e) {

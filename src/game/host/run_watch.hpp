@@ -5,6 +5,7 @@
 // menu meanwhile, and comes back as it was when the run ends or the back key
 // leaves it. Its controls are watch_controls below.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,9 +39,9 @@ public:
     // After each frame of the player's world: starts a watch asked for in it.
     void frame_done();
     bool active() const { return player_run_ != nullptr; }
-    // Plays the watched run on for real_seconds of the front-end's time;
-    // back to the menu when it is over.
-    void advance(double real_seconds);
+    // Plays the watched run on for real_seconds of the front-end's time
+    // and draws it once (play_watched); back to the menu when it is over.
+    void advance(double real_seconds, const std::function<void()>& draw);
     // The player's input while watching: the controls above, and nothing
     // of it reaches either world. False when not watching.
     bool take(const eng::input_event& e);
@@ -68,6 +69,11 @@ private:
 // leaves; a hidden page or a window left pauses. True when the player
 // leaves.
 bool watch_controls(replay_player& p, const eng::input_event& e);
+
+// One frame of any watch (the menu's, the window's --replay): the run plays
+// on for real_seconds without drawing itself, then draw() shows it once,
+// paused or not, so that its marks follow the controls at once.
+void play_watched(replay_player& p, double real_seconds, const std::function<void()>& draw);
 
 // The marks over a watched run: "REPLAY" (and "PAUSED") under the HUD's
 // score, and the bar of controls along the foot.

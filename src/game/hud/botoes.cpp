@@ -10,6 +10,9 @@
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
 #include "platform/animator.hpp"
+#include "platform/services/ad_network.hpp"
+#include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
 
 specials_run& botoes::run() { return run_of(w()).specials; }
 
@@ -55,6 +58,7 @@ void botoes::start() {
 }
 
 void botoes::update() {
+    pausar_ao_sair();
     icones();
     if (eng::ui_text* t = especialtxt.get()) t->text = especial_text(run().especialint);
     if (eng::ui_text* t = score.get()) t->text = score_text(run_of(w()).level.pontos);
@@ -126,6 +130,26 @@ void botoes::menu() {
     w().time.time_scale = 1;
     w().audio_volume = 1;
     w().load_scene("menu");
+}
+
+void botoes::on_focus(bool has_focus) {
+    if (!has_focus) saiu_ = true;
+}
+
+void botoes::pausar_ao_sair() {
+    if (!saiu_) return;
+    const eng::ad_network* net = eng::ad_network_of(w().svc);
+    if (net && net->is_showing()) return;  // the ad has the screen; the level waits under it
+    saiu_ = false;
+    eng::scene_object* bt = bt_pausa.get();
+    eng::scene_object* p = pausa.get();
+    if (!bt || !bt->active_in_hierarchy() || (p && p->active_self())) return;
+    // Only where a tap on the pause button would pause (no level panel over it).
+    const eng::ui_rect* r = bt->get<eng::ui_rect>();
+    if (!r) return;
+    const eng::ui_box box = r->box();
+    if (eng::ui_hit(w(), (box.min + box.max) * 0.5f) != bt || !eng::ui_interactable(*bt)) return;
+    pause();
 }
 
 void botoes::pause() {

@@ -9,7 +9,10 @@
 //
 // Pausing sets the game time scale to 0 and mutes the level music; while
 // the pause panel's "txtPause" is shown the ship leaves the time scale to
-// these buttons (it otherwise keeps it in step with ads).
+// these buttons (it otherwise keeps it in step with ads). A game that loses
+// focus or is hidden pauses as the pause button does, wherever that button
+// would take a tap (once an ad on screen has closed), so the player comes
+// back to the pause panel and not to live fire.
 #include <string>
 
 #include "platform/audio_source.hpp"
@@ -40,12 +43,16 @@ public:
     int fase = 0;                        // code: "fasetemp"; not used further
     eng::ref<eng::ui_image> sprite_especial1, sprite_especial2;  // the special icons
     eng::object_ref bt_especial;  // our own: the special button, for the keys
+    eng::object_ref bt_pausa;     // our own: the pause button, for focus loss
 
     void start() override;
     void update() override;
+    void on_focus(bool has_focus) override;
+    void on_pause(bool paused) override { on_focus(!paused); }
+    void on_disable() override { saiu_ = false; }
     void visit_refs(eng::ref_visitor& v) override {
         v(tiro, especial, player, somtiro, somespecial, score, especialtxt, pausa, txtfase, sprite_especial1,
-          sprite_especial2, bt_especial);
+          sprite_especial2, bt_especial, bt_pausa);
     }
 
     // Bound to buttons.
@@ -62,7 +69,9 @@ private:
     void teclas();
     void icones();
     void clique();
+    void pausar_ao_sair();
     const eng::sprite_set* especiais_ = nullptr;
+    bool saiu_ = false;  // focus was lost; pause once no ad covers the level
 };
 
 // Charges are shown with at least two digits ("05"); more show every digit.
