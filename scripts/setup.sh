@@ -1,30 +1,49 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on Debian or Ubuntu.
+# Installs what the project needs on Debian or Ubuntu:
+#   setup.sh play   what building and playing the game need
+#   setup.sh test   that and what the tests need (the server's libraries,
+#                   PostgreSQL, the wasm toolchain, node and the browser
+#                   tests' packages, Chromium, a virtual X server)
+# Without an argument it installs everything, as `test`.
 # Packages already present are skipped, so a second run is quick and offline.
 set -euo pipefail
 
-packages=(
+what=${1:-test}
+case "$what" in
+  play|test) ;;
+  *) echo "setup: usage: setup.sh [play|test]" >&2; exit 2 ;;
+esac
+
+play_packages=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev nlohmann-json3-dev
-  libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev postgresql
   libcurl4-openssl-dev
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev postgresql
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc
   chromium
   xvfb  # bench/window_bench.sh runs the window on a virtual X server
 )
-# Any node with WASI preview1 will do; keep one that is already installed.
-if ! command -v node >/dev/null 2>&1; then
-  packages+=(nodejs)
-fi
-if ! command -v npm >/dev/null 2>&1; then
-  packages+=(npm)
+
+packages=("${play_packages[@]}")
+if [[ "$what" == test ]]; then
+  packages+=("${test_packages[@]}")
+  # Any node with WASI preview1 will do; keep one that is already installed.
+  if ! command -v node >/dev/null 2>&1; then
+    packages+=(nodejs)
+  fi
+  if ! command -v npm >/dev/null 2>&1; then
+    packages+=(npm)
+  fi
 fi
 
 # The browser tests' node packages, from the committed lock file; skipped
 # when what is installed came from the same lock file.
 web_test_packages() {
+  [[ "$what" == test ]] || return 0
   local dir stamp
   dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
   stamp="$dir/node_modules/.installed-from-lock"
@@ -46,7 +65,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
-  echo "setup: all packages present"
+  echo "setup: all packages present ($what)"
   web_test_packages
   exit 0
 fi

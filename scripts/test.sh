@@ -23,7 +23,7 @@ begin() {
 }
 
 begin "setup"
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 begin "native configure ($build)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release

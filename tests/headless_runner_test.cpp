@@ -177,6 +177,15 @@ TEST_F(headless, huge_and_tiny_frame_times_finish) {
     }
 }
 
+// The window with no display at all: one line that says so, exit 2,
+// rather than a game running where nobody sees it.
+TEST_F(headless, the_window_without_a_display_says_so_and_exits_2) {
+    run_result r = run_in_env("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--data-dir " + path("data"));
+    EXPECT_EQ(r.exit_code, 2) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 // As on the desktop: the back key on the menu asks, "QUIT" ends the run.
 TEST_F(headless, the_menus_quit_question_ends_the_run) {
     write("in.txt",

@@ -50,9 +50,11 @@ protected:
     }
 
     // Runs parsec-patrol with the arguments (shell-quoted by the caller).
-    run_result run(const std::string& args) const {
+    run_result run(const std::string& args) const { return run_in_env("", args); }
+    // The same, after a command that sets its environment ("env -u DISPLAY").
+    run_result run_in_env(const std::string& env, const std::string& args) const {
         std::string err = path("stderr.txt");
-        std::string cmd = std::string(PP_EXE) + " " + args + " 2>" + err;
+        std::string cmd = env + " " + std::string(PP_EXE) + " " + args + " 2>" + err;
         run_result r;
         int status = std::system(cmd.c_str());
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

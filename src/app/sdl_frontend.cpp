@@ -25,7 +25,11 @@
 
 #ifdef PP_HAVE_SDL2
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -276,10 +280,14 @@ class presenter {
 public:
     virtual ~presenter() = default;
     virtual void output_size(int& w, int& h) const = 0;  // in output pixels
+    // The part of the output the screen shows, from its top left: all of it,
+    // unless the window is smaller than what SDL takes it for.
+    virtual void visible_size(int& w, int& h) const { output_size(w, h); }
     // Shows the framebuffer's boxes in `changed` (where it differs from
     // what is on the screen); `whole` when the screen's picture was lost.
     virtual void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) = 0;
     virtual void reset(const framebuffer&) {}  // the device lost its resources
+    virtual void find_real_size() {}
     virtual bool vsync() const { return false; }
     virtual std::string name() const = 0;
 };
@@ -374,16 +382,52 @@ class surface_presenter final : public presenter {
 public:
     explicit surface_presenter(SDL_Window* window) : window_(window) {}
 
-    bool open() { return SDL_GetWindowSurface(window_) != nullptr; }
+    bool open() {
+        find_real_size();
+        return SDL_GetWindowSurface(window_) != nullptr;
+    }
 
     void output_size(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
+    void visible_size(int& w, int& h) const override {
+        output_size(w, h);
+        if (real_w_ > 0 && real_h_ > 0) w = std::min(w, real_w_), h = std::min(h, real_h_);
+    }
+
+    // Under X without a window manager a full-screen request is never
+    // carried out, yet SDL sizes its surface for the whole screen: only the
+    // window's own top left part of it is seen. Asked again whenever the
+    // window may have changed.
+    void find_real_size() override {
+        real_w_ = real_h_ = 0;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // The X library SDL loaded, not a second one.
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!x11) return;
+        using get_geometry_fn = int (*)(Display*, ::Window, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                        unsigned*);
+        auto get = reinterpret_cast<get_geometry_fn>(dlsym(x11, "XGetGeometry"));
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (get && get(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) {
+            real_w_ = static_cast<int>(w);
+            real_h_ = static_cast<int>(h);
+        }
+        dlclose(x11);
+#endif
+    }
 
     void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) override {
         SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew after a resize
         if (!s) return;
         whole = whole || s != surface_ || s->w != w_ || s->h != h_;
         surface_ = s, w_ = s->w, h_ = s->h;
-        const letterbox box = fit_letterbox(s->w, s->h, fb.width, fb.height);
+        int vw = 0, vh = 0;
+        visible_size(vw, vh);
+        const letterbox box = fit_letterbox(std::min(vw, s->w), std::min(vh, s->h), fb.width, fb.height);
         if (s->format->BytesPerPixel != 4) {
             blit_other_depth(fb, s, box);  // an unusual display: let SDL convert
             SDL_UpdateWindowSurface(window_);
@@ -448,6 +492,7 @@ private:
     SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
+    int real_w_ = 0, real_h_ = 0;  // the X window's own size, 0 when unknown
     nearest_scaler scaler_;
     std::vector<SDL_Rect> rects_;
 };
@@ -520,7 +565,7 @@ public:
 
     letterbox placement(const framebuffer& fb) const {
         int ow = 0, oh = 0;
-        presenter_->output_size(ow, oh);
+        presenter_->visible_size(ow, oh);
         return fit_letterbox(ow, oh, fb.width, fb.height);
     }
 
@@ -536,7 +581,10 @@ public:
 
     // The screen's picture was lost or moved (uncovered, resized): show the
     // next frame whole, even if it did not change.
-    void invalidate() { stale_ = true; }
+    void invalidate() {
+        stale_ = true;
+        presenter_->find_real_size();
+    }
     void reset(const framebuffer& fb) {
         presenter_->reset(fb);
         invalidate();
@@ -577,6 +625,31 @@ private:
 // [SECTION] sound output
 // ============================================================================
 
+// Standard error goes nowhere while one lives (the program's own messages
+// are not written meanwhile).
+class quiet_stderr {
+public:
+    quiet_stderr() {
+        std::fflush(stderr);
+        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null_fd < 0) return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0) ::dup2(null_fd, STDERR_FILENO);
+        ::close(null_fd);
+    }
+    ~quiet_stderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    quiet_stderr(const quiet_stderr&) = delete;
+    quiet_stderr& operator=(const quiet_stderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The core has no threads, so sound is mixed on the frame loop and queued:
 // each frame tops SDL's queue up to about 50 ms.
 class sound_output {
@@ -586,6 +659,10 @@ public:
     }
 
     void open(debug_log& log) {
+        // The sound libraries SDL tries (ALSA, PulseAudio) write their own
+        // complaints to the terminal when there is no card; the log says it
+        // once instead.
+        quiet_stderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log.write(std::string("window: no sound (") + SDL_GetError() + "); playing silently");
             return;
@@ -922,6 +999,8 @@ class sdl_library {
 public:
     bool init(debug_log& log) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // we filter them out by their id
+        // A display library tried and not there (Wayland's) complains on the terminal.
+        quiet_stderr quiet;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log.write(std::string("window: SDL could not start: ") + SDL_GetError());
             return false;
@@ -933,6 +1012,15 @@ public:
     }
     ~sdl_library() {
         if (started_) SDL_Quit();
+    }
+    // False when SDL fell back to a driver that shows nothing, which only
+    // an explicit SDL_VIDEODRIVER asks for on purpose.
+    static bool has_display() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string_view d = driver ? driver : "";
+        if (d != "offscreen" && d != "dummy" && !d.empty()) return true;
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        return asked && !d.empty() && d == asked;
     }
 
 private:
@@ -1021,6 +1109,12 @@ int run_window(world& w, const window_options& opt) {
 
     songs_made_aside songs(w.res);
     if (!sdl.init(w.log)) return 1;
+    if (!sdl.has_display()) {
+        const std::string why = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                "use --headless to run without one";
+        w.log.write("window: " + why);
+        return 2;
+    }
     if (!win.open(opt.fullscreen, opt.present, fb, w.log)) return 1;
     int fps = std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
     if (int rate = win.display_rate(); rate >= 30 && rate < fps) fps = rate;

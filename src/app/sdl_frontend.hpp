@@ -73,7 +73,8 @@ struct window_options {
 // render_hook draws into the window's framebuffer, and when the world has
 // services without a vibration or an address opener, the window's own fill
 // those places (both are put back on return). Returns 0 on a normal close,
-// 1 when no window could be opened (the reason is in the world's log).
+// 1 when no window could be opened (the reason is in the world's log), 2
+// when there is no display at all (the reason too).
 int run_window(world& w, const window_options& opt);
 
 // Where a framebuffer of fb_w x fb_h sits in an output of out_w x out_h

@@ -45,6 +45,17 @@ void log_to(world& w, std::FILE* log_file) {
         for (const std::string& line : w.log.lines()) std::fprintf(log_file, "%s\n", line.c_str());
 }
 
+// A window that could not open says why on the terminal when there is no
+// log file (in its own lines: the scene was built before the display was
+// asked for); no display at all (2) is said there in any case.
+void say_why_no_window(const world& w, int rc, std::size_t lines_before, bool logged) {
+    if (rc == 0 || (logged && rc != 2)) return;
+    const auto& lines = w.log.lines();
+    std::size_t fresh = std::min(lines.size(), w.log.total_lines() - lines_before);
+    for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i)
+        if (lines[i].starts_with("window: ")) print_error(lines[i]);
+}
+
 // --replay FILE in the window: the run as it was, with the game's own HUD,
 // on a host that stores nothing, with the controls of watch_controls.
 int watch_replay(const command_line& cl, std::FILE* log_file) {
@@ -79,8 +90,10 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
         if (watch_controls(player, e)) leave = true;
         return true;
     };
+    const std::size_t lines_before = w.log.total_lines();
     int rc = run_window(w, wo);
     w.log.set_sink(nullptr);
+    say_why_no_window(w, rc, lines_before, log_file != nullptr);
     return rc;
 }
 
@@ -164,14 +177,7 @@ int run_window_main(const command_line& cl) {
     if (w.storage) w.store.flush(*w.storage, w.log);
     w.log.set_sink(nullptr);
     if (log_file) std::fclose(log_file);
-    // Without a log file, a window that could not open still says why (in
-    // its own lines: the scene was built before the display was asked for).
-    if (rc != 0 && !log_file) {
-        const auto& lines = w.log.lines();
-        std::size_t fresh = std::min(lines.size(), w.log.total_lines() - lines_before);
-        for (std::size_t i = lines.size() - fresh; i < lines.size(); ++i)
-            if (lines[i].starts_with("window: ")) print_error(lines[i]);
-    }
+    say_why_no_window(w, rc, lines_before, log_file != nullptr);
     return rc;
 #else
     (void)cl;
