@@ -1,5 +1,6 @@
-// What a player sees of the HUD and its panels: the level-won panel's gold
-// stars, as many as were won, and the classic colour mode leaving no colour
+// What a player sees of the HUD and its panels: the level-won panel's
+// stars in the level select's colour, as many as were won, score pop-ups
+// under every panel, and the classic colour mode leaving no colour
 // on the HUD or the panels; then the real executable writing screenshots of
 // the HUD, the pause panel and the screens after a game in both modes.
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <memory>
 
 #include "game/core/run_state.hpp"
+#include "game/enemies/inimigo_frame.hpp"
 #include "hud_test_world.hpp"
+#include "scenes/enemy_templates.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/camera.hpp"
 #include "platform/raster/scene_renderer.hpp"
@@ -41,6 +44,8 @@ struct hud_picture_world : hud_test::hud_world {
         return n;
     }
     static bool gold(eng::rgba8 p) { return p.r > 200 && p.g > 130 && p.b < 110; }
+    // The level select's earned star (1, 0, 1, 1), shaded.
+    static bool earned(eng::rgba8 p) { return p.r > 150 && p.b > 150 && p.g < 40; }
     static bool chromatic(eng::rgba8 p) { return p.r > p.g + 12 || p.b > p.g + 12; }
     void win_with(int lives) {
         run_of(w).ship.vida = lives;
@@ -50,15 +55,33 @@ struct hud_picture_world : hud_test::hud_world {
     }
 };
 
-TEST_F(hud_picture_world, the_panel_shows_one_gold_star_for_each_star_won) {
+TEST_F(hud_picture_world, the_panel_shows_one_star_for_each_star_won_in_the_level_selects_colour) {
     win_with(2);
     shoot();
     // The stars sit over their empty slots, "vaga1" to "vaga3".
-    EXPECT_GT(count("vaga1", gold), 150);
-    EXPECT_GT(count("vaga2", gold), 150);
-    EXPECT_EQ(count("vaga3", gold), 0) << "the third slot stays empty";
+    EXPECT_GT(count("vaga1", earned), 150);
+    EXPECT_GT(count("vaga2", earned), 150);
+    EXPECT_EQ(count("vaga3", earned), 0) << "the third slot stays empty";
+    EXPECT_EQ(count("vaga1", gold), 0) << "one colour for earned stars, the menu's";
     EXPECT_GT(count("proximafase", [](eng::rgba8 p) { return p.b > 180 && p.r < 120; }), 1500)
         << "the next-level button has faded in";
+}
+
+TEST_F(hud_picture_world, a_kills_score_pop_up_stays_under_the_out_of_lives_panel) {
+    make_enemy_templates(w);
+    eng::scene_object* e = w.spawn(w.res.template_at("inimigos/inimigo2"), {0, 0.2f, 0});
+    ASSERT_NE(e, nullptr);
+    frames(1);
+    s.vidaextrabt.get()->set_active(true);
+    e->get<inimigo_frame>()->vida = 0;
+    frames(2);
+    eng::scene_object* popup = w.find("pontos(Clone)");
+    ASSERT_NE(popup, nullptr);
+    shoot();
+    EXPECT_EQ(count("pontos(Clone)", gold), 0) << "the dialog covers the number";
+    s.vidaextrabt.get()->set_active(false);
+    shoot();
+    EXPECT_GT(count("pontos(Clone)", gold), 10) << "without the dialog it shows";
 }
 
 TEST_F(hud_picture_world, the_classic_mode_leaves_no_colour_on_the_hud_and_panels) {

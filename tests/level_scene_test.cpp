@@ -149,8 +149,12 @@ TEST_F(campaign_scene, TheShipsShotsScoreOnTheFirstWave) {
     }
     EXPECT_GE(run_of(w).level.pontos, 20);
     bool popup_on_canvas = false;
+    // The canvas's layer of pop-ups, under its panels.
+    eng::scene_object* layer = w.find("flutuantes");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->parent(), w.find("Canvas"));
     for (const eng::object_ref& r : tiro_player_pool::SharedInstance->pontos_pool)
-        popup_on_canvas |= r->parent() == w.find("Canvas");
+        popup_on_canvas |= r->parent() == layer;
     EXPECT_TRUE(popup_on_canvas) << "pooled kind 1 takes its pop-ups from the pool";
     EXPECT_GE(w.store.get_int("highscore"), run_of(w).level.pontos);
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game/core/object_names.hpp"
+#include "game/frontend/controlefases.hpp"
 #include "game/core/resource_paths.hpp"
 #include "game/effects/piscatexto.hpp"
 #include "game/frontend/estrela.hpp"
@@ -157,7 +158,7 @@ eng::ref<eng::ui_image> estrela_do_painel(world& w, scene_object& painel, int i)
     image(w, painel, "vaga" + std::to_string(i + 1), {.at = at, .size = {44, 44}},
           {.image = w.res.sprite_at("results_estrela_vazia"), .classic = classic_look::hidden});
     eng::ui_image& im = image(w, painel, "estrela" + std::to_string(i + 1), {.at = at, .size = {44, 44}},
-                              {.image = w.res.sprite_at("results_estrela")});
+                              {.image = w.res.sprite_at("results_estrela"), .tint = estrela_ganha});
     im.object().add<estrela>().estrelaimg = im.self_ref<eng::ui_image>();  // after the colour mode, which sets alpha 1
     return im.self_ref<eng::ui_image>();
 }
@@ -266,6 +267,7 @@ void add_level_hud(eng::world& w, level_scene& s) {
     b->bt_pausa = pausa_bt.handle();
     especial(w, s, *b);
     dica(w, *canvas);  // under every panel
+    element(w, *canvas, names::flutuantes, {.stretch = true});  // score pop-ups: over the HUD, under the panels
     // The extra-life panel goes over the HUD, as the later panels go over it.
     if (scene_object* vida = s.vidaextrabt.get()) vida->set_parent(canvas, false);
     scene_object& ganhou = painel_ganhou(w, *canvas, *b);

@@ -7,6 +7,7 @@ namespace names {
 // The level scene.
 inline constexpr char player[] = "Player";                      // the ship
 inline constexpr char canvas[] = "Canvas";                      // the interface of any scene
+inline constexpr char flutuantes[] = "flutuantes";  // the level canvas's layer of score pop-ups, under its panels
 inline constexpr char respawinimigo[] = "respawinimigo";        // carries the level director or spawner
 inline constexpr char ganhou[] = "ganhou";                      // the level-won panel; the end scene's picture
 inline constexpr char botoes[] = "botoes";                      // the HUD's buttons

@@ -189,11 +189,14 @@ void inimigo_frame::shake_camera() {
         if (auto* a = c->object().get<eng::animator>()) a->play("shake");
 }
 
-// Attaches the pop-up to "Canvas" where the world point shows on screen: a
-// canvas child is placed in canvas units, so its world position is carried
-// over through the camera.
+// Attaches the pop-up to the level's layer of pop-ups (else "Canvas") where
+// the world point shows on screen: a canvas child is placed in canvas
+// units, so its world position is carried over through the camera. The
+// layer lies under the level's panels, so a dialog is never drawn over.
 void inimigo_frame::show_points(eng::scene_object& popup, eng::vec3 at) {
-    if (eng::scene_object* canvas = w().find(names::canvas)) {
+    eng::scene_object* canvas = w().find(names::flutuantes);
+    if (!canvas) canvas = w().find(names::canvas);
+    if (canvas) {
         popup.set_parent(canvas, false);
         eng::vec2 pt{at.x, at.y};
         if (eng::camera* cam = w().main_camera()) {

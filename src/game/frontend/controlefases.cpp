@@ -15,7 +15,6 @@ static_assert(std::size(niveis) == keys::levels.size());
 constexpr eng::color cinza_trancada{0.47f, 0.47f, 0.47f, 0.42f};
 constexpr eng::color laranja{1, 0.46f, 0, 1};
 constexpr eng::color verde{0, 1, 0, 1};
-constexpr eng::color estrela_ganha{1, 0, 1, 1};
 
 } // namespace
 

@@ -9,6 +9,9 @@
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 
+// An earned star, on the level select and on the level-won panel alike.
+inline constexpr eng::color estrela_ganha{1, 0, 1, 1};
+
 class controlefases final : public eng::behaviour_of<controlefases> {
 public:
     eng::ref<eng::ui_image> fundobt;                      // background of the button
