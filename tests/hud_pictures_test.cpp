@@ -5,11 +5,13 @@
 // the HUD, the pause panel and the screens after a game in both modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "game/core/run_state.hpp"
 #include "game/enemies/inimigo_frame.hpp"
+#include "finger_reach.hpp"
 #include "hud_test_world.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "platform/assets_loader.hpp"
@@ -82,6 +84,27 @@ TEST_F(hud_picture_world, a_kills_score_pop_up_stays_under_the_out_of_lives_pane
     s.vidaextrabt.get()->set_active(false);
     shoot();
     EXPECT_GT(count("pontos(Clone)", gold), 10) << "without the dialog it shows";
+}
+
+// Every control of the level and its panels takes a finger-sized tap, and
+// the colour switch sits far from pause, so neither is hit for the other.
+TEST_F(hud_picture_world, every_control_of_the_level_is_finger_sized_and_the_switch_is_far_from_pause) {
+    const eng::ui_box pause = named("bt_pause").get<eng::ui_rect>()->box();
+    const eng::ui_box sw = named("retro_togle").get<eng::ui_rect>()->box();
+    const float apart = std::max(sw.min.x - pause.max.x, pause.min.x - sw.max.x);
+    EXPECT_GT(apart, 4 * eng::finger_size) << "canvas units between the colour switch and pause";
+    for (const char* panel : {"", "pausa", "vidaextrabt", "ganhou"}) {
+        SCOPED_TRACE(panel);
+        eng::scene_object* p = *panel ? w.find_even_inactive(panel) : nullptr;
+        if (*panel) ASSERT_NE(p, nullptr);
+        if (std::string(panel) == "ganhou") win_with(3);
+        else if (p) p->set_active(true);
+        frames(2);
+        int checked = 0;
+        for (const std::string& miss : test::short_of_a_finger(w, &checked)) ADD_FAILURE() << miss;
+        EXPECT_GT(checked, 0);
+        if (p) p->set_active(false);
+    }
 }
 
 TEST_F(hud_picture_world, the_classic_mode_leaves_no_colour_on_the_hud_and_panels) {

@@ -12,6 +12,7 @@
 #include "game/services/links.hpp"
 #include "game/services/local_review.hpp"
 #include "game/services/tela_nick.hpp"
+#include "finger_reach.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
 #include "platform/input_events.hpp"
@@ -643,6 +644,34 @@ TEST_F(menu_world, where_the_program_cannot_quit_there_is_no_quit_button_or_ques
     frames(2);
     EXPECT_EQ(w.scene_name(), "menu");
     EXPECT_FALSE(tela_nick::pop_nick);
+}
+
+} // namespace
+
+namespace {
+
+// Every control of the menu and its pop-ups takes a finger-sized tap (7 mm
+// on a phone), though crosses, steps and a row's watch button stay small.
+TEST_F(menu_world, every_control_of_the_menu_and_its_pop_ups_is_finger_sized) {
+    const struct {
+        const char* opens;  // the button that shows the screen, none for the bare menu
+        const char* nome;
+    } screens[] = {{nullptr, ""}, {"bt_opcoes", ""}, {"bt_naves", ""}, {"bt_ranking", ""}, {"bt_ranking", "ACE"}};
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(sc.opens ? std::string(sc.opens) + " " + sc.nome : "the menu");
+        reset();
+        w.store.set_string("nome", sc.nome);
+        open();
+        frames(64);
+        if (sc.opens) press(sc.opens);
+        frames(30);
+        // Rows of the board with runs to watch.
+        for (int i = 1; i <= 10; ++i)
+            if (eng::scene_object* o = w.find_even_inactive("assistir" + std::to_string(i))) o->set_active(true);
+        int checked = 0;
+        for (const std::string& miss : test::short_of_a_finger(w, &checked)) ADD_FAILURE() << miss;
+        EXPECT_GE(checked, 3);
+    }
 }
 
 } // namespace

@@ -153,9 +153,10 @@ void sons(eng::world& w, level_scene& s) {
 // [SECTION] canvas
 // ============================================================================
 //
-// Canvas units are framebuffer pixels, y up. The hearts sit top left, the
-// classic-mode switch top right (left of where the pause button goes), the
-// special button bottom right under the right thumb.
+// Canvas units are framebuffer pixels, y up. The hearts sit top left with
+// the classic-mode switch after them, far from the pause button top right
+// so that neither is hit for the other; the special button bottom right
+// under the right thumb.
 
 // The ship's parts of the HUD keep the colours they are made with: the
 // HUD's builder gives the special button its classic look, painel_classico
@@ -212,7 +213,7 @@ void grupo_botoes(eng::world& w, eng::scene_object& canvas, level_scene& s) {
 
 eng::scene_object& retro(eng::world& w, eng::scene_object& canvas, level_scene& s) {
     eng::scene_object& t =
-        element(w, canvas, "retro_togle", {.anchor = blocks::top_right, .at = {-84, -26}, .size = {40, 40}});
+        element(w, canvas, "retro_togle", {.anchor = blocks::top_left, .at = {134, -26}, .size = {44, 44}});
     image(t, {.tint = eng::colors::clear, .touches = true, .classic = own});
     t.add<eng::toggle>();
     image(w, t, "fundo", {.size = {40, 40}}, {.image = w.res.sprite_at(paths::fundobt), .classic = own});

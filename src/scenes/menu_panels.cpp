@@ -187,14 +187,15 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     if (MusicPlayer* kept = MusicPlayer::_instance) op.somfundo = kept->object().get_ref<eng::audio_source>();
     else if (scene_object* m = w.find("musica")) op.somfundo = m->get_ref<eng::audio_source>();
 
-    volume_row(w, *box, op, "tiro", "EFFECTS", 72, &opcoessom::diminuirtiro, &opcoessom::aumentartiro,
+    // Rows a finger apart, so each step takes a whole fingertip (ui_system.hpp).
+    volume_row(w, *box, op, "tiro", "EFFECTS", 70, &opcoessom::diminuirtiro, &opcoessom::aumentartiro,
                &opcoessom::txttiro);
-    volume_row(w, *box, op, "fundo", "MUSIC", 34, &opcoessom::diminuirfundo, &opcoessom::aumentarfundo,
+    volume_row(w, *box, op, "fundo", "MUSIC", 28, &opcoessom::diminuirfundo, &opcoessom::aumentarfundo,
                &opcoessom::txtfundo);
 
-    label(w, *box, "txt_vibrar", row_caption_x, -4, 200,
+    label(w, *box, "txt_vibrar", row_caption_x, -14, 200,
           {.text = "VIBRATION", .tint = ink_caption, .align = eng::text_align::left});
-    scene_object& sw = element(w, *box, "vibrar", {.at = {value_x, -4}, .size = {26, 26}});
+    scene_object& sw = element(w, *box, "vibrar", {.at = {value_x, -14}, .size = {26, 26}});
     sw.add<eng::toggle>().is_on = true;
     sw.add<vibrate>();
 

@@ -377,8 +377,14 @@ describe('page state and pacing', () => {
       await new Promise((r) => setTimeout(r, 300));
       assert.equal(await page.evaluate(() => pp_test.game_time()), held.t, 'no game time passes while hidden');
       await set_hidden(page, false);
-      await page.waitForFunction((t) => pp_test.active() && pp_test.game_time() > t, { timeout: 5_000 }, held.t);
+      // The level waits on its pause panel; the player resumes.
+      await page.waitForFunction(() => pp_test.active() && pp_test.active_named('txtPause'), { timeout: 5_000 });
       await page.waitForFunction(() => pp_test.audio().state === 'running', { timeout: 5_000 });
+      const resume = await page.evaluate(() => pp_test.ui_client_of('bt_resume'));
+      assert.ok(resume, 'the pause panel has its resume button');
+      await touch(page, 'touchStart', [{ id: 2, ...resume }]);
+      await touch(page, 'touchEnd', []);
+      await page.waitForFunction((t) => pp_test.game_time() > t, { timeout: 5_000 }, held.t);
     });
   });
 

@@ -1,9 +1,11 @@
 #include "game/host/run_watch.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "game/host/replay_player.hpp"
 #include "platform/raster/draw_list.hpp"
+#include "platform/ui/ui_system.hpp"
 
 run_watch::run_watch(eng::world& player) : player_(player) {}
 
@@ -99,9 +101,13 @@ std::string label(const replay_player& p, control c) {
     return {};
 }
 
+// A finger's reach: the 28-pixel buttons take touches finger_size tall.
 const control_button* button_at(eng::vec2 at) {
-    for (const control_button& b : controls)
-        if (at.x >= b.at.x && at.x < b.at.x + b.at.w && at.y >= b.at.y && at.y < b.at.y + b.at.h) return &b;
+    for (const control_button& b : controls) {
+        const float grow = std::max(0.0f, (eng::finger_size - b.at.h) * 0.5f);
+        if (at.x >= b.at.x && at.x < b.at.x + b.at.w && at.y >= b.at.y - grow && at.y < b.at.y + b.at.h + grow)
+            return &b;
+    }
     return nullptr;
 }
 

@@ -30,12 +30,25 @@ bool takes_touches(const scene_object& o) {
     return true;
 }
 
-bool is_target(const scene_object& o) {
+// A button, toggle or text field: what a finger means to use.
+bool is_control(const scene_object& o) {
     if (auto* b = o.get<button>(); b && b->enabled()) return true;
     if (auto* t = o.get<toggle>(); t && t->enabled()) return true;
     if (auto* f = o.get<input_field>(); f && f->enabled()) return true;
+    return false;
+}
+
+// A control, or an image that takes touches (a backdrop keeps them from below).
+bool is_target(const scene_object& o) {
+    if (is_control(o)) return true;
     if (auto* i = o.get<ui_image>(); i && i->enabled() && i->pointer_target) return true;
     return false;
+}
+
+float distance_to(const ui_box& b, vec2 p) {
+    const float dx = std::max({b.min.x - p.x, 0.0f, p.x - b.max.x});
+    const float dy = std::max({b.min.y - p.y, 0.0f, p.y - b.max.y});
+    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -59,15 +72,30 @@ void ui_draw_order(const world& w, std::vector<scene_object*>& out) {
             if (scene_object* ch = c->child(i)) walk(*ch, out);
 }
 
+ui_box finger_reach(const ui_box& b) {
+    ui_box out = b;
+    const vec2 mid = (b.min + b.max) * 0.5f;
+    const float half = finger_size * 0.5f;
+    if (b.max.x - b.min.x < finger_size) out.min.x = mid.x - half, out.max.x = mid.x + half;
+    if (b.max.y - b.min.y < finger_size) out.min.y = mid.y - half, out.max.y = mid.y + half;
+    return out;
+}
+
 scene_object* ui_hit(const world& w, vec2 p) {
     std::vector<scene_object*> order;
     ui_draw_order(w, order);
+    scene_object* reached = nullptr;  // the nearest control above whose reach holds p
+    float nearest = 0;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         scene_object* o = *it;
         if (!is_target(*o) || !takes_touches(*o)) continue;
-        if (o->get<ui_rect>()->box().contains(p)) return o;
+        const ui_box box = o->get<ui_rect>()->box();
+        if (box.contains(p)) return reached && !is_control(*o) ? reached : o;
+        if (!is_control(*o) || !finger_reach(box).contains(p)) continue;
+        const float d = distance_to(box, p);
+        if (!reached || d < nearest) reached = o, nearest = d;
     }
-    return nullptr;
+    return reached;
 }
 
 bool ui_interactable(const scene_object& o) {
