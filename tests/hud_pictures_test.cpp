@@ -96,7 +96,9 @@ TEST_F(hud_picture_world, every_control_of_the_level_is_finger_sized_and_the_swi
     for (const char* panel : {"", "pausa", "vidaextrabt", "ganhou"}) {
         SCOPED_TRACE(panel);
         eng::scene_object* p = *panel ? w.find_even_inactive(panel) : nullptr;
-        if (*panel) ASSERT_NE(p, nullptr);
+        if (*panel) {
+            ASSERT_NE(p, nullptr);
+        }
         if (std::string(panel) == "ganhou") win_with(3);
         else if (p) p->set_active(true);
         frames(2);
