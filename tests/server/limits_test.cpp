@@ -198,8 +198,15 @@ TEST(descriptors, every_one_the_server_holds_is_close_on_exec_and_a_restart_afte
     EXPECT_EQ(again.port(), port);  // not "address already in use"
     EXPECT_EQ(http_client(port).send("GET", "/healthz").status, 200);
     poster.join();
-    // The check went with its server.
-    while (::kill(checks.front(), 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The check went with its server (a zombie not yet reaped counts as gone).
+    const auto alive = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    };
+    while (alive(checks.front())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::filesystem::remove_all(dir);
 }
 
