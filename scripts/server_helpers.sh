@@ -15,3 +15,12 @@ server_port() {
   cat "$log" >&2
   return 1
 }
+
+# Stops the server whose process id is in $pid (if any) and waits for it.
+stop_server() {
+  if [[ -n "${pid:-}" ]]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+  fi
+}

@@ -15,14 +15,6 @@ entries=${PP_LOAD_ENTRIES:-2000}
 big_entries=${PP_LOAD_BIG_ENTRIES:-1000000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pp-load.XXXXXX")
 pid=""
-
-stop_server() {
-  if [[ -n "$pid" ]]; then
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=""
-  fi
-}
 trap 'stop_server; rm -rf "$work"' EXIT
 
 # Starts the server with the given storage options and sets $port.

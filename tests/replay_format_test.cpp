@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -207,6 +209,7 @@ TEST(replay_file, clocks_no_level_entry_has_are_refused) {
         {"game_time_past_any_float", [](eng::replay_start& s) { s.game_time = 1e300; }},
         {"game_time_nan", [](eng::replay_start& s) { s.game_time = std::numeric_limits<double>::quiet_NaN(); }},
         {"unscaled_time_infinite", [](eng::replay_start& s) { s.unscaled_time = std::numeric_limits<double>::infinity(); }},
+        {"frame_number_past_any_run", [](eng::replay_start& s) { s.frame = ~std::uint64_t{0}; }},
     };
     for (const clock_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +223,232 @@ TEST(replay_file, clocks_no_level_entry_has_are_refused) {
     r.start.fixed_owed = -1e-7;  // a step taken a hair early
     r.start.game_time = 86400.0 * 365;
     EXPECT_TRUE(eng::decode_replay(eng::encode_replay(r)).ok);
+}
+
+// A replay with events of our own making: the sample's head and ticks,
+// then `events` as the file would hold them.
+std::vector<std::uint8_t> with_events(std::uint32_t count, const std::vector<std::uint8_t>& events) {
+    eng::replay r = sample();
+    r.events.clear();
+    std::vector<std::uint8_t> b = eng::encode_replay(r);
+    b.resize(b.size() - 5);  // no events (one byte), checksum
+    eng::byte_writer w;
+    w.varint(count);
+    b.insert(b.end(), w.bytes().begin(), w.bytes().end());
+    b.insert(b.end(), events.begin(), events.end());
+    b.insert(b.end(), {0, 0, 0, 0});
+    fix_checksum(b);
+    return b;
+}
+
+// A touch move on the grid by (dx, dy) steps of 1/16 pixel.
+std::vector<std::uint8_t> grid_move(std::int64_t dx, std::int64_t dy, std::uint64_t ticks_since = 0) {
+    eng::byte_writer w;
+    w.varint(ticks_since);
+    w.u8(static_cast<std::uint8_t>(K::touch_move));
+    w.zigzag(dx);
+    w.zigzag(dy);
+    return w.bytes();
+}
+
+std::vector<std::uint8_t> repeated(const std::vector<std::uint8_t>& one, std::size_t n) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < n; ++i) out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+struct hostile_case {
+    const char* name;
+    std::vector<std::uint8_t> (*make)();
+    const char* says;
+};
+
+eng::replay with_start(void (*edit)(eng::replay&)) {
+    eng::replay r = sample();
+    edit(r);
+    return r;
+}
+
+// Whatever a file holds is bounded before the game uses it, and what
+// cannot be a real run is refused before much is built from it.
+const hostile_case hostile_cases[] = {
+    {"grid_steps_that_would_overflow",
+     [] {
+         std::vector<std::uint8_t> e = grid_move(INT64_MAX / 2, 0);
+         const auto again = grid_move(INT64_MAX / 2, 0);
+         e.insert(e.end(), again.begin(), again.end());
+         return with_events(2, e);
+     },
+     "out of range"},
+    {"grid_sum_past_any_screen",
+     [] { return with_events(40, repeated(grid_move(1'000'000'000, -1'000'000'000), 40)); }, "out of range"},
+    {"raw_position_not_a_number",
+     [] {
+         eng::byte_writer w;
+         w.varint(0);
+         w.u8(static_cast<std::uint8_t>(K::touch_down) | 0x20);
+         w.f32(std::nanf(""));
+         w.f32(3);
+         return with_events(1, w.bytes());
+     },
+     "out of range"},
+    {"stick_past_its_end",
+     [] {
+         eng::byte_writer w;
+         w.varint(0);
+         w.u8(static_cast<std::uint8_t>(K::axis));
+         w.f32(1e30f);
+         w.f32(0);
+         return with_events(1, w.bytes());
+     },
+     "out of range"},
+    {"negative_finger",
+     [] {
+         eng::byte_writer w;
+         w.varint(0);
+         w.u8(static_cast<std::uint8_t>(K::touch_cancel) | 0x10);
+         w.zigzag(-1);
+         return with_events(1, w.bytes());
+     },
+     "finger"},
+    {"finger_past_any_screen",
+     [] {
+         eng::byte_writer w;
+         w.varint(0);
+         w.u8(static_cast<std::uint8_t>(K::touch_cancel) | 0x10);
+         w.zigzag(std::int64_t{1} << 40);
+         return with_events(1, w.bytes());
+     },
+     "finger"},
+    {"more_input_in_a_tick_than_anyone_gives",
+     [] { return with_events(5000, repeated(grid_move(1, 1), 5000)); }, "in one tick"},
+    {"more_input_than_the_run_is_long",
+     [] { return with_events(20000, repeated(grid_move(1, 1, 1), 20000)); }, "than any run of its length"},
+    {"far_larger_than_its_length", [] {
+         eng::replay r = sample();
+         r.carried.push_back({"padding", std::string(4000, 'x')});
+         for (int i = 0; i < 40; ++i) r.settings.push_back({"pad" + std::to_string(i), eng::settings_store::kind::text, 0, 0, std::string(4000, 'y')});
+         return eng::encode_replay(r);
+     }, "larger than any run of its length"},
+    {"start_finger_down_twice",
+     [] {
+         return eng::encode_replay(with_start([](eng::replay& r) { r.start.touches.push_back(r.start.touches[0]); }));
+     },
+     "twice"},
+    {"start_finger_out_of_any_screen",
+     [] {
+         return eng::encode_replay(
+             with_start([](eng::replay& r) { r.start.touches[0].position.x = std::numeric_limits<float>::infinity(); }));
+     },
+     "out of any screen"},
+    {"start_holds_an_unknown_key",
+     [] { return eng::encode_replay(with_start([](eng::replay& r) { r.start.held_keys |= std::uint64_t{1} << 40; })); },
+     "unknown key"},
+    {"start_stick_past_its_end",
+     [] { return eng::encode_replay(with_start([](eng::replay& r) { r.start.stick.y = -1.5f; })); }, "stick"},
+    {"setting_past_its_range", [] {
+         eng::byte_writer w;  // a setting's integer is 32 bits: patch one in by hand
+         eng::replay r = sample();
+         r.settings = {{"controle", eng::settings_store::kind::integer, INT32_MAX, 0, ""}};
+         std::vector<std::uint8_t> b = eng::encode_replay(r);
+         w.zigzag(INT32_MAX);
+         const std::vector<std::uint8_t> small = w.bytes();
+         eng::byte_writer big;
+         big.zigzag(std::int64_t{1} << 40);
+         const auto at = std::search(b.begin(), b.end(), small.begin(), small.end());
+         b.erase(at, at + static_cast<std::ptrdiff_t>(small.size()));
+         b.insert(at, big.bytes().begin(), big.bytes().end());
+         fix_checksum(b);
+         return b;
+     }, "setting out of range"},
+    {"setting_not_a_number",
+     [] {
+         return eng::encode_replay(with_start([](eng::replay& r) { r.settings[1].f = std::nanf(""); }));
+     },
+     "setting out of range"},
+};
+
+class replay_file_bounds : public ::testing::TestWithParam<hostile_case> {};
+
+TEST_P(replay_file_bounds, refuse_what_no_run_holds) {
+    const std::vector<std::uint8_t> bytes = GetParam().make();
+    eng::replay_read got = eng::decode_replay(bytes);
+    EXPECT_FALSE(got.ok);
+    EXPECT_NE(got.error.find(GetParam().says), std::string::npos) << got.error;
+    // The play form's reading refuses it alike.
+    EXPECT_EQ(eng::read_play_form(bytes, {}, [](std::span<const std::uint8_t>) {}), got.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, replay_file_bounds, ::testing::ValuesIn(hostile_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What reading may build is bounded: a file of many small events is
+// refused before its events are made.
+TEST(replay_file, what_reading_builds_is_bounded) {
+    eng::replay r = sample();
+    r.ticks = r.claim.frames = 60 * 60;
+    r.events.clear();
+    input_event tap = ev(K::key_down);
+    for (std::uint32_t f = 0; f < 60 * 60; ++f)
+        for (int i = 0; i < 20; ++i) r.events.push_back({f, tap});
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
+    eng::replay_limits tight;
+    tight.max_decoded_bytes = sizeof(eng::replay_event) * 60 * 60 * 20 - 1;
+    eng::replay_read got = eng::decode_replay(bytes, tight);
+    EXPECT_FALSE(got.ok);
+    EXPECT_NE(got.error.find("holds more than any run could"), std::string::npos) << got.error;
+    tight.max_decoded_bytes = 64u << 20;
+    EXPECT_TRUE(eng::decode_replay(bytes, tight).ok);
+    // The play form keeps no events: it reads in the tight bound.
+    tight.max_decoded_bytes = 1u << 20;
+    std::size_t form = 0;
+    EXPECT_EQ(eng::read_play_form(bytes, tight, [&](std::span<const std::uint8_t> p) { form += p.size(); }), "");
+    EXPECT_EQ(form, eng::play_form(r).size());
+}
+
+// The play form read from a file is the play form of the decoded replay,
+// and it leaves out exactly what play never reads.
+TEST(replay_play_form, is_what_play_reads_in_one_encoding) {
+    const eng::replay r = sample();
+    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
+    std::vector<std::uint8_t> read;
+    ASSERT_EQ(eng::read_play_form(bytes, {}, [&](std::span<const std::uint8_t> p) { read.insert(read.end(), p.begin(), p.end()); }),
+              "");
+    const std::vector<std::uint8_t> form = eng::play_form(r);
+    EXPECT_EQ(read, form);
+    struct row {
+        const char* what;
+        void (*edit)(eng::replay&);
+        bool same;
+    };
+    const row rows[] = {
+        {"effects' random state", [](eng::replay& x) { x.start.fx_state ^= 99; }, true},
+        {"effects' increment", [](eng::replay& x) { x.start.fx_inc ^= 6; }, true},
+        {"bit 0 of random_inc", [](eng::replay& x) { x.start.random_inc ^= 1; }, true},
+        {"unscaled clock", [](eng::replay& x) { x.start.unscaled_time = 99; }, true},
+        {"settings", [](eng::replay& x) { x.settings.clear(); }, true},
+        {"a tick after the claimed end", [](eng::replay& x) { ++x.ticks; }, true},
+        {"input after the claimed end",
+         [](eng::replay& x) {
+             ++x.ticks;
+             x.events.push_back({x.claim.frames + 1, ev(K::key_up)});
+         },
+         true},
+        {"the on flag of a touch", [](eng::replay& x) { x.events[0].event.on = true; }, true},
+        {"the random state", [](eng::replay& x) { x.start.random_state ^= 1; }, false},
+        {"random_inc above bit 0", [](eng::replay& x) { x.start.random_inc ^= 2; }, false},
+        {"a carried value", [](eng::replay& x) { x.carried[0].value = "121"; }, false},
+        {"the on flag of focus", [](eng::replay& x) { x.events[7].event.on = false; }, false},
+        {"the claimed end", [](eng::replay& x) { --x.claim.frames; }, false},
+        {"a tick less", [](eng::replay& x) { x.claim.frames = --x.ticks; }, false},
+        {"an input's frame", [](eng::replay& x) { x.events[4].frame += 1; }, false},
+        {"an input's place", [](eng::replay& x) { x.events[0].event.position.x += 1.0f / 16; }, false},
+    };
+    for (const row& c : rows) {
+        eng::replay x = r;
+        c.edit(x);
+        EXPECT_EQ(eng::play_form(x) == form, c.same) << c.what;
+    }
 }
 
 TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
@@ -264,6 +493,7 @@ TEST(replay_file, fuzzed_input_is_read_or_refused) {
         }
         if (round % 2 == 0) fix_checksum(b);
         eng::replay_read got = eng::decode_replay(b);
+        EXPECT_EQ(eng::read_play_form(b, {}, [](std::span<const std::uint8_t>) {}), got.error);
         if (got.ok) {
             ++read;
             EXPECT_LE(got.value.ticks, eng::replay_limits{}.max_frames);

@@ -15,11 +15,16 @@ verification game_replay_verifier::verify(std::string_view replay, const replay_
     bounds.max_seconds = limits.max_simulated_seconds;
     // A run is a count of the game's ticks.
     bounds.max_frames = static_cast<std::uint32_t>(std::min(limits.max_simulated_seconds / eng::game_tick, 4.0e9));
+    // An event takes two bytes at the least and 64 once read: 128 MiB at
+    // the largest body, well within the child's memory limit.
+    bounds.max_decoded_bytes = (64u << 20) + 32 * replay.size();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size());
     const eng::replay_read read = eng::decode_replay(bytes, bounds);
     if (!read.ok) {
-        // The reader's words for a replay past its bounds.
-        const bool too_long = read.error.find("than any run could") != std::string::npos;
+        // The reader's words for a run longer than its bounds.
+        const bool too_long = read.error.find("longer than any run could") != std::string::npos ||
+                              read.error.find("ticks than any run could") != std::string::npos ||
+                              read.error.find("frames claimed than any run could") != std::string::npos;
         return {too_long ? replay_verdict::over_limit : replay_verdict::malformed, 0, read.error};
     }
     if (read.value.game_version != game_version())

@@ -169,7 +169,7 @@ leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& po
       per_address_(limits.address_rate, limits.address_burst),
       sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
       per_player_(limits.player_rate, limits.player_burst), budget_(limits.check_budget, pool.limits().max_cpu_seconds),
-      board_(limits.board_cache_time), storage_trouble_(&std::cerr, "storage") {}
+      decoding_(limits.max_decode_total), board_(limits.board_cache_time), storage_trouble_(&std::cerr, "storage") {}
 
 std::size_t leaderboard_api::body_limit(std::string_view method, std::string_view target) const {
     return checks_replay(method, target) ? limits_.max_replay_bytes : limits_.max_json_bytes;
@@ -362,7 +362,15 @@ asio::awaitable<leaderboard_api::check_outcome> leaderboard_api::checked(const a
 asio::awaitable<api_response> leaderboard_api::post_score(const api_request& request, const std::string& player) {
     if (request.body.empty()) co_return error(400, "the body must be a replay file");
     if (request.body.size() > limits_.max_replay_bytes) co_return error(413, "the replay is too large");
-    const std::string digest = run_digest(request.body, limits_.max_replay_bytes);
+    std::string digest;
+    {
+        const auto share = decoding_.take(limits_.max_decode_bytes);
+        if (!share) co_return busy(503, "the server is busy reading other replays; try again shortly", 1);
+        eng::replay_limits reading;
+        reading.max_bytes = limits_.max_replay_bytes;
+        reading.max_decoded_bytes = limits_.max_decode_bytes;
+        digest = run_digest(request.body, reading);
+    }
     if (store_.replay_posted(digest)) co_return error(409, "this replay was already posted");
     // Refused once, refused for good: the same file costs no second check.
     if (const auto before = store_.rejection_of(digest)) {

@@ -18,6 +18,7 @@
 #include "server/leaderboard_store.hpp"
 #include "server/metrics.hpp"
 #include "server/rate_limiter.hpp"
+#include "server/replay_digest.hpp"
 #include "server/verification_pool.hpp"
 
 // Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
@@ -57,6 +58,10 @@ struct api_response {
 struct api_limits {
     std::size_t max_json_bytes = 4096;
     std::size_t max_replay_bytes = 2 * 1024 * 1024;
+    // What reading one posted replay for its digest may build (its texts:
+    // its input is not kept), and all such readings at once.
+    std::size_t max_decode_bytes = 8u << 20;
+    std::size_t max_decode_total = 64u << 20;
     double address_rate = 100, address_burst = 200;  // every request, per address
     double sign_in_rate = 0.5, sign_in_burst = 20;   // new players, per address
     double player_rate = 1, player_burst = 10;       // names and scores, per player
@@ -98,6 +103,7 @@ private:
     const api_limits limits_;
     rate_limiter per_address_, sign_ins_, per_player_;
     check_budget budget_;
+    decode_budget decoding_;
     board_cache board_;
     incident_log storage_trouble_;
     std::atomic<std::int64_t> last_write_failure_ns_{0};  // steady clock; 0: none yet

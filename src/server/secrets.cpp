@@ -32,10 +32,28 @@ std::string random_hex(std::size_t n) {
 }
 
 std::string sha256_hex(std::string_view bytes) {
+    sha256_stream h;
+    h.add(bytes);
+    return h.hex();
+}
+
+sha256_stream::sha256_stream() : ctx_(EVP_MD_CTX_new()) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx_);
+        throw std::runtime_error("sha256 failed");
+    }
+}
+
+sha256_stream::~sha256_stream() { EVP_MD_CTX_free(ctx_); }
+
+void sha256_stream::add(std::string_view bytes) {
+    if (EVP_DigestUpdate(ctx_, bytes.data(), bytes.size()) != 1) throw std::runtime_error("sha256 failed");
+}
+
+std::string sha256_stream::hex() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("sha256 failed");
+    if (EVP_DigestFinal_ex(ctx_, digest, &length) != 1) throw std::runtime_error("sha256 failed");
     return to_hex(digest, length);
 }
 

@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/bot/autopilot.hpp"
-#include "game/game.hpp"
-#include "game/host/game_host.hpp"
+#include "game/bot/autopilot_run.hpp"
 #include "game/host/replay_check.hpp"
-#include "platform/random_source.hpp"
 
 namespace {
 
@@ -29,23 +26,7 @@ int usage() {
 }
 
 int record(std::uint64_t seed, bool jitter, double seconds) {
-    game_host host({}, host_options{.seed = seed});
-    host.w.log.set_sink([](std::string_view) {});
-    std::vector<std::uint8_t> bytes;
-    host.on_run_done = [&](const eng::replay& r) {
-        if (bytes.empty()) bytes = eng::encode_replay(r);
-    };
-    if (!host.start(start_scene_name())) return 1;
-    autopilot bot;
-    eng::random_source frames(seed + 100);
-    for (double t = 0; t < seconds && bytes.empty() && !bot.finished();) {
-        bot.play(host.w);
-        const float dt = jitter ? eng::frame_length_us(static_cast<std::uint32_t>(frames.range_int(6944, 50001)))
-                                : 1.0f / 60;
-        host.run_frame(dt);
-        t += dt;
-    }
-    host.finish_run();
+    const std::vector<std::uint8_t> bytes = autopilot_replay(seed, jitter, seconds);
     if (bytes.empty()) {
         std::fputs("replay_check: no level was played\n", stderr);
         return 1;

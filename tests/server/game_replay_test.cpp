@@ -2,8 +2,10 @@
 // verifies with its score; an edited, foreign or damaged one does not; and
 // the shipped server, checking in its child processes, puts it on the board.
 #include "game/game.hpp"
+#include "platform/input_events.hpp"
 #include "platform/replay/replay.hpp"
 #include "server/game_replay_verifier.hpp"
+#include "server/replay_digest.hpp"
 #include "test_databases.hpp"
 #include "test_http_client.hpp"
 #include "test_server_process.hpp"
@@ -86,6 +88,83 @@ TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verif
     // A run longer than the server allows: a second of play for a 25-second run.
     EXPECT_EQ(game_replay_verifier().verify(run, {.max_simulated_seconds = 1, .max_cpu_seconds = 30}).verdict,
               replay_verdict::over_limit);
+}
+
+std::string digest_of(const std::string& bytes) { return run_digest(bytes, eng::replay_limits{}); }
+
+// The first touch move that lands on the grid, for edits that keep it there.
+eng::replay_event& some_move(eng::replay& r) {
+    for (eng::replay_event& e : r.events)
+        if (e.event.type == eng::input_event::kind::touch_move && e.frame > 60) return e;
+    ADD_FAILURE() << "no move in the run";
+    return r.events.front();
+}
+
+// Two runs that play the same are the same run: what play never reads
+// leaves the digest as it is (or the run is refused), and every change to
+// what it reads gives another digest.
+TEST(run_digest, covers_exactly_what_play_reads) {
+    const std::string& run = recorded_run();
+    ASSERT_FALSE(run.empty());
+    const std::string digest = digest_of(run);
+    EXPECT_EQ(digest.size(), 64u);
+    EXPECT_EQ(digest_of(reencoded(run, [](eng::replay&) {})), digest);
+    struct row {
+        const char* what;
+        void (*edit)(eng::replay&);
+    };
+    const row no_ops[] = {
+        {"fx_state flipped", [](eng::replay& r) { r.start.fx_state ^= 0x5a5a; }},
+        {"fx_inc flipped", [](eng::replay& r) { r.start.fx_inc ^= 2; }},
+        {"bit 0 of random_inc flipped", [](eng::replay& r) { r.start.random_inc ^= 1; }},
+        {"the unscaled clock moved", [](eng::replay& r) { r.start.unscaled_time += 3; }},
+        {"a tick after the end", [](eng::replay& r) { ++r.ticks; }},
+        {"input after the end",
+         [](eng::replay& r) {
+             ++r.ticks;
+             r.events.push_back({r.claim.frames, eng::events::key_down(eng::key::space)});
+         }},
+        {"a setting changed",
+         [](eng::replay& r) { r.settings.push_back({"visual_retro", eng::settings_store::kind::integer, 1, 0, {}}); }},
+        {"the on flag of a touch set", [](eng::replay& r) { some_move(r).event.on = true; }},
+    };
+    for (const row& r : no_ops) {
+        const std::string edited = reencoded(run, r.edit);
+        ASSERT_NE(edited, run) << r.what;
+        const verification v = game_replay_verifier().verify(edited, {});
+        const bool refused = v.verdict != replay_verdict::verified;
+        EXPECT_TRUE(refused || digest_of(edited) == digest) << r.what << ": " << v.detail;
+    }
+    const row changes[] = {
+        {"another seed", [](eng::replay& r) { r.start.random_state ^= 1; }},
+        {"another increment", [](eng::replay& r) { r.start.random_inc ^= 2; }},
+        {"the game clock moved", [](eng::replay& r) { r.start.game_time += 1.0 / 64; }},
+        {"a move shifted by a sixteenth of a pixel", [](eng::replay& r) { some_move(r).event.position.x += 1.0f / 16; }},
+        {"a move a frame later", [](eng::replay& r) { ++some_move(r).frame; }},
+        {"a move left out",
+         [](eng::replay& r) { r.events.erase(r.events.begin() + (&some_move(r) - r.events.data())); }},
+        {"the last tick left out", [](eng::replay& r) { r.claim.frames = --r.ticks; }},
+        {"another score claimed", [](eng::replay& r) { r.claim.score += 10; }},
+        {"another end state claimed", [](eng::replay& r) { r.claim.state_hash ^= 1; }},
+    };
+    for (const row& r : changes) EXPECT_NE(digest_of(reencoded(run, r.edit)), digest) << r.what;
+    // What is no replay at all is told apart by its bytes.
+    EXPECT_NE(digest_of("hello"), digest_of("hello!"));
+    EXPECT_NE(digest_of(run.substr(0, run.size() - 1)), digest);
+}
+
+TEST(decode_budget, shares_are_taken_while_there_is_room_and_given_back) {
+    decode_budget budget(100);
+    std::optional<decode_budget::lease> a = budget.take(60);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(budget.take(41));
+    {
+        const auto b = budget.take(40);
+        EXPECT_TRUE(b);
+        EXPECT_FALSE(budget.take(1));
+    }
+    a.reset();
+    EXPECT_TRUE(budget.take(100));
 }
 
 TEST(shipped_server, checks_a_real_replay_in_its_children_and_ranks_it) {

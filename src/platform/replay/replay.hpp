@@ -30,6 +30,7 @@
 // The tick of an event is the tick it came before: an event of tick t is
 // given to the world just before the run's tick t (counted from 0) runs.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,7 +100,25 @@ struct replay_limits {
     std::uint32_t max_events = 8'000'000;
     std::size_t max_text = 4096;
     std::uint32_t max_entries = 4096;  // settings, carried values, fingers
+    // Input no player gives: more events in one tick (a late frame brings
+    // all it had to its first tick), or more a second of play beyond one
+    // tick's worth (a fast mouse sends 1000 moves a second).
+    std::uint32_t max_events_per_tick = 4096;
+    double max_events_per_second = 2000;
+    // Bytes a second of play can take, beyond a first allowance (the game's
+    // own runs take about 300, a fast mouse dragged all along 5000).
+    std::size_t max_bytes_per_second = 16u << 10;
+    std::size_t bytes_allowance = 64u << 10;
+    // What reading may build in memory: events and texts.
+    std::size_t max_decoded_bytes = 256u << 20;
 };
+
+// What a replay may hold at all: fingers are numbered from 0 as a phone
+// numbers them, positions are framebuffer pixels (a script may touch far
+// outside), the stick is within -1..1, clocks are at most this many seconds.
+constexpr int replay_max_finger = 63;
+constexpr float replay_max_coordinate = 1e8f;
+constexpr double replay_max_clock = 1e9;
 
 std::vector<std::uint8_t> encode_replay(const replay& r);
 
@@ -111,5 +130,23 @@ struct replay_read {
 // Checks magic, version, checksum and limits; anything wrong gives ok =
 // false and one clear error, never a partial replay.
 replay_read decode_replay(std::span<const std::uint8_t> bytes, const replay_limits& limits = {});
+
+// [SECTION] what play reads
+// A replay's play form: what play reads of it, in one canonical encoding,
+// so that two replays that play the same have the same form. Left out:
+// the settings (a run posted again with a setting changed is the same run),
+// the effects' random state and the unscaled clock (play never reads
+// them), bit 0 of random_inc (the generator sets it), the on flag of
+// input other than focus and pause, and every tick and input from the
+// claimed end on (play never gets there). The claim stays: what a run came
+// to tells runs apart where a left-out setting would not.
+std::vector<std::uint8_t> play_form(const replay& r);
+
+// The play form of a replay file, read as decode_replay reads it but
+// without keeping its input: the form is handed to `out` in pieces as it
+// is made, so a file of any size is read in little memory. Gives the
+// reader's error for a file it refuses, else empty.
+std::string read_play_form(std::span<const std::uint8_t> bytes, const replay_limits& limits,
+                           const std::function<void(std::span<const std::uint8_t>)>& out);
 
 } // namespace eng
