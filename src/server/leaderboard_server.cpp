@@ -80,12 +80,15 @@ void leaderboard_server::stop_and_wait() {
     // run() returns once every connection has been answered and closed.
     const auto all_ended = [&] { return threads_running_ == 0; };
     std::unique_lock lock(threads_mutex_);
+    // Past the deadline: the checks still running stop (their posts get
+    // 503), then the connections still open close, and what runs after a
+    // moment more is left unanswered.
     if (!thread_ended_.wait_for(lock, options_.stop_timeout, all_ended)) {
-        // Past the deadline: checks stop, connections close, and what is
-        // still running after a moment more is left unanswered.
         pool_.stop_running();
-        http_.close_all();
-        if (!thread_ended_.wait_for(lock, std::chrono::seconds(1), all_ended)) io_.stop();
+        if (!thread_ended_.wait_for(lock, std::chrono::seconds(1), all_ended)) {
+            http_.close_all();
+            if (!thread_ended_.wait_for(lock, std::chrono::seconds(1), all_ended)) io_.stop();
+        }
     }
     lock.unlock();
     for (auto& t : threads_) t.join();

@@ -362,23 +362,45 @@ TEST(stopping, waiting_checks_get_503_at_once_and_a_request_past_the_deadline_is
     EXPECT_EQ(got, (std::multiset<int>{0, 503, 503})) << "the held one gets no answer, the waiting ones 503";
 }
 
+// A server process checking in children, with one post whose check never
+// ends running (in its own thread) once constructed.
+struct spinning_server {
+    explicit spinning_server(const std::string& stop_timeout)
+        : dir(test::temp_dir("spin")),
+          server({"--checks-in-children", "--data-dir", dir, "--port", "0", "--replay-cpu-seconds", "60",
+                  "--replay-wall-seconds", "60", "--stop-timeout", stop_timeout}) {
+        std::signal(SIGPIPE, SIG_IGN);
+        const unsigned short port = server.port();
+        const auto token = http_client(port).sign_in().second;
+        poster = std::thread(
+            [this, port, token] { answered = http_client(port).post_replay(token, "test-replay spin").status; });
+        while (children_of(server.pid()).empty()) std::this_thread::yield();
+    }
+    ~spinning_server() {
+        if (poster.joinable()) poster.join();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    test::server_process server;
+    std::thread poster;
+    int answered = -1;
+};
+
+TEST(stopping, at_the_deadline_a_running_check_is_stopped_and_its_post_answered_503) {
+    spinning_server s("1");
+    const int status = s.server.kill(SIGTERM);
+    s.poster.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(s.answered, 503);
+}
+
 TEST(stopping, a_second_signal_ends_the_server_at_once) {
-    std::signal(SIGPIPE, SIG_IGN);
-    const std::string dir = test::temp_dir("twice");
-    test::server_process server({"--checks-in-children", "--data-dir", dir, "--port", "0", "--replay-cpu-seconds",
-                                 "60", "--replay-wall-seconds", "60", "--stop-timeout", "600"});
-    ASSERT_NE(server.port(), 0);
-    const unsigned short port = server.port();
-    const auto token = http_client(port).sign_in().second;
-    std::thread poster([port, token] { http_client(port).post_replay(token, "test-replay spin"); });
-    while (children_of(server.pid()).empty()) std::this_thread::yield();
-    ::kill(server.pid(), SIGTERM);  // waits for the spinning check, up to 600 s
+    spinning_server s("600");
+    ::kill(s.server.pid(), SIGTERM);  // waits for the spinning check, up to 600 s
     // Stopped listening, but not ended.
-    while (http_client(port).send("GET", "/healthz").status != 0) std::this_thread::yield();
-    const int status = server.kill(SIGTERM);
+    while (http_client(s.server.port()).send("GET", "/healthz").status != 0) std::this_thread::yield();
+    const int status = s.server.kill(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    poster.join();
-    std::filesystem::remove_all(dir);
 }
 
 // ---- health, log, metrics -----------------------------------------------------
