@@ -1,7 +1,10 @@
 // The main menu in a small world: level select looks, starting a game,
 // the pop-up lock, mute, the vibration seed, the high-score line, the
 // classic-mode switch, the links and the in-app rating.
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/frontend/AppRating.hpp"
@@ -15,6 +18,9 @@
 #include "finger_reach.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
+#include "platform/assets_loader.hpp"
+#include "platform/raster/font.hpp"
+#include "platform/raster/scene_renderer.hpp"
 #include "platform/input_events.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/button.hpp"
@@ -672,6 +678,50 @@ TEST_F(menu_world, every_control_of_the_menu_and_its_pop_ups_is_finger_sized) {
         for (const std::string& miss : test::short_of_a_finger(w, &checked)) ADD_FAILURE() << miss;
         EXPECT_GE(checked, 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The classic mode's icons: black strokes with a green keep-out round them,
+// so the mute button reads as a speaker (not a blob) in both its states,
+// and every corner icon keeps green inside its box over the scenery.
+TEST_F(menu_world, the_classic_modes_corner_icons_are_strokes_with_a_keep_out) {
+    w.store.set_int("visual_retro", 1);
+    open();
+    frames(64);
+    std::unique_ptr<eng::font> f = eng::load_font(w.log);
+    eng::framebuffer fb;
+    fb.pixels.resize(static_cast<std::size_t>(fb.width) * fb.height);
+    auto look = [&](const char* name) {
+        eng::render_scene(w, fb, *f, true);
+        const eng::ui_box b = named(name).get<eng::ui_rect>()->box();
+        int black = 0, green = 0;
+        const eng::rgba8 g{125, 183, 142, 255};
+        for (int y = static_cast<int>(fb.height - b.max.y); y < static_cast<int>(fb.height - b.min.y); ++y)
+            for (int x = static_cast<int>(b.min.x); x < static_cast<int>(b.max.x); ++x) {
+                const eng::rgba8 p = fb.at(x, y);
+                black += p.r < 20 && p.g < 20 && p.b < 20;
+                green += std::abs(p.r - g.r) < 6 && std::abs(p.g - g.g) < 6 && std::abs(p.b - g.b) < 6;
+            }
+        return std::pair{black, green};
+    };
+    for (const char* icon : {"bt_mutar", "bt_opcoes"}) {
+        SCOPED_TRACE(icon);
+        const eng::sprite* shown = named(icon).get<eng::ui_image>()->image;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->name.find("_classica"), shown->name.size() - 9) << shown->name;
+        auto [black, green] = look(icon);
+        EXPECT_GT(black, 40);
+        EXPECT_GT(green, black / 2) << "the strokes keep green round them";
+    }
+    press("bt_mutar");
+    frames(2);
+    EXPECT_EQ(named("bt_mutar").get<eng::ui_image>()->image->name, "menu_mudo_classica") << "muted, in its classic form";
+    w.store.set_int("visual_retro", 0);
+    frames(2);
+    EXPECT_EQ(named("bt_mutar").get<eng::ui_image>()->image->name, "menu_mudo") << "back to its colours";
 }
 
 } // namespace

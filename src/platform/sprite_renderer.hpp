@@ -19,6 +19,9 @@ struct sprite_def {
     bool flip_x = false;
     bool flip_y = false;
     bool solid = false;  // every texel takes the tint's colour (black silhouettes)
+    // An effect in its own colours (sparks, blasts): in the classic colour
+    // mode it is drawn as a black silhouette at its tint's alpha.
+    bool classic_silhouette = false;
     // Repeats the picture across `tile_size` world units, shifted by the
     // texture offset (scrolling backgrounds); zero size draws it once.
     vec2 tile_size{};

@@ -113,7 +113,7 @@ eng::anim_clip blast_clip(const eng::sprite_set* frames, float fps, float delay)
 
 void add_blast(eng::scene_object& o, const eng::sprite_set* frames, float fps, float delay) {
     const eng::sprite* first = frames && !frames->sprites.empty() ? frames->sprites.front() : nullptr;
-    o.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion});
+    o.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion, .classic_silhouette = true});
     auto c = std::make_shared<eng::animator_controller>();
     c->states.push_back(blast_clip(frames, fps, delay));
     c->default_state = "explosao";

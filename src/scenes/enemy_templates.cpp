@@ -141,7 +141,7 @@ eng::object_ref make_explosion(eng::world& w, const char* name, bool pooled) {
     t.layer = layers::efeito;
     const eng::sprite_set* frames = w.res.sprite_set_at("explosao");
     const eng::sprite* first = frames && !frames->sprites.empty() ? frames->sprites.front() : nullptr;
-    t.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion});
+    t.add<eng::sprite_renderer>(eng::sprite_def{.image = first, .sorting_order = order_explosion, .classic_silhouette = true});
     auto controller = std::make_shared<eng::animator_controller>();
     controller->states.push_back(eng::explosao_clip(frames));
     controller->default_state = "explosao";

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/icone_classico.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "game/frontend/controlemenu.hpp"
 #include "game/options/MusicPlayer.hpp"
@@ -280,9 +281,13 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
         rk.nomes.push_back(
             label(w, *box, "nome" + n, -148, y, 204, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
         // Watches the entry's run, where the board keeps runs.
-        scene_object& watch = image(w, *box, "assistir" + n, {.at = {72, y}, .size = {20, 20}},
-                                    {.image = w.res.sprite_at("ranking_assistir"), .touches = true})
-                                  .object();
+        eng::ui_image& watch_icon = image(w, *box, "assistir" + n, {.at = {72, y}, .size = {20, 20}},
+                                          {.image = w.res.sprite_at("ranking_assistir"), .touches = true,
+                                           .classic = classic_look::unchanged});
+        scene_object& watch = watch_icon.object();
+        auto& look = watch.add<icone_classico>();
+        look.imagem = watch_icon.self_ref<eng::ui_image>();
+        look.aceitar(watch_icon.image);
         clickable(watch, eng::make_action(rk, [i](raking_nuvem& r) { r.assistir_linha(i); }));
         watch.set_active(false);
         rk.assistir.push_back(watch.handle());

@@ -25,6 +25,7 @@
 #include "game/effects/fundomenu.hpp"
 #include "game/effects/fundomenu1.hpp"
 #include "game/effects/fundomenu2.hpp"
+#include "game/effects/icone_classico.hpp"
 #include "game/effects/movimentopagina.hpp"
 #include "game/effects/particula_visual.hpp"
 #include "game/effects/piscarextra.hpp"
@@ -191,14 +192,19 @@ struct menu_parts {
 };
 
 void add_corner_icons(world& w, menu_parts& m) {
+    // In the classic mode each icon takes its classic form (icone_classico.hpp).
     auto corner = [&](const char* name, vec2 anchor, float x, const char* art, eng::ui_action action) -> eng::ui_image& {
         eng::ui_image& img = image(w, *m.canvas, name, {.anchor = anchor, .at = {x, -32}, .size = {44, 44}},
-                                   {.image = w.res.sprite_at(art), .touches = true});
+                                   {.image = w.res.sprite_at(art), .touches = true, .classic = classic_look::unchanged});
         clickable(img.object(), std::move(action));
+        auto& look = img.object().add<icone_classico>();
+        look.imagem = img.self_ref<eng::ui_image>();
+        look.aceitar(img.image);
         return img;
     };
     eng::ui_image& mute = corner("bt_mutar", blocks::top_left, 32, "menu_som",
                                  eng::make_action(*m.carrega, [](carregafases& c) { c.mutar(); }));
+    mute.object().get<icone_classico>()->aceitar(w.res.sprite_at("menu_mudo"));
     m.carrega->btmutar = mute.self_ref<eng::ui_image>();
     m.carrega->mute = w.res.sprite_at("menu_mudo");
     m.carrega->desmute = w.res.sprite_at("menu_som");

@@ -51,7 +51,8 @@ autodestroi& durar(eng::scene_object& o, float tempo, bool desbotar, bool desati
 
 eng::object_ref faisca(eng::world& w, const char* name, const char* sprite, float tempo, bool pooled) {
     eng::scene_object& t = template_root(w, name, eng::untagged, layers::efeito);
-    picture_child(w, t, "figura", {.image = w.res.sprite_at(sprite), .sorting_order = ordem_efeito});
+    picture_child(w, t, "figura",
+                  {.image = w.res.sprite_at(sprite), .sorting_order = ordem_efeito, .classic_silhouette = true});
     durar(t, tempo, true, pooled);
     return t.handle();
 }
@@ -172,7 +173,8 @@ eng::object_ref explosao_particulas(eng::world& w) {
     eng::scene_object& t = template_root(w, "explosaoparticles", eng::untagged, layers::efeito);
     t.add<eng::particle_system>().def = particle_presets::ship_explosion;
     eng::sprite_renderer& r = picture_child(
-        w, t, "bola", {.image = w.res.sprite_at("explosao_0"), .sorting_order = ordem_efeito}, {2, 2, 1});
+        w, t, "bola", {.image = w.res.sprite_at("explosao_0"), .sorting_order = ordem_efeito, .classic_silhouette = true},
+        {2, 2, 1});
     auto c = std::make_shared<eng::animator_controller>();
     c->states.push_back(eng::explosao_clip(w.res.sprite_set_at("explosao")));
     c->default_state = c->states.back().name;

@@ -14,5 +14,6 @@ public:
     void update() override;
 
 private:
+    void pintar(float t);  // t: 0 to 1 of its time on screen
     float idade_ = 0;
 };

@@ -6,7 +6,11 @@
 
 class visual_inimigo final : public eng::behaviour_of<visual_inimigo> {
 public:
-    void on_enable() override { aplicado_ = -1; }
+    // Also at once: a copy spawned in a frame is drawn before its first update.
+    void on_enable() override {
+        aplicado_ = -1;
+        update();
+    }
     void update() override;
 
 private:

@@ -17,6 +17,8 @@ void alfa(eng::scene_object& o, float a) {
 } // namespace
 
 void autodestroi::on_enable() {
+    // In the mode's colours from the frame it appears in, before its first update.
+    tingir_classico(object(), run_of(w()).ship.visual_retro);
     idade_ = 0;
     medir_ = true;
 }

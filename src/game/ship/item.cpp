@@ -8,6 +8,9 @@
 #include "game/ship/visual_classico.hpp"
 #include "platform/audio_source.hpp"
 
+// In the mode's colours from the frame it appears in, before its first update.
+void item::on_enable() { tingir_classico(object(), run_of(w()).ship.visual_retro); }
+
 void item::update() {
     eng::scene_object& o = object();
     tingir_classico(o, run_of(w()).ship.visual_retro);

@@ -9,6 +9,7 @@ class item final : public eng::behaviour_of<item> {
 public:
     float velocidade = 2.5f;  // template: leftward speed, units per second
 
+    void on_enable() override;
     void update() override;
     void on_contact(eng::scene_object& other) override;
 

@@ -19,6 +19,9 @@ bool conhece(const std::vector<eng::object_ref>& v, const eng::scene_object& o) 
 
 } // namespace
 
+// In the mode's colours from the frame it appears in, before its first update.
+void missel::on_enable() { tingir_classico(object(), run_of(w()).ship.visual_retro); }
+
 void missel::update() {
     eng::scene_object& o = object();
     tingir_classico(o, run_of(w()).ship.visual_retro);

@@ -18,6 +18,7 @@ public:
     float velocidade_x = 9;                 // template: forward speed
     float velocidade_y = 4;                 // template: climb and dive speed
 
+    void on_enable() override;
     void update() override;
     void on_contact(eng::scene_object& other) override;
     void visit_refs(eng::ref_visitor& v) override {

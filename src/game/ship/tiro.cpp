@@ -5,6 +5,9 @@
 #include "game/ship/personagem.hpp"
 #include "game/ship/visual_classico.hpp"
 
+// In the mode's colours from the frame it appears in, before its first update.
+void tiro::on_enable() { tingir_classico(object(), run_of(w()).ship.visual_retro); }
+
 void tiro::update() {
     eng::scene_object& o = object();
     tingir_classico(o, run_of(w()).ship.visual_retro);

@@ -13,6 +13,7 @@ public:
     // instead of parked, so they do not pile up inactive.
     bool remover = false;
 
+    void on_enable() override;
     void update() override;
     void on_contact(eng::scene_object& other) override;
     void visit_refs(eng::ref_visitor& v) override { v(hit); }

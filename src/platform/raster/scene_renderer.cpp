@@ -66,7 +66,7 @@ color faded(color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 constexpr float round_particle_px = 4;  // from this size on, particles are discs
 
-void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r) {
+void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r, bool classic) {
     const sprite& img = *r.image;
     if (!(img.pixels_per_unit > 0)) return;
     const scene_object& o = r.object();
@@ -79,6 +79,16 @@ void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r) 
     d.tint = r.tint;
     d.flash = r.mat == material::hit;
     d.solid_tint = r.solid;
+    if (classic && r.classic_silhouette) {
+        d.solid_tint = true;
+        d.tint = {0, 0, 0, r.tint.a};
+    }
+    if (classic && d.flash) {
+        // The classic mode has two colours: a hit blinks the black shape green.
+        d.flash = false;
+        d.solid_tint = true;
+        d.tint = {colors::retro_green.r, colors::retro_green.g, colors::retro_green.b, r.tint.a};
+    }
     bool tiled = r.tile_size.x > 0 && r.tile_size.y > 0;
     if (tiled || !(r.texture_offset == vec2{})) {
         // An offset without a tile size scrolls the picture inside its own box.
@@ -90,10 +100,11 @@ void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r) 
     }
 }
 
-void draw_particles(draw_list& out, const camera& cam, const particle_system& ps) {
+void draw_particles(draw_list& out, const camera& cam, const particle_system& ps, bool classic) {
     float ppu = cam.pixels_per_unit();
     for (const particle& p : ps.particles()) {
         color c = ps.color_of(p);
+        if (classic) c = {0, 0, 0, c.a};  // every particle black on the green
         float size = ps.size_of(p) * ppu;
         if (!(size > 0) || !(c.a > 0)) continue;
         vec2 at = cam.world_to_screen({p.position.x, p.position.y, 0});
@@ -108,7 +119,7 @@ void draw_particles(draw_list& out, const camera& cam, const particle_system& ps
     }
 }
 
-void draw_world(const world& w, draw_list& out) {
+void draw_world(const world& w, draw_list& out, bool classic) {
     const camera* cam = w.main_camera();
     if (cam && !cam->enabled()) cam = nullptr;
     out.clear(cam ? cam->background : colors::black);
@@ -136,8 +147,8 @@ void draw_world(const world& w, draw_list& out) {
     // Objects come in creation order; a stable sort keeps it within an order.
     std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.order < b.order; });
     for (const item& it : items) {
-        if (it.sprite) draw_renderer(out, *cam, *it.sprite);
-        else draw_particles(out, *cam, *it.particles);
+        if (it.sprite) draw_renderer(out, *cam, *it.sprite, classic);
+        else draw_particles(out, *cam, *it.particles, classic);
     }
 }
 
@@ -377,7 +388,7 @@ void draw_interface(const world& w, draw_list& out, const font& f, const decor& 
 } // namespace
 
 void record_scene(const world& w, const font& f, bool classic_mode, draw_list& out) {
-    draw_world(w, out);
+    draw_world(w, out, classic_mode);
     draw_interface(w, out, f, classic_mode ? classic_decor : normal_decor);
 }
 
