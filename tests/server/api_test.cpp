@@ -103,6 +103,16 @@ TEST(api_tokens, a_rotated_token_replaces_the_old_one_at_once_and_neither_is_log
     std::filesystem::remove_all(options.data_dir);
 }
 
+TEST_F(api_test, a_name_is_stored_and_shown_in_nfc) {
+    const auto [id, token] = client.sign_in();
+    const auto named = client.send("PUT", "/v1/players/me/name", R"({"name":"Zoe\u0308"})", token);
+    ASSERT_EQ(named.status, 200) << named.body;
+    EXPECT_TRUE(named.json()["player_name"].get<std::string>().starts_with("Zo\u00eb#")) << named.body;
+    ASSERT_EQ(client.post_replay(token, test_replay(10, "nfc")).status, 200);
+    const auto top = client.send("GET", "/v1/leaderboards/ranking/top").json();
+    EXPECT_EQ(top["entries"][0]["player_name"], named.json()["player_name"]);
+}
+
 TEST_F(api_test, a_lower_score_keeps_the_best_and_ranks_follow_scores) {
     std::vector<std::pair<std::string, std::string>> players;
     for (int i = 0; i < 5; ++i) {
@@ -153,6 +163,8 @@ TEST_F(api_test, every_bad_request_gets_its_status_and_a_json_error_and_changes_
         {"no name", "PUT", "/v1/players/me/name", R"({"nick":"Ace"})", token, 400},
         {"name too long", "PUT", "/v1/players/me/name", R"({"name":"Seventeen_chars_x"})", token, 400},
         {"control character", "PUT", "/v1/players/me/name", R"({"name":"a\u0007b"})", token, 400},
+        {"right-to-left override", "PUT", "/v1/players/me/name", R"({"name":"\u202eevil"})", token, 400},
+        {"Cyrillic among Latin", "PUT", "/v1/players/me/name", R"({"name":"P\u0430yPal"})", token, 400},
         {"huge JSON body", "PUT", "/v1/players/me/name", "{\"name\":\"" + std::string(10000, 'a') + "\"}", token, 413},
         {"limit too big", "GET", "/v1/leaderboards/ranking/top?limit=101", "", "", 400},
         {"limit zero", "GET", "/v1/leaderboards/ranking/top?limit=0", "", "", 400},
