@@ -8,30 +8,6 @@
 namespace srv::rank_counts {
 namespace {
 
-std::int64_t as_int(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
-
-// The buckets above `score`'s own at `level` that share its parent.
-std::pair<std::int64_t, std::int64_t> higher_siblings(std::int64_t score, int level) {
-    const std::int64_t lo = bucket_of(score, level) + 1;
-    if (level + 1 == levels) return {lo, bucket_of(std::numeric_limits<std::int64_t>::max(), level)};
-    const std::int64_t parent = bucket_of(score, level + 1);
-    return {lo, parent * (std::int64_t{1} << bits) + ((std::int64_t{1} << bits) - 1)};
-}
-
-std::string rank_sql() {
-    std::string sql = "SELECT (SELECT COUNT(*) FROM entries WHERE score = $33"
-                      " AND (achieved_us < $34 OR (achieved_us = $34 AND player_id < $35)))"
-                      " + (SELECT COALESCE(SUM(n), 0) FROM (";
-    static_assert(levels == 16, "the entry's own values follow the 32 bounds as $33 to $35");
-    for (int level = 0; level < levels; ++level) {
-        if (level) sql += " UNION ALL ";
-        const std::string lo = "$" + std::to_string(2 * level + 1), hi = "$" + std::to_string(2 * level + 2);
-        sql += "SELECT n FROM rank_counts WHERE level = " + std::to_string(level) + " AND bucket >= " + lo +
-               " AND bucket <= " + hi;
-    }
-    return sql + ") siblings)";
-}
-
 } // namespace
 
 std::int64_t bucket_of(std::int64_t score, int level) { return score >> (bits * level); }
@@ -82,20 +58,22 @@ void apply(sql_connection& c, std::vector<delta> changes) {
     }
 }
 
-std::int64_t rank_of(sql_connection& c, std::int64_t score, std::int64_t achieved_us, const std::string& player_id) {
-    static const std::string sql = rank_sql();
-    std::vector<sql_param> params;
-    params.reserve(2 * levels);
+std::string rank_sql(const std::string& score, const std::string& achieved_us, const std::string& player_id) {
+    std::string sql = "((SELECT COUNT(*) FROM entries ties WHERE ties.score = " + score + " AND (ties.achieved_us < " +
+                      achieved_us + " OR (ties.achieved_us = " + achieved_us + " AND ties.player_id < " + player_id +
+                      ")))";
+    const std::string top = std::to_string(bucket_of(std::numeric_limits<std::int64_t>::max(), levels - 1));
     for (int level = 0; level < levels; ++level) {
-        const auto [lo, hi] = higher_siblings(score, level);
-        params.emplace_back(lo);
-        params.emplace_back(hi);
+        // The buckets above the entry's own at this level that share its parent.
+        const std::string own = "(" + score + " >> " + std::to_string(bits * level) + ")";
+        const std::string last = level + 1 == levels
+                                     ? top
+                                     : "(((" + score + " >> " + std::to_string(bits * (level + 1)) + ") << " +
+                                           std::to_string(bits) + ") + " + std::to_string((1 << bits) - 1) + ")";
+        sql += " + (SELECT COALESCE(SUM(n), 0) FROM rank_counts WHERE level = " + std::to_string(level) +
+               " AND bucket > " + own + " AND bucket <= " + last + ")";
     }
-    params.emplace_back(score);
-    params.emplace_back(achieved_us);
-    params.emplace_back(player_id);
-    const auto rows = c.query(sql, params);
-    return rows.empty() ? 0 : as_int(rows[0][0]);
+    return sql + ")";
 }
 
 std::string create_and_fill_sql() {

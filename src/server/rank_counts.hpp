@@ -34,10 +34,11 @@ std::vector<delta> moved(const std::int64_t* old_score, std::int64_t new_score);
 // Adds the changes (any order; merged and sorted here) to the table.
 void apply(sql_connection& c, std::vector<delta> changes);
 
-// The rank of the entry (score, achieved_us, player_id), 0 for the best: the
-// higher scores from the counts, the equal ones that came first from the
-// entries' rank index, in one statement.
-std::int64_t rank_of(sql_connection& c, std::int64_t score, std::int64_t achieved_us, const std::string& player_id);
+// A SQL expression for the rank (0 for the best) of the entry whose score,
+// time and player id are the given column expressions: the higher scores
+// from the counts, the equal ones that came first from the entries' rank
+// index, so that an entry and its rank come in one statement.
+std::string rank_sql(const std::string& score, const std::string& achieved_us, const std::string& player_id);
 
 // The migration that makes the table and counts the entries already there.
 std::string create_and_fill_sql();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <tuple>
 
 namespace srv {
 namespace {
@@ -250,22 +251,32 @@ public:
         auto c = pool_.acquire();
         const auto mine = entry_on(*c, player_id);
         if (!mine) return {};
-        const std::vector<sql_param> key{mine->entry.score, mine->achieved_us, player_id, std::int64_t{radius}};
-        // Walks the rank index from the player's entry outwards, never from the top.
-        auto ahead = rows_of(*c, board_columns +
-                                      " WHERE e.score >= $1 AND (e.score > $1 OR (e.score = $1 AND"
-                                      " (e.achieved_us < $2 OR (e.achieved_us = $2 AND e.player_id < $3))))"
-                                      " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $4",
-                             key, mine->entry.rank - 1, -1);
-        std::reverse(ahead.begin(), ahead.end());
-        auto behind = rows_of(*c, board_columns +
-                                       " WHERE e.score <= $1 AND (e.score < $1 OR (e.score = $1 AND"
-                                       " (e.achieved_us > $2 OR (e.achieved_us = $2 AND e.player_id > $3))))" +
-                                       board_order + " LIMIT $4",
-                              key, mine->entry.rank + 1, +1);
-        ahead.push_back(mine->entry);
-        ahead.insert(ahead.end(), behind.begin(), behind.end());
-        return ahead;
+        // Walks the rank index from the player's entry outwards, never from
+        // the top: the nearest entries ahead and behind, in one statement.
+        static const std::string sql =
+            "SELECT * FROM (" + board_columns +
+            " WHERE e.score >= $1 AND (e.score > $1 OR (e.score = $1 AND"
+            " (e.achieved_us < $2 OR (e.achieved_us = $2 AND e.player_id < $3))))"
+            " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $4) ahead"
+            " UNION ALL SELECT * FROM (" + board_columns +
+            " WHERE e.score <= $1 AND (e.score < $1 OR (e.score = $1 AND"
+            " (e.achieved_us > $2 OR (e.achieved_us = $2 AND e.player_id > $3))))" + board_order + " LIMIT $4) behind";
+        auto rows = c->query(sql, {mine->entry.score, mine->achieved_us, player_id, std::int64_t{radius}});
+        rows.push_back({mine->entry.player_id, std::nullopt, std::nullopt, std::to_string(mine->entry.score),
+                        std::to_string(mine->achieved_us)});
+        // Board order: score down, then time, then id (hex, so any collation agrees).
+        const auto key = [](const sql_row& r) { return std::tuple(-as_int(r[3]), as_int(r[4]), *r[0]); };
+        std::sort(rows.begin(), rows.end(), [&](const sql_row& a, const sql_row& b) { return key(a) < key(b); });
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const sql_row& r) { return *r[0] == player_id; });
+        const std::int64_t first = mine->entry.rank - (at - rows.begin());
+        std::vector<board_entry> out;
+        out.reserve(rows.size());
+        for (const auto& r : rows) {
+            const std::int64_t rank = first + static_cast<std::int64_t>(out.size());
+            if (*r[0] == player_id) out.push_back(mine->entry);
+            else out.push_back({*r[0], display_name(r[1], r[2]), rank, as_int(r[3])});
+        }
+        return out;
     }
 
     bool replace_token(const std::string& player_id, const std::string& old_hash,
@@ -301,30 +312,24 @@ private:
     };
 
     static std::optional<placed_entry> entry_on(sql_connection& c, const std::string& player_id) {
-        const auto rows = c.query(board_columns + " WHERE e.player_id = $1", {player_id});
+        static const std::string sql =
+            "SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us, " +
+            rank_counts::rank_sql("e.score", "e.achieved_us", "e.player_id") +
+            " FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.player_id = $1";
+        const auto rows = c.query(sql, {player_id});
         if (rows.empty()) return std::nullopt;
         const auto& r = rows[0];
-        placed_entry e{{*r[0], display_name(r[1], r[2]), 0, as_int(r[3])}, as_int(r[4])};
-        e.entry.rank = rank_counts::rank_of(c, e.entry.score, e.achieved_us, player_id);
-        return e;
-    }
-
-    // Entries from board_columns, ranked from `rank` on in steps of `step`.
-    static std::vector<board_entry> rows_of(sql_connection& c, const std::string& sql,
-                                            const std::vector<sql_param>& params, std::int64_t rank,
-                                            std::int64_t step) {
-        const auto rows = c.query(sql, params);
-        std::vector<board_entry> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows) {
-            out.push_back({*r[0], display_name(r[1], r[2]), rank, as_int(r[3])});
-            rank += step;
-        }
-        return out;
+        return placed_entry{{*r[0], display_name(r[1], r[2]), as_int(r[5]), as_int(r[3])}, as_int(r[4])};
     }
 
     static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {
-        return rows_of(c, board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first}, first, 1);
+        const auto rows = c.query(board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first});
+        std::vector<board_entry> out;
+        out.reserve(rows.size());
+        for (const auto& r : rows)
+            out.push_back({*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.size()),
+                           as_int(r[3])});
+        return out;
     }
 
     connection_pool pool_;
