@@ -6,6 +6,8 @@
 
 #include <boost/beast/http.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,21 @@ inline http::request<http::string_body> make_request(const std::string& method, 
 
 inline http::request<http::string_body> post_replay(const std::string& replay, const std::string& token) {
     return make_request("POST", "/v1/leaderboards/ranking/scores", replay, token, "application/octet-stream");
+}
+
+// A member of a JSON answer, or `otherwise` when the answer is not a JSON
+// object (a proxy's own error page, say) or lacks it.
+template <class T>
+T json_field(const std::string& body, const char* key, T otherwise) {
+    const auto value = nlohmann::json::parse(body, nullptr, false);
+    if (!value.is_object()) return otherwise;
+    const auto it = value.find(key);
+    if (it == value.end()) return otherwise;
+    try {
+        return it->template get<T>();
+    } catch (const nlohmann::json::exception&) {
+        return otherwise;
+    }
 }
 
 // Every *.ppr file of `dir`, in name order.

@@ -92,7 +92,7 @@ asio::awaitable<void> client(shared_state& s, int index) {
     std::string token;
     if (s.o.scenario == "name" || s.o.scenario == "post") {
         const auto res = co_await exchange(make_request("POST", "/v1/players", "", ""));
-        token = nlohmann::json::parse(res.body(), nullptr, false).value("token", "");
+        token = load::json_field<std::string>(res.body(), "token", "");
     }
     std::vector<double> mine;
     std::map<int, long> statuses;

@@ -11,8 +11,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,7 +29,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using clock_type = std::chrono::steady_clock;
 using response = http::response<http::string_body>;
-using json = nlohmann::json;
 
 // One client's keep-alive connection, made again after a failure.
 class link {
@@ -101,9 +98,8 @@ asio::awaitable<void> mixed_client(mixed_state& s, int index) {
             kind = "sign-in";
             res = co_await conn.send(make_request("POST", "/v1/players", "", ""));
             if (res && res->result_int() == 200) {
-                const json body = json::parse(res->body(), nullptr, false);
-                id = body.value("player_id", "");
-                token = body.value("token", "");
+                id = json_field<std::string>(res->body(), "player_id", "");
+                token = json_field<std::string>(res->body(), "token", "");
                 s.note("player " + id + " " + token);
             }
         } else if (op == 2) {
@@ -119,7 +115,7 @@ asio::awaitable<void> mixed_client(mixed_state& s, int index) {
             s.note("post? " + id);
             res = co_await conn.send(post_replay(s.o.replays[next], token));
             if (res && res->result_int() == 200)
-                s.note("score " + id + " " + std::to_string(json::parse(res->body(), nullptr, false).value("score", 0)));
+                s.note("score " + id + " " + std::to_string(json_field<std::int64_t>(res->body(), "score", 0)));
         } else if (op == 1) {
             res = co_await conn.send(make_request("GET", "/v1/leaderboards/ranking/me", "", token));
         } else {
@@ -266,7 +262,7 @@ int run_agree(const std::vector<unsigned short>& ports, const std::string& repla
         return res;
     };
     const auto signed_in = exchange(make_request("POST", "/v1/players", "", ""));
-    const std::string token = json::parse(signed_in.body(), nullptr, false).value("token", "");
+    const std::string token = json_field<std::string>(signed_in.body(), "token", "");
     const auto posted = exchange(post_replay(replay, token));
     if (posted.result_int() != 200) {
         std::cerr << "parsec-patrol-load: the post for the agreement check got " << posted.result_int() << " "
@@ -274,13 +270,13 @@ int run_agree(const std::vector<unsigned short>& ports, const std::string& repla
         return 1;
     }
     const auto acknowledged = clock_type::now();
-    const std::string rank = std::to_string(json::parse(posted.body(), nullptr, false).value("rank", -1));
+    const std::string rank = std::to_string(json_field<std::int64_t>(posted.body(), "rank", -1));
     for (;;) {
         std::set<std::string> tops;
         bool ranks_agree = true;
         for (unsigned short port : ports) {
             const auto me = sync_get(io, port, "/v1/leaderboards/ranking/me", token);
-            ranks_agree = ranks_agree && me && json::parse(me->substr(4), nullptr, false).value("rank", -1) ==
+            ranks_agree = ranks_agree && me && json_field<std::int64_t>(me->substr(4), "rank", -1) ==
                                                    std::stoll(rank);
             tops.insert(sync_get(io, port, "/v1/leaderboards/ranking/top?limit=10", "").value_or("none"));
         }
