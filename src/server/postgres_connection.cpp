@@ -27,6 +27,16 @@ public:
         }
         // A stuck query must not hold a request for ever.
         execute_script("SET statement_timeout = 10000; SET client_min_messages = warning");
+        // Every query here is a short index walk: a generic plan, made once per
+        // prepared statement, saves replanning each call (the rank alone has
+        // seventeen subqueries), and a parallel plan only adds start-up time.
+        // An engine that lacks these settings runs without them.
+        for (const char* hint : {"SET plan_cache_mode = force_generic_plan", "SET max_parallel_workers_per_gather = 0"}) {
+            try {
+                execute_script(hint);
+            } catch (const store_error&) {
+            }
+        }
     }
 
     ~postgres_connection() override { PQfinish(conn_); }
