@@ -8,20 +8,27 @@
 # page's leaderboard server is: empty (the default) for the page's own
 # origin, "local" for the leaderboard kept in the browser, or an http(s)
 # address (the server must then allow the page's origin, --allow-origin).
-# The test page keeps the local board unless its address says ?server=.
+# The test page keeps the local board unless PP_SERVER_URL is given (it then
+# gets the same setting, so a test meets the page a user builds) or its
+# address says ?server=. PP_WEB_TREES chooses where the cmake build trees
+# live (default: the output directory), so a second page can reuse a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 server_url=${PP_SERVER_URL-}
 server_url=${server_url%/}
-if [[ -n "$server_url" && "$server_url" != local && ! "$server_url" =~ ^https?://[A-Za-z0-9.:\[\]-]+(/[A-Za-z0-9._~/-]*)?$ ]]; then
+# In a bracket expression ']' is taken as itself only first, so the host's
+# set starts with "][" (brackets for an IPv6 address).
+address='^https?://[][A-Za-z0-9.:-]+(/[A-Za-z0-9._~/-]*)?$'
+if [[ -n "$server_url" && "$server_url" != local && ! "$server_url" =~ $address ]]; then
   echo "build_web: PP_SERVER_URL must be empty, \"local\" or an http(s) address (no user, query or fragment)" >&2
   exit 2
 fi
 
 out=${PP_WEB_BUILD_DIR:-build-web}
-tree="$out/cmake"
-plain_tree="$out/cmake-nosimd"
+trees=${PP_WEB_TREES:-$out}
+tree="$trees/cmake"
+plain_tree="$trees/cmake-nosimd"
 
 configure() {
   cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
@@ -46,7 +53,7 @@ set_server() {
   sed -i "s|<meta name=\"parsec-patrol-server\" content=\"[^\"]*\">|<meta name=\"parsec-patrol-server\" content=\"$2\">|" "$1/index.html"
 }
 set_server "$out" "$server_url"
-set_server "$out/test" local
+if [[ -n "${PP_SERVER_URL+given}" ]]; then set_server "$out/test" "$server_url"; else set_server "$out/test" local; fi
 # gzip and brotli copies beside each file, for servers that send them.
 node --no-warnings scripts/compress_web.mjs "$out" "$out/test"
 

@@ -74,6 +74,16 @@ TEST_F(headless, output_paths_are_checked_before_the_run_starts) {
     }
 }
 
+TEST_F(headless, an_output_that_fails_while_written_exits_2_with_one_line) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* c : {"--report /dev/full", "--dump-at 0.1 --dump /dev/full", "--screenshot /dev/full --at 0.1"}) {
+        run_result r = run("--headless --scene sandbox --seconds 0.3 --log " + path("log.txt") + " " + c);
+        EXPECT_EQ(r.exit_code, 2) << c;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c << ": " << r.err;
+        EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << c << ": " << r.err;
+    }
+}
+
 TEST_F(headless, an_input_file_that_is_not_a_regular_file_is_refused_without_blocking) {
     ASSERT_EQ(::mkfifo(path("in.fifo").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", path("zero.txt"));

@@ -164,7 +164,7 @@ TEST_F(board_world, without_a_posted_score_only_the_top_list_is_fetched) {
     EXPECT_EQ(text("posicaoatual"), "-");
 }
 
-TEST_F(board_world, a_failed_top_list_leaves_loading_up_and_the_rows_as_they_were) {
+TEST_F(board_world, a_failed_top_list_takes_loading_down_and_leaves_the_rows_as_they_were) {
     board.top = table(10);
     open_ranking();
     ASSERT_FALSE(loading());
@@ -177,7 +177,7 @@ TEST_F(board_world, a_failed_top_list_leaves_loading_up_and_the_rows_as_they_wer
     EXPECT_TRUE(loading()) << "while the answer is on its way";
     board.hold = false;
     frames(2);
-    EXPECT_TRUE(loading());
+    EXPECT_FALSE(loading()) << "nothing is on its way any more";
     EXPECT_EQ(cell("nome", 1), first);
     EXPECT_TRUE(w.log.contains("unhandled error: leaderboard top list: timeout"));
 }
@@ -227,7 +227,7 @@ TEST_F(board_world, the_offline_mark_shows_exactly_while_the_service_cannot_be_r
     board.fail_next_scores("server unreachable");
     refill();
     EXPECT_TRUE(mark());
-    EXPECT_TRUE(loading());
+    EXPECT_FALSE(loading()) << "the offline state alone";
     EXPECT_EQ(text("nomeatual"), "Ace");
     EXPECT_EQ(text("melhor_ponto"), "01200");
     EXPECT_EQ(text("posicaoatual"), "3");
@@ -448,16 +448,40 @@ TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_conf
     EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next";
 }
 
-TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixteen_characters) {
+TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixteen_characters_and_is_refused) {
     open_nick();
     std::string paste;
     while (paste.size() < 10240) paste += "\u200b\u202e\u2067";
     type(paste);
     EXPECT_EQ(field().length(), 16);
+    eng::scene_object& why = *named("pop_nick").find_child("pop_nick_painel")->find_child("aviso_nick");
+    EXPECT_FALSE(confirm().interactable);
+    EXPECT_TRUE(why.active_self());
+    EXPECT_EQ(why.get<eng::ui_text>()->text, "NO INVISIBLE CHARACTERS");
     w.push_event(eng::events::key_down(eng::key::enter));
     frames(1);
-    EXPECT_EQ(eng::count_utf8(w.store.get_string("nome")), 16u);
-    EXPECT_EQ(paste.rfind(w.store.get_string("nome"), 0), 0u);
+    EXPECT_EQ(w.store.get_string("nome"), "") << "what the server refuses is not stored or sent";
+    EXPECT_TRUE(why.active_self());
+}
+
+TEST_F(nick_world, a_name_the_server_refused_opens_the_field_again_with_its_reason) {
+    open_nick();
+    type("Ace");
+    press("bt_confirmar");
+    frames(static_cast<int>(0.6f / menu_test::dt));
+    press("bt_fechar_ranking");
+    games.refusal = "name looks like another script";
+    frames(1);
+    press("bt_ranking");
+    frames(1);
+    EXPECT_TRUE(named("pop_nick").get<eng::canvas_group>()->pointer_input) << "the nickname pop-up, not the board";
+    EXPECT_EQ(field().text, "Ace") << "the refused name is there to mend";
+    eng::scene_object& why = *named("pop_nick").find_child("pop_nick_painel")->find_child("aviso_nick");
+    EXPECT_TRUE(why.active_self());
+    EXPECT_EQ(why.get<eng::ui_text>()->text, "SERVER: name looks like another script");
+    type("x");
+    frames(1);
+    EXPECT_FALSE(why.active_self()) << "another name: the server has not said no to it";
 }
 
 TEST_F(nick_world, closing_without_confirming_stores_nothing) {

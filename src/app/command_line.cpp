@@ -140,7 +140,8 @@ std::string read_at(command_line& c, const std::string* v) {
 }
 
 std::string read_server(command_line& c, const std::string* v) {
-    if (!v || normalized_server_url(*v).empty()) return "--server needs an address such as http://127.0.0.1:8787";
+    if (!v || (*v != "local" && normalized_server_url(*v).empty()))
+        return "--server needs an address such as http://127.0.0.1:8787, or local";
     c.server = *v;
     return {};
 }
@@ -209,6 +210,7 @@ const char* usage_text() {
            "  --audio-out FILE.wav  write what the mixer played\n"
            "  --record FILE         keep the level run as a replay in FILE\n"
            "  --server URL          use the leaderboard server at URL (http or https); kept for later starts\n"
+           "  --server local        go back to the leaderboard kept on this device (for later starts too)\n"
            "  --replay FILE         watch a replay (window: space pauses, right arrow 2x/4x,\n"
            "                        Escape leaves); headless: play it again as fast as it goes; the\n"
            "                        report gives score, final_scene, frames, state_hash\n"

@@ -108,7 +108,7 @@ bool file_storage::write(std::string_view contents) {
     // Whatever sits at the temporary's name (a leftover, a planted FIFO or
     // link) goes first: the temporary is always a new file of our own.
     ::unlink(tmp.c_str());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode_));
     if (fd < 0) return fail("cannot create temporary file for");
     // The data must be on disk before the rename makes it the real file.
     if (!write_all(fd, contents) || ::fsync(fd) != 0) {

@@ -40,6 +40,9 @@ public:
     // Where notes of kept files go; the log must stay while this is written to.
     void log_to(debug_log& log) { log_ = &log; }
 
+    // Permission bits of the files written from now on (0644 unless told).
+    void write_mode(unsigned mode) { mode_ = mode; }
+
     // Removes a temporary left by a save that was cut short; true if one was there.
     bool remove_leftover_temporary();
 
@@ -59,6 +62,7 @@ private:
     read_status last_status_ = read_status::ok;
     std::string last_error_;
     bool keep_ = false;
+    unsigned mode_ = 0644;
     debug_log* log_ = nullptr;
 };
 

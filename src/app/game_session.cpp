@@ -2,6 +2,7 @@
 
 #include "app/online_files.hpp"
 
+#include <span>
 #include <vector>
 
 #include "app/data_dir.hpp"
@@ -52,10 +53,27 @@ std::optional<game_session::storages> game_session::open_storages(const std::str
         s.board = std::make_unique<memory_storage>();
     }
     // A kept run that cannot be read is only not offered; the next run
-    // replaces it.
-    s.last_run = std::make_unique<file_storage>(dir + "/last_run.ppr", max_run_bytes);
-    s.best_run = std::make_unique<file_storage>(dir + "/best_run.ppr", max_run_bytes);
+    // replaces it, after keeping it aside. One that is no file of ours
+    // (a FIFO) is left alone, and the runs are not kept.
+    s.last_run = open_run(dir + "/last_run.ppr", "last run", log, nullptr);
+    s.best_run = open_run(dir + "/best_run.ppr", "best run", log, &s.best_run_file);
     return s;
+}
+
+std::unique_ptr<settings_storage> game_session::open_run(const std::string& path, const char* what,
+                                                         std::vector<std::string>& log, file_storage** kept) {
+    std::unique_ptr<file_storage> file = open_stored(path, max_run_bytes, what, log);
+    if (!file) return std::make_unique<read_only_guard>();
+    if (std::optional<std::string> bytes = file->read()) {
+        replay_read r = decode_replay(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+        if (!r.ok) {
+            log.push_back(std::string(what) + ": '" + path + "' is not a replay this game reads (" + r.error +
+                          "); kept aside before the next run replaces it");
+            file->keep_before_next_write();
+        }
+    }
+    if (kept) *kept = file.get();
+    return file;
 }
 
 host_storage game_session::for_host(const storages& s) {
@@ -74,6 +92,7 @@ void game_session::keep_damage_aside() {
         storage_.board_file->log_to(w.log);
         if (!host.board_loaded_cleanly()) storage_.board_file->keep_before_next_write();
     }
+    if (storage_.best_run_file) storage_.best_run_file->log_to(w.log);
 }
 
 std::unique_ptr<game_session> game_session::open(const session_options& opt, std::string* error) {
@@ -100,7 +119,9 @@ bool game_session::use_data_dir(const std::string& dir, std::string* error) {
 }
 
 void game_session::connect_server(const std::string& url) {
-    if (!url.empty()) w.store.set(keys::server_url, url);
+    // "local" goes back to the board kept on the device, for later starts too.
+    if (url == local_server) w.store.set(keys::server_url, std::string());
+    else if (!url.empty()) w.store.set(keys::server_url, url);
     std::string server = normalized_server_url(w.store.get(keys::server_url));
     if (server.empty()) {
         if (w.store.has(keys::server_url) && !w.store.get(keys::server_url).empty())
@@ -109,10 +130,13 @@ void game_session::connect_server(const std::string& url) {
     }
     http = std::make_unique<http_client>(w.log);
     if (data_dir.empty()) online_items = std::make_unique<memory_online_storage>();
-    else online_items = std::make_unique<online_files>(data_dir);
+    else online_items = std::make_unique<online_files>(data_dir, w.log);
     online = std::make_unique<online_services>(server, *http, *online_items);
     online->install(w, svc);
     online_leaderboard* board = &online->board;
+    board->kept_best_run = [this]() -> std::optional<std::string> {
+        return storage_.best_run ? storage_.best_run->read() : std::nullopt;
+    };
     host.on_run_done = [this, board](const replay& r) { board->run_done(r, w.store.get(keys::highscore)); };
 }
 

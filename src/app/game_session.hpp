@@ -14,6 +14,9 @@
 
 namespace eng {
 
+// The --server value that goes back to the board kept on the device.
+inline constexpr const char* local_server = "local";
+
 struct session_options {
     std::string data_dir;      // empty: keep settings in memory
     bool load_assets = true;
@@ -28,6 +31,7 @@ class game_session {
         // The same, when they are files in the data directory.
         file_storage* settings_file = nullptr;
         file_storage* board_file = nullptr;
+        file_storage* best_run_file = nullptr;
     };
 
 public:
@@ -51,6 +55,10 @@ private:
     // Damage found while loading is kept aside before the first save over it.
     void keep_damage_aside();
     static host_storage for_host(const storages& s);
+    // A kept run's file, opened as the settings are; a damaged one is kept
+    // aside before it is replaced.
+    static std::unique_ptr<settings_storage> open_run(const std::string& path, const char* what,
+                                                      std::vector<std::string>& log, file_storage** kept);
 
     storages storage_;  // before the host, which writes to them until it goes
 
@@ -68,7 +76,8 @@ public:
     std::unique_ptr<online_services> online;
 
     // Uses the server at url (kept in the settings for later starts), or the
-    // one kept when url is empty; no server, no change.
+    // one kept when url is empty; "local" forgets the kept server and plays
+    // on the board kept on the device. No server, no change.
     void connect_server(const std::string& url);
     // Lets the last requests finish, for at most ms.
     void disconnect(int ms);

@@ -58,6 +58,13 @@ int run_headless(const command_line& cl) {
     session.disconnect(online_finish_ms);
     if (!cl.record_file.empty() && !write_recorded(cl.record_file, recorded)) exit_code = 2;
     dumps.write_rest(session.host.shown());
+    if (!cl.dump_file.empty()) {
+        run->dump.close();  // a full disk shows only when the buffer goes out
+        if (!run->dump) {
+            print_error("cannot write dump file \"" + cl.dump_file + "\"");
+            exit_code = 2;
+        }
+    }
     loop_totals totals = loop.totals();
     totals.wall_seconds = loop.seconds_since_start();
 

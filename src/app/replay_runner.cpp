@@ -47,6 +47,7 @@ int run_replay_headless(const command_line& cl) {
         report["wall_seconds"] = wall;
         std::ofstream out(cl.report_file, std::ios::binary);
         out << json_line(report) << '\n';
+        out.close();  // a full disk shows only when the buffer goes out
         if (!out) {
             print_error("cannot write report \"" + cl.report_file + "\"");
             return 2;

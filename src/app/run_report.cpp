@@ -52,6 +52,7 @@ json report_json(const loop_totals& loop, const run_totals& game, const world& w
 bool write_run_report(const std::string& path, const loop_totals& loop, const run_totals& game, const world& w) {
     std::ofstream out(path, std::ios::binary);
     out << json_line(report_json(loop, game, w)) << '\n';
+    out.close();  // a full disk shows only when the buffer goes out
     if (out) return true;
     print_error("cannot write report \"" + path + "\"");
     return false;

@@ -8,6 +8,7 @@
 // [SECTION] input                SDL events to the world's input events
 // [SECTION] frame loop           run_window, pacing and the closing report
 #include "app/sdl_frontend.hpp"
+#include "app/command_line.hpp"
 #include "app/songs_made_aside.hpp"
 
 #include <algorithm>
@@ -937,7 +938,8 @@ struct window_figures {
     double first_present_unix = 0;
 };
 
-void write_report(const std::string& path, const window_figures& fig, debug_log& log) {
+// False, said on standard error, when the report cannot be written whole.
+bool write_report(const std::string& path, const window_figures& fig, debug_log& log) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     double cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
@@ -946,7 +948,8 @@ void write_report(const std::string& path, const window_figures& fig, debug_log&
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) {
         log.write("window: could not write the report to " + path);
-        return;
+        print_error("cannot write report \"" + path + "\"");
+        return false;
     }
     std::string name;
     for (char c : fig.path)
@@ -956,7 +959,12 @@ void write_report(const std::string& path, const window_figures& fig, debug_log&
                  "\"present\": \"%s\", \"renderer\": \"%s\", \"first_present_unix\": %.6f}\n",
                  static_cast<unsigned long long>(fig.frames), static_cast<unsigned long long>(fig.presented), cpu,
                  peak_mb, name.starts_with("surface") ? "surface" : "gpu", name.c_str(), fig.first_present_unix);
-    std::fclose(f);
+    // A full disk shows only when the buffered text goes out.
+    const bool ok = !std::ferror(f) && std::fflush(f) == 0;
+    if (std::fclose(f) == 0 && ok) return true;
+    log.write("window: could not write the report to " + path);
+    print_error("cannot write report \"" + path + "\"");
+    return false;
 }
 
 // The menu's quit: the window closes after the frame that asked.
@@ -1161,7 +1169,7 @@ int run_window(world& w, const window_options& opt) {
     }
     SDL_StopTextInput();
     w.render_hook = std::move(old_hook);
-    if (!opt.report_path.empty()) write_report(opt.report_path, fig, w.log);
+    if (!opt.report_path.empty() && !write_report(opt.report_path, fig, w.log)) return 2;
     return 0;
 }
 

@@ -218,7 +218,8 @@ class web_online_items final : public online_storage {
 public:
     explicit web_online_items(eng::debug_log& log)
         : account_(storage_slot::online_account, "online sign-in", 4096, log),
-          post_(storage_slot::online_post, "online post", max_run_bytes, log) {}
+          post_(storage_slot::online_post, "online post", max_run_bytes, log),
+          log_(log) {}
     std::optional<std::string> read(item which) override {
         std::optional<std::string> text = slot(which).read();
         if (!text || which == item::account) return text;
@@ -230,13 +231,23 @@ public:
         if (which == item::account) return slot(which).write(bytes);
         return slot(which).write(to_base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
     }
-    void remove(item which) override {
-        host_storage_remove(static_cast<int>(which == item::account ? storage_slot::online_account : storage_slot::online_post));
+    void remove(item which) override { host_storage_remove(slot_id(which)); }
+    void set_aside(item which, std::string_view why) override {
+        if (host_storage_keep_aside(slot_id(which)) != 1) {
+            log_.write("online: " + std::string(why) + "; cannot keep the stored item aside, so it stays");
+            return;
+        }
+        host_storage_remove(slot_id(which));
+        log_.write("online: " + std::string(why) + "; kept the stored item in an item of its own");
     }
 
 private:
+    static int slot_id(item which) {
+        return static_cast<int>(which == item::account ? storage_slot::online_account : storage_slot::online_post);
+    }
     web_storage& slot(item which) { return which == item::account ? account_ : post_; }
     web_storage account_, post_;
+    eng::debug_log& log_;
 };
 
 // The leaderboard server's address the host gave before the start (empty:
@@ -355,6 +366,13 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
         s->online = std::make_unique<online_services>(server_url(), s->http, *s->online_items);
         s->online->install(s->w, s->svc);
         online_leaderboard* board = &s->online->board;
+        eng::settings_storage* best = s->storage.best_run.get();
+        board->kept_best_run = [best]() -> std::optional<std::string> {
+            std::optional<std::string> text = best->read();
+            std::optional<std::vector<std::uint8_t>> bytes = text ? from_base64(*text) : std::nullopt;
+            if (!bytes) return std::nullopt;
+            return std::string(bytes->begin(), bytes->end());
+        };
         // The host keeps the run in its slots after the board has seen it.
         s->host.on_run_done = [raw, board](const eng::replay& run) {
             board->run_done(run, raw->w.store.get(keys::highscore));

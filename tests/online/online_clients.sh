@@ -81,14 +81,14 @@ start_server
 play Alpha 1
 [[ "$(stat -c %a "$work/Alpha/online_account.json")" == 600 ]] || fail "sign-in file is readable by others"
 grep -q token "$work/Alpha/online_account.json" || fail "no token kept"
-if grep -q "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["token"])' "$work/Alpha/online_account.json")" \
+if grep -q "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["token"])' "$work/Alpha/online_account.json")" \
     "$work/Alpha.play.log" "$work/server.log"; then fail "the token was logged"; fi
 [[ -f "$work/Alpha/online_post.ppr" ]] || fail "the best run is not queued for posting"
 menu Alpha
 [[ ! -f "$work/Alpha/online_post.ppr" ]] || fail "Alpha's post did not land: $(cat "$work/Alpha.menu.log")"
-id_before="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Alpha/online_account.json")"
+id_before="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["player_id"])' "$work/Alpha/online_account.json")"
 menu Alpha  # a later start reuses the sign-in
-id_after="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Alpha/online_account.json")"
+id_after="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["player_id"])' "$work/Alpha/online_account.json")"
 [[ "$id_before" == "$id_after" ]] || fail "a later start signed in afresh"
 [[ "$(grep -c 'POST /v1/players ' "$work/server.log")" == 1 ]] || fail "more than one sign-in for one player"
 
@@ -107,8 +107,9 @@ hi=$(( a_score > b_score ? a_score : b_score )); lo=$(( a_score > b_score ? b_sc
 for who in Alpha Bravo; do
   shown="$(popup "$who")"
   want_rank=$(( $([[ "$who" == Alpha ]] && echo "$want_a" || echo "$want_b") + 1 ))
-  grep -qx "row 1 $first $(printf %05d "$hi")" <<< "$shown" || fail "$who's pop-up: first row is not $first: $shown"
-  grep -qx "row 2 $second $(printf %05d "$lo")" <<< "$shown" || fail "$who's pop-up: second row is not $second: $shown"
+  # Names show with the server's tag, so equal names stay apart.
+  grep -Eqx "row 1 $first#[0-9]{4} $(printf %05d "$hi")" <<< "$shown" || fail "$who's pop-up: first row is not $first: $shown"
+  grep -Eqx "row 2 $second#[0-9]{4} $(printf %05d "$lo")" <<< "$shown" || fail "$who's pop-up: second row is not $second: $shown"
   grep -qx "rank $want_rank" <<< "$shown" || fail "$who's pop-up shows the wrong rank: $shown"
   grep -qx "offline 0" <<< "$shown" || fail "$who's pop-up says offline: $shown"
 done
@@ -127,8 +128,9 @@ for key in ("highscore", "fase1", "fase2", "estrelas1", "gravou", "nome"):
     assert before.get(key) == after.get(key), (key, before.get(key), after.get(key))
 PY
 
-# An edited replay: the server refuses it and the client logs it, and the
-# run leaves the queue.
+# A queued run damaged on the device (one bit flipped): the game does not
+# post it, keeps its bytes aside with one log line, and the board stays
+# without it.
 play Charlie 3
 python3 - "$work/Charlie/online_post.ppr" <<'PY'
 import sys
@@ -138,30 +140,32 @@ b[len(b) // 2] ^= 0x40
 open(p, "wb").write(bytes(b))
 PY
 menu Charlie
-grep -q "leaderboard: the server refused the posted run" "$work/Charlie.menu.log" || fail "the refusal was not logged"
-[[ ! -f "$work/Charlie/online_post.ppr" ]] || fail "a refused run stayed queued"
-[[ -z "$(entry_of Charlie)" ]] || fail "an edited replay reached the board"
+grep -q "online: the queued run is not a replay this game reads; kept" "$work/Charlie.menu.log" \
+  || fail "the damaged queued run was not set aside: $(cat "$work/Charlie.menu.log")"
+[[ ! -f "$work/Charlie/online_post.ppr" ]] || fail "a damaged run stayed queued"
+ls "$work/Charlie/"online_post.ppr.damaged-* > /dev/null || fail "the damaged run's bytes were not kept"
+[[ -z "$(entry_of Charlie)" ]] || fail "a damaged replay reached the board"
 
 # The server forgot the player (its database was reset, say): the first
 # call's 401 brings one new sign-in, kept the same way, and the call is
 # made again, so the queued post lands for the new player.
 play Echo 9
-old_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Echo/online_account.json")"
+old_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["player_id"])' "$work/Echo/online_account.json")"
 python3 - "$work/Echo/online_account.json" <<'PY'
 import json, sys
 p = sys.argv[1]
 a = json.load(open(p))
-a["token"] = "f" * len(a["token"])
+a["accounts"][0]["token"] = "f" * len(a["accounts"][0]["token"])
 open(p, "w").write(json.dumps(a))
 PY
 sign_ins_before="$(grep -c 'POST /v1/players ' "$work/server.log")"
 menu Echo
 grep -q "does not know the kept sign-in; signing in afresh" "$work/Echo.menu.log" || fail "no fresh sign-in after a 401: $(cat "$work/Echo.menu.log")"
 [[ "$(grep -c 'POST /v1/players ' "$work/server.log")" == $(( sign_ins_before + 1 )) ]] || fail "not exactly one fresh sign-in"
-new_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["player_id"])' "$work/Echo/online_account.json")"
+new_id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["player_id"])' "$work/Echo/online_account.json")"
 [[ "$new_id" != "$old_id" ]] || fail "the new sign-in was not kept"
 [[ "$(stat -c %a "$work/Echo/online_account.json")" == 600 ]] || fail "the new sign-in is readable by others"
-if grep -q "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["token"])' "$work/Echo/online_account.json")" \
+if grep -q "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["accounts"][0]["token"])' "$work/Echo/online_account.json")" \
     "$work/Echo.menu.log" "$work/server.log"; then fail "the new token was logged"; fi
 [[ ! -f "$work/Echo/online_post.ppr" ]] || fail "the post was not made again after the new sign-in: $(cat "$work/Echo.menu.log")"
 [[ -n "$(entry_of Echo)" ]] || fail "the post after the new sign-in did not land, or the name did not follow: $(board)"
@@ -173,7 +177,7 @@ menu Delta --server "http://127.0.0.1:$port"  # signs in
 stop_server
 play Delta 5
 menu Delta
-grep -q "stays queued for the next menu start" "$work/Delta.menu.log" || fail "no queued-post line: $(cat "$work/Delta.menu.log")"
+grep -q "it stays queued and is tried again later" "$work/Delta.menu.log" || fail "no queued-post line: $(cat "$work/Delta.menu.log")"
 [[ -f "$work/Delta/online_post.ppr" ]] || fail "the failed post was not kept"
 shown="$(popup Delta)"
 grep -qx "offline 1" <<< "$shown" || fail "no offline mark while the server is away: $shown"

@@ -1,8 +1,11 @@
 // The browser build against the real leaderboard server over loopback: the
 // test starts the server (SQLite in a temporary directory, 127.0.0.1 only,
-// the page's origin allowed), a native player posts a run, then the page
-// signs in, posts the run it has queued and shows both on its leaderboard
-// pop-up; a page of an origin the server was not given gets nothing.
+// the page's origin allowed) and builds a page for it as the README tells
+// a user to (PP_SERVER_URL=... scripts/build_web.sh, into a directory of its
+// own, reusing build-web/'s build trees); a native player posts a run, then
+// the page signs in, posts the run it has queued and shows both on its
+// leaderboard pop-up; a page of an origin the server was not given gets
+// nothing.
 //
 // Needs build-web/ (scripts/build_web.sh), the native game and the server
 // (PP_NATIVE_EXE, PP_SERVER_EXE; defaults under build/).
@@ -14,7 +17,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch_browser, load_game, open_page, repo, run_native, start_server } from './harness.mjs';
+import { launch_browser, load_game, open_page, repo, run_native, start_server, web_dir } from './harness.mjs';
 
 const server_exe = path.resolve(repo, process.env.PP_SERVER_EXE ?? 'build/parsec-patrol-server');
 
@@ -44,14 +47,30 @@ async function top() {
   return (await r.json()).entries;
 }
 
+// scripts/build_web.sh with the page's server set, as a user runs it.
+function build_page(out, server) {
+  return new Promise((resolve, reject) => {
+    const env = { ...process.env, PP_SERVER_URL: server, PP_WEB_BUILD_DIR: out, PP_WEB_TREES: web_dir };
+    const child = spawn('bash', [path.join(repo, 'scripts/build_web.sh')], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    child.stdout.on('data', (d) => { said += d; });
+    child.stderr.on('data', (d) => { said += d; });
+    child.on('error', reject);
+    child.on('close', (code) => (code === 0 ? resolve() : reject(new Error(`build_web.sh exited ${code}: ${said}`))));
+  });
+}
+
 before(async () => {
   scratch = await mkdtemp(path.join(tmpdir(), 'pp-web-online-'));
-  pages = await start_server();
-  other_pages = await start_server();
+  // The board needs the page's origin before the page exists: a port first.
+  const page_dir = path.join(scratch, 'web');
+  pages = await start_server(page_dir);
+  other_pages = await start_server(page_dir);
   board = await start_board(path.join(scratch, 'board'), [pages.url]);
   board_url = board.url;
+  await build_page(page_dir, board_url);
   browser = await launch_browser();
-});
+}, { timeout: 600_000 });
 
 after(async () => {
   await browser?.close();
@@ -85,7 +104,7 @@ test('the page signs in, posts its queued run and shows the board with both play
   try {
     await page.goto(`${pages.url}/test/audio_ring.js`, { waitUntil: 'load' });
     await page.evaluate((b64) => localStorage.setItem('parsec-patrol.online_post', b64), run.toString('base64'));
-    await load_game(page, pages.url, `server=${encodeURIComponent(board_url)}`);
+    await load_game(page, pages.url);
     await page.evaluate((s) => {
       pp_test.set_int('highscore', s);
       pp_test.set_string('nome', 'WebAce');
@@ -98,7 +117,9 @@ test('the page signs in, posts its queued run and shows the board with both play
     assert.ok(entries.some((e) => e.player_name.startsWith('WebAce#') && e.score === score), JSON.stringify(entries));
     assert.equal(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_post')), null,
       'the posted run leaves the queue');
-    const account = JSON.parse(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_account')));
+    const kept = JSON.parse(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_account')));
+    assert.equal(kept.accounts.length, 1, JSON.stringify(kept.accounts.map((a) => a.server)));
+    const account = kept.accounts[0];
     assert.equal(account.server, board_url);
     assert.match(account.token, /^[0-9a-f]{64}$/);
 
@@ -113,7 +134,7 @@ test('the page signs in, posts its queued run and shows the board with both play
     const best_first = [...entries].sort((a, b) => a.rank - b.rank);
     const five = (n) => String(n).padStart(5, '0');
     assert.deepEqual(shown.rows.slice(0, 2),
-      best_first.map((e) => [e.player_name.split('#')[0], five(e.score)]), JSON.stringify(shown));
+      best_first.map((e) => [e.player_name, five(e.score)]), JSON.stringify(shown));  // with the tag
     assert.deepEqual(shown.rows[2], ['-', '-----']);
     assert.equal(shown.rank, String(best_first.findIndex((e) => e.player_name.startsWith('WebAce#')) + 1));
     assert.equal(shown.me, 'WebAce');
@@ -131,7 +152,7 @@ test('the page signs in, posts its queued run and shows the board with both play
 test('a page of an origin the server was not given cannot read its answers, and says offline', { timeout: 60_000 }, async () => {
   const page = await open_page(browser);
   try {
-    await load_game(page, other_pages.url, `server=${encodeURIComponent(board_url)}`);
+    await load_game(page, other_pages.url);
     await page.evaluate(() => pp_test.set_string('nome', 'Stranger'));
     await page.waitForFunction(() => pp_test.scene() === 'menu', { timeout: 30_000 });
     const at = await page.evaluate(() => pp_test.ui_client_of('bt_ranking'));

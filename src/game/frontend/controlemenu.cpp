@@ -6,6 +6,7 @@
 #include "game/services/links.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -63,7 +64,9 @@ void controlemenu::ranking(eng::scene_object& bt) {
     if (ignorar()) return;
     bounce(bt);
     tela_nick::pop_nick = true;
-    if (w().store.get(keys::nome).empty()) {
+    // No nickname yet, or one the server refused: the nickname pop-up first.
+    eng::game_services* g = eng::game_services_of(w().svc);
+    if (w().store.get(keys::nome).empty() || (g && !g->display_name_refusal().empty())) {
         abrir(pop_nick);
     } else {
         abrir(pop_ranking);

@@ -106,35 +106,41 @@ eng::routine raking_nuvem::GetPlayerScore() {
         unhandled(w(), "leaderboard own entry", slot->error.empty() ? "no entry in the answer" : slot->error);
         co_return;
     }
-    escrever(posicaoatual, std::to_string(slot->value->rank + 1));
+    // The rank came from outside: one past a billion is no rank of ours.
+    const int rank = slot->value->rank;
+    escrever(posicaoatual, rank >= 0 && rank < 1'000'000'000 ? std::to_string(rank + 1) : std::string("-"));
 }
 
 eng::routine raking_nuvem::GetScores(std::string ranking_id) {
-    if (eng::scene_object* l = loading.get()) l->set_active(true);
     eng::leaderboard_service* board = eng::leaderboard_of(w().svc);
     if (!board) {
         unhandled(w(), "leaderboard top list", "no leaderboard service on this platform");
         co_return;
     }
+    if (eng::scene_object* l = loading.get()) l->set_active(true);
     auto slot = std::make_shared<eng::answer_slot<std::vector<eng::leaderboard_entry>>>();
     board->get_scores(ranking_id, linhas, slot->filler());
     auto ready = [s = slot.get()] { return s->done; };
     co_await eng::wait_until(ready);
+    if (eng::scene_object* l = loading.get()) l->set_active(false);
     if (!slot->error.empty()) {
+        // The rows keep their texts; the offline mark (when the server is
+        // not there) says the rest, and the next opening asks again.
         unhandled(w(), "leaderboard top list", slot->error);
-        co_return;  // `loading` stays, the rows keep their texts
+        co_return;
     }
     ranking_i = 0;
+    const bool com_tag = board->tags_names();
     for (const eng::leaderboard_entry& e : slot->value) {
         auto i = static_cast<std::size_t>(ranking_i);
-        if (i < nomes.size()) escrever(nomes[i], nome_visivel(e.player_name));
+        // A tagging board shows the tag: equal names stay apart.
+        if (i < nomes.size()) escrever(nomes[i], com_tag ? e.player_name : nome_visivel(e.player_name));
         if (i < pontos.size()) escrever(pontos[i], pontos_texto(e.score));
         if (jogadores.size() <= i) jogadores.resize(i + 1);
         jogadores[i] = e.player_id;
         if (eng::scene_object* b = i < assistir.size() ? assistir[i].get() : nullptr) b->set_active(board->keeps_replays());
         ranking_i += 1;
     }
-    if (eng::scene_object* l = loading.get()) l->set_active(false);
 }
 
 void raking_nuvem::assistir_linha(int row) {

@@ -2,9 +2,11 @@
 // The leaderboard pop-up of the menu: the player's nickname, high score and
 // rank, and the ten best entries of the leaderboard "ranking". The two
 // fetches run side by side while the player is signed in; `loading` shows
-// while the top list is on its way (and stays when the fetch fails). Rows
-// the answer does not reach keep what they showed. A name shows up to its
-// first '#', the tag the service adds.
+// while the top list is on its way, and only then: a fetch that fails
+// leaves the rows as they were and the offline mark to say why, and the
+// next opening asks again. Rows the answer does not reach keep what they
+// showed. A name shows up to its first '#', the tag the service adds,
+// except where the tag is what tells equal names apart (the server's).
 //
 // While the service cannot be reached, a small "offline" mark shows in the
 // title band (`offline`, an object of the pop-up's own beyond the fields

@@ -2,10 +2,12 @@
 
 #include "game/core/resource_paths.hpp"
 #include "game/core/settings_keys.hpp"
+#include "game/services/nickname_rules.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/ui/canvas_group.hpp"
+#include "platform/ui/ui_text.hpp"
 
 bool tela_nick::pop_nick = false;
 
@@ -50,22 +52,43 @@ void tela_nick::focar(bool on) {
     f->focused = on;
 }
 
+std::string tela_nick::motivo() const {
+    eng::input_field* f = nome.get();
+    const std::string texto = f ? f->text : std::string();
+    if (texto.empty()) return aviso_restante_ > 0 ? nickname_problem(texto) : std::string();
+    if (std::string problema = nickname_problem(texto); !problema.empty()) return problema;
+    // What the server still refused, while the field holds that name.
+    eng::game_services* g = eng::game_services_of(w().svc);
+    std::string recusa = g ? g->display_name_refusal() : std::string();
+    if (!recusa.empty() && texto == w().store.get(keys::nome)) return "SERVER: " + recusa;
+    return {};
+}
+
 void tela_nick::update() {
     eng::input_field* f = nome.get();
-    const bool escrito = f && !f->text.empty();
-    if (eng::button* b = bt_confirmar.get()) b->interactable = escrito;
     // The keyboard goes to the field while the pop-up is open, and only then.
     const bool agora = aberto();
-    if (agora != aberto_) focar(agora);
+    if (agora != aberto_) {
+        focar(agora);
+        // Opened again over a name the server refused: it is there to mend.
+        if (agora && f && f->text.empty()) f->text = w().store.get(keys::nome);
+    }
     aberto_ = agora;
+    const bool escrito = f && !f->text.empty();
+    const bool valido = escrito && nickname_problem(f->text).empty();
+    if (eng::button* b = bt_confirmar.get()) b->interactable = valido;
     if (agora && w().input.key_pressed(eng::key::enter)) {
-        if (escrito) confirmar();
+        if (valido) confirmar();
         else avisar();
     }
     // Typing answers the warning; an empty field later does not bring it back.
     if (escrito || !agora) aviso_restante_ = 0;
     if (aviso_restante_ > 0) aviso_restante_ -= w().time.unscaled_delta;
-    if (eng::scene_object* a = aviso.get()) a->set_active(agora && !escrito && aviso_restante_ > 0);
+    std::string why = agora ? motivo() : std::string();
+    if (eng::scene_object* a = aviso.get()) {
+        if (auto* t = a->get<eng::ui_text>(); t && !why.empty()) t->text = why;
+        a->set_active(!why.empty());
+    }
 }
 
 void tela_nick::avisar() {
@@ -76,6 +99,11 @@ void tela_nick::avisar() {
 void tela_nick::fechar() { fechar_pop_up(*this, pop_up); }
 
 void tela_nick::confirmar() {
+    // What the server would refuse is not sent: the reason shows instead.
+    if (eng::input_field* f = nome.get(); !f || !nickname_problem(f->text).empty()) {
+        avisar();
+        return;
+    }
     fechar_pop_up(*this, pop_up);
     // The leaderboard follows: the menu's buttons stay blocked until it
     // has shown and been closed, as with every pop-up.

@@ -5,11 +5,17 @@
 // player's display name, and half a second later opens the leaderboard.
 // While the pop-up is open the field takes the keyboard, and Enter
 // confirms. A confirm (button or Enter) with the field empty shows `aviso`,
-// the reason nothing happened, for a few seconds.
+// the reason nothing happened, for a few seconds. A name the server would
+// refuse (nickname_rules.hpp) cannot be confirmed, and `aviso` says why as
+// long as it is typed; a name the server still refused opens this pop-up
+// again from the menu, with the name in the field and the server's reason
+// under it.
 //
 // It also holds the flag the menu's pop-ups share: true while one of them
 // (nickname, leaderboard, skins) is open; the menu's buttons ignore presses
 // while it is set.
+#include <string>
+
 #include "platform/animator.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input_field.hpp"
@@ -37,6 +43,7 @@ public:
 
 private:
     eng::routine abrir_ranking();
+    std::string motivo() const;  // what `aviso` says now; empty: nothing to say
     bool aberto() const;
     void focar(bool on);
     bool aberto_ = false;

@@ -30,6 +30,9 @@ public:
     virtual std::string display_name() const = 0;
     // Not answered: a failed update goes unnoticed.
     virtual void set_display_name(std::string_view name) = 0;
+    // Why the service refused the last display name it was sent; empty
+    // while it took it (or was not asked).
+    virtual std::string display_name_refusal() const { return {}; }
 
     // Called once a frame with unscaled seconds; due answers are delivered here.
     virtual void tick(world& w, float dt) = 0;

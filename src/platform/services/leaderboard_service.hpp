@@ -53,6 +53,10 @@ public:
     // The best `limit` entries, best first (no metadata).
     virtual void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) = 0;
 
+    // Whether the service tags names ("Ace#0421") so that equal names stay
+    // apart: the tag is then part of what a player sees.
+    virtual bool tags_names() const { return false; }
+
     // Whether entries come with the replay of the run that made them.
     virtual bool keeps_replays() const { return false; }
     // The replay file of a player's entry, to watch; a board that keeps no

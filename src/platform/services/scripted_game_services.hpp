@@ -20,6 +20,7 @@ public:
     std::vector<std::string> calls;
     std::string id_given = "scripted-player";  // the player id a sign-in gives
     bool hold = false;                         // keep answers back
+    std::string refusal;                       // the service's reason against the display name
 
     void fail_next_init(std::string message);
     void fail_next_sign_in(std::string message);
@@ -31,6 +32,7 @@ public:
     std::string player_id() const override { return signed_in_ ? id_given : std::string(); }
     std::string display_name() const override { return name_; }
     void set_display_name(std::string_view name) override;
+    std::string display_name_refusal() const override { return refusal; }
     void tick(world& w, float dt) override;
 
 private:

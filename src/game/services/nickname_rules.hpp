@@ -1,0 +1,17 @@
+#pragma once
+// What a nickname may be, as far as the game can tell without the server's
+// Unicode library: 1 to 16 characters of well-formed UTF-8, not blank, no
+// '#' (the server's tag follows it), and none of the characters that hide,
+// reorder or fake text: controls, bidirectional controls, invisible and
+// format characters, spaces other than the plain one, and no combining
+// mark that has nothing to sit on. The server checks more (normalisation,
+// names mixing look-alike scripts); what it still refuses comes back as its
+// own reason.
+#include <string>
+#include <string_view>
+
+inline constexpr int nickname_max_chars = 16;
+
+// Empty when the game takes the nickname; else the reason, in the capitals
+// of the game's font ("NO # IN A NICKNAME").
+std::string nickname_problem(std::string_view utf8);
