@@ -16,7 +16,6 @@
 
 #include "app/game_session.hpp"
 #include "game/bot/autopilot.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 
@@ -49,7 +48,6 @@ struct campaign_run {
 };
 
 campaign_run play(eng::world& w, unsigned long long seed) {
-    reset_game_statics();
     w.random.reseed(seed);
     w.load_scene_now("fase1");
     autopilot bot;

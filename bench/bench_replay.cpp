@@ -7,14 +7,13 @@
 #include <chrono>
 
 #include "game/bot/autopilot.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/replay_check.hpp"
 
 namespace {
 
 eng::replay record_campaign(float dt) {
-    reset_game_statics();
     eng::replay out;
     game_host host({}, host_options{.seed = 1});
     host.w.log.set_sink([](std::string_view) {});

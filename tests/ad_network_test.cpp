@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/house_ad_network.hpp"
 #include "platform/services/scripted_ad_network.hpp"
@@ -65,12 +66,10 @@ struct house_fixture : ::testing::Test, test::driver {
     recorder r;
 
     void SetUp() override {
-        ads::reset_statics();
         svc.ads = &net;
         w.svc = &svc;
         w.service_tick = [this](float dt) { net.tick(w, dt); };
     }
-    void TearDown() override { ads::reset_statics(); }
 
     void initialized(bool test_mode = false) {
         net.initialize("parsec-test", test_mode, &r);
@@ -369,14 +368,14 @@ TEST_F(house_fixture, the_interstitial_manager_closed_by_a_scripted_press) {
     w.create("ads").add<ads>();
     frames(2);
     EXPECT_EQ(w.log.lines().back(), "anunciocarregado");
-    ads::tempo = 90;
-    ads::Instance()->ShowAd();
+    run_of(w).ad_tempo = 90;
+    ads::Instance(w)->ShowAd();
     frames(1);
     EXPECT_TRUE(net.is_showing());
     EXPECT_EQ(w.time.time_scale, 0);
     for (int i = 0; i < 8; ++i) w.run_frame(frame);  // scale 0: the ad counts unscaled time
     press("ad_close");
-    EXPECT_EQ(ads::tempo, 0);
+    EXPECT_EQ(run_of(w).ad_tempo, 0);
     EXPECT_EQ(w.time.time_scale, 1);
     EXPECT_EQ(w.log.lines().back(), "Loading Ad: Android_Interstitial");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/services/ad_init.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/rewarded_video.hpp"
@@ -27,12 +28,10 @@ struct ad_fixture : ::testing::Test, test::driver {
     eng::world w;
 
     void SetUp() override {
-        ads::reset_statics();
         svc.ads = &net;
         w.svc = &svc;
         w.service_tick = [this](float dt) { net.tick(w, dt); };
     }
-    void TearDown() override { ads::reset_statics(); }
 
     ads& make_manager(const char* name = "ads") { return w.create(name).add<ads>(); }
     std::vector<std::string> lines() const { return {w.log.lines().begin(), w.log.lines().end()}; }
@@ -53,9 +52,9 @@ struct ad_fixture : ::testing::Test, test::driver {
 TEST_F(ad_fixture, a_new_manager_takes_the_android_unit_starts_at_45_and_loads) {
     ads& a = make_manager();
     a._androidAdUnitId = "Android_Interstitial";
-    EXPECT_EQ(ads::Instance(), &a);
+    EXPECT_EQ(ads::Instance(w), &a);
     EXPECT_EQ(a._adUnitId, "Android_Interstitial");
-    EXPECT_FLOAT_EQ(ads::tempo, 45);
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, 45);
     EXPECT_EQ(lines(), (std::vector<std::string>{"Loading Ad: Android_Interstitial"}));
     EXPECT_EQ(net.calls, (std::vector<std::string>{"load Android_Interstitial"}));
     frames(1);
@@ -69,10 +68,10 @@ TEST_F(ad_fixture, a_request_shows_only_once_the_timer_reaches_90) {
     make_manager();
     frames(1);
     for (const auto& c : cases) {
-        ads::tempo = c.tempo;
+        run_of(w).ad_tempo = c.tempo;
         std::size_t m = mark();
         std::size_t calls = net.calls.size();
-        ads::Instance()->ShowAd();
+        ads::Instance(w)->ShowAd();
         if (c.shows) {
             EXPECT_EQ(lines_since(m), (std::vector<std::string>{"Showing Ad: Android_Interstitial"})) << c.tempo;
             ASSERT_EQ(net.calls.size(), calls + 1);
@@ -87,53 +86,52 @@ TEST_F(ad_fixture, a_request_shows_only_once_the_timer_reaches_90) {
 TEST_F(ad_fixture, the_first_interstitial_comes_after_45_seconds_of_play) {
     make_manager();
     frames(179);  // 44.75 s
-    EXPECT_FLOAT_EQ(ads::tempo, 89.75f);
-    ads::Instance()->ShowAd();
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, 89.75f);
+    ads::Instance(w)->ShowAd();
     EXPECT_EQ(count_calls("show Android_Interstitial"), 0);
     frames(1);
-    EXPECT_FLOAT_EQ(ads::tempo, 90);
-    ads::Instance()->ShowAd();
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, 90);
+    ads::Instance(w)->ShowAd();
     EXPECT_EQ(count_calls("show Android_Interstitial"), 1);
 }
 
 TEST_F(ad_fixture, the_timer_stops_at_the_first_value_of_90_or_more) {
     make_manager();
-    ads::tempo = 89.9f;
+    run_of(w).ad_tempo = 89.9f;
     frames(4);
-    EXPECT_FLOAT_EQ(ads::tempo, 89.9f + frame);
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, 89.9f + frame);
 }
 
 TEST_F(ad_fixture, the_timer_stands_still_while_the_game_is_paused) {
     make_manager();
     frames(4);
-    float before = ads::tempo;
+    float before = run_of(w).ad_tempo;
     w.time.time_scale = 0;
     frames(40);
-    EXPECT_FLOAT_EQ(ads::tempo, before);
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, before);
     w.time.time_scale = 1;
     frames(1);
-    EXPECT_FLOAT_EQ(ads::tempo, before + frame);
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, before + frame);
 }
 
 TEST_F(ad_fixture, every_ending_of_a_show_resets_the_timer_and_loads_again) {
     for (ad_completion end : {ad_completion::completed, ad_completion::skipped, ad_completion::unknown}) {
-        ads::reset_statics();
         eng::world fresh;
         fresh.svc = &svc;
         fresh.service_tick = [&](float dt) { net.tick(fresh, dt); };
         fresh.create("ads").add<ads>();
         fresh.run_frame(frame);
-        ads::tempo = 95;
+        run_of(fresh).ad_tempo = 95;
         net.hold_next_show();
-        ads::Instance()->ShowAd();
+        ads::Instance(fresh)->ShowAd();
         fresh.run_frame(frame);  // show started
         EXPECT_EQ(fresh.time.time_scale, 0) << eng::name_of(end);
         for (int i = 0; i < 20; ++i) fresh.run_frame(frame);
-        EXPECT_FLOAT_EQ(ads::tempo, 95) << "frozen while on screen";
+        EXPECT_FLOAT_EQ(run_of(fresh).ad_tempo, 95) << "frozen while on screen";
         int loads = count_calls("load Android_Interstitial");
         net.finish_show(end);
         fresh.run_frame(frame);
-        EXPECT_EQ(ads::tempo, 0) << eng::name_of(end);
+        EXPECT_EQ(run_of(fresh).ad_tempo, 0) << eng::name_of(end);
         EXPECT_EQ(fresh.time.time_scale, 1);
         EXPECT_EQ(count_calls("load Android_Interstitial"), loads + 1);
         EXPECT_EQ(fresh.log.lines().back(), "Loading Ad: Android_Interstitial");
@@ -147,25 +145,25 @@ TEST_F(ad_fixture, a_second_manager_in_a_later_scene_destroys_itself) {
         w.create("Player");
     });
     ASSERT_TRUE(w.load_scene_now("menu"));
-    ads* first = ads::Instance();
+    ads* first = ads::Instance(w);
     ASSERT_NE(first, nullptr);
     frames(1);
-    ads::tempo = 60;
+    run_of(w).ad_tempo = 60;
     std::size_t m = mark();
     std::size_t calls = net.calls.size();
     w.load_scene("fase1");
     frames(1);  // the scene changes at the end of this frame
     ASSERT_EQ(w.scene_name(), "fase1");
-    EXPECT_EQ(ads::Instance(), first);
+    EXPECT_EQ(ads::Instance(w), first);
     frames(2);
     // The survivor counted three frames; the copy counted none and did nothing.
-    EXPECT_FLOAT_EQ(ads::tempo, 60 + 3 * frame);
+    EXPECT_FLOAT_EQ(run_of(w).ad_tempo, 60 + 3 * frame);
     EXPECT_TRUE(lines_since(m).empty());
     EXPECT_EQ(net.calls.size(), calls);
     int managers = 0;
     w.for_each_object([&](eng::scene_object& o) { managers += o.get<ads>() != nullptr; });
     EXPECT_EQ(managers, 1);
-    EXPECT_EQ(ads::Instance(), first);
+    EXPECT_EQ(ads::Instance(w), first);
     EXPECT_NE(w.find("Player"), nullptr);
 }
 
@@ -174,18 +172,18 @@ TEST_F(ad_fixture, the_manager_survives_the_scene_change_its_request_comes_with)
     w.register_scene("fase1", [](eng::world&) {});
     ASSERT_TRUE(w.load_scene_now("menu"));
     frames(1);
-    ads::tempo = 90;
-    ads::Instance()->ShowAd();
+    run_of(w).ad_tempo = 90;
+    ads::Instance(w)->ShowAd();
     w.load_scene("fase1");
     frames(1);  // the show starts; the scene changes at the end of the frame
     EXPECT_EQ(w.time.time_scale, 0);
     frames(1);  // completed in fase1
     ASSERT_EQ(w.scene_name(), "fase1");
     EXPECT_EQ(w.time.time_scale, 1);
-    EXPECT_EQ(ads::tempo, 0);
+    EXPECT_EQ(run_of(w).ad_tempo, 0);
     EXPECT_EQ(lines().back(), "Loading Ad: Android_Interstitial");
     frames(1);
-    EXPECT_EQ(ads::tempo, frame);
+    EXPECT_EQ(run_of(w).ad_tempo, frame);
     EXPECT_EQ(lines().back(), "anunciocarregado");
 }
 
@@ -194,19 +192,19 @@ TEST_F(ad_fixture, failures_write_the_managers_lines) {
     make_manager();
     frames(1);
     EXPECT_EQ(lines().back(), "Error loading Ad Unit: Android_Interstitial - no_fill - no ad to serve");
-    ads::tempo = 90;
+    run_of(w).ad_tempo = 90;
     // Without a load every request tries again and fails; nothing reloads.
     for (int i = 0; i < 2; ++i) {
         net.fail_next_show(eng::ad_show_error::not_ready, "the unit is not loaded");
         std::size_t m = mark();
-        ads::Instance()->ShowAd();
+        ads::Instance(w)->ShowAd();
         frames(1);
         EXPECT_EQ(lines_since(m), (std::vector<std::string>{
                                       "Showing Ad: Android_Interstitial",
                                       "Error showing Ad Unit Android_Interstitial: not_ready - the unit is not loaded",
                                   }));
         EXPECT_EQ(w.time.time_scale, 1);
-        EXPECT_GE(ads::tempo, 90);
+        EXPECT_GE(run_of(w).ad_tempo, 90);
     }
     EXPECT_EQ(count_calls("load Android_Interstitial"), 1);
 }
@@ -225,8 +223,8 @@ TEST_F(ad_fixture, initialisation_answers_to_the_manager_write_the_splash_lines)
 TEST_F(ad_fixture, without_an_ad_network_the_calls_are_logged_and_skipped) {
     w.svc = nullptr;
     make_manager();
-    ads::tempo = 90;
-    ads::Instance()->ShowAd();
+    run_of(w).ad_tempo = 90;
+    ads::Instance(w)->ShowAd();
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "Loading Ad: Android_Interstitial",
                            "ads: no ad network; load of \"Android_Interstitial\" skipped",

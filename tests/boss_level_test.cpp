@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/bosses/bosses.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/hud/barra_boss.hpp"
 #include "game/hud/botoes.hpp"
@@ -36,7 +35,6 @@ protected:
     eng::world w;
 
     void SetUp() override {
-        reset_game_statics();
         test::add_art(w);
         w.res.add_material("hit", eng::material::hit);
         register_boss_templates(w);
@@ -47,7 +45,6 @@ protected:
         w.load_scene_now("fase1");
         frames(1);
     }
-    void TearDown() override { reset_game_statics(); }
 
     // The special key held for one frame.
     void press_special() {

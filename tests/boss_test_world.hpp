@@ -9,7 +9,6 @@
 #include <string>
 
 #include "game/bosses/bosses.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
@@ -28,10 +27,6 @@ namespace boss_test {
 constexpr float dt = 0.02f;
 constexpr float right_edge = 8.9f;
 
-inline void reset_all_statics() {
-    reset_game_statics();
-}
-
 struct counting_vibration final : eng::vibration {
     int vibrations = 0, pops = 0;
     void vibrate() override { ++vibrations; }
@@ -47,7 +42,6 @@ protected:
     counting_vibration vib;
 
     void SetUp() override {
-        reset_all_statics();
         svc.vibrate = &vib;
         w.svc = &svc;
         w.res.add_material("hit", eng::material::hit);
@@ -56,7 +50,6 @@ protected:
         w.register_scene("luta", [](eng::world& sw) { build_small(sw); });
         w.load_scene_now("luta");
     }
-    void TearDown() override { reset_all_statics(); }
 
     static void build_small(eng::world& w) {
         eng::scene_object& cam = w.create("Main Camera");

@@ -26,8 +26,8 @@ bool level_can_go_on(const eng::world& w) {
 }
 
 // Every pooled player shot is in the pool or on its way across the field.
-int shots_lost(const eng::world&) {
-    const tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+int shots_lost(const eng::world& w) {
+    const tiro_player_pool* pool = run_of(w).pool;
     int lost = 0;
     if (pool)
         for (const eng::object_ref& r : pool->tiros_pool)
@@ -84,7 +84,6 @@ INSTANTIATE_TEST_SUITE_P(frame_times, steady,
 TEST_F(session_world, long_frames_lose_no_shot_pile_up_nothing_and_never_strand_a_level) {
     for (float step : {0.1f, 0.25f, 0.5f, 2.0f}) {
         SCOPED_TRACE(step);
-        reset_game_statics();
         load("fase1");
         frames(1);
         const std::size_t at_start = w->object_count();

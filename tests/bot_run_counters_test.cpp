@@ -27,7 +27,7 @@ protected:
     const run_totals& totals() const { return counters.totals(); }
     std::vector<eng::scene_object*> first_wave() {
         std::vector<eng::scene_object*> out;
-        for (const eng::object_ref& r : tiro_player_pool::SharedInstance->inimigos1_pool)
+        for (const eng::object_ref& r : run_of(*w).pool->inimigos1_pool)
             if (r->active_in_hierarchy()) out.push_back(r.get());
         return out;
     }

@@ -17,7 +17,7 @@
 
 #include "app/game_session.hpp"
 #include "game/bot/autopilot.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/camera.hpp"
 #include "platform/input_events.hpp"
@@ -33,8 +33,8 @@ int campaigns_wanted() {
     return n > 0 ? n : 2;
 }
 
-std::size_t pool_size() {
-    const tiro_player_pool* p = tiro_player_pool::SharedInstance;
+std::size_t pool_size(const eng::world& w) {
+    const tiro_player_pool* p = run_of(w).pool;
     if (!p) return 0;
     std::size_t n = p->tiros_pool.size() + p->tiros_inimigos_pool.size() + p->explosao_pool.size() +
                     p->pontos_pool.size() + p->hits_pool.size();
@@ -86,7 +86,6 @@ private:
 };
 
 TEST(bot_soak, campaigns_back_to_back_leave_the_world_as_they_found_it) {
-    reset_game_statics();
     std::string error;
     auto session = eng::game_session::open({}, &error);
     ASSERT_TRUE(session) << error;
@@ -113,7 +112,7 @@ TEST(bot_soak, campaigns_back_to_back_leave_the_world_as_they_found_it) {
         if (level_starting) {
             // The first frame of level 1 has made the pool and started everything.
             level_starting = false;
-            EXPECT_EQ(pool_size(), 380u) << "campaign " << started;
+            EXPECT_EQ(pool_size(w), 380u) << "campaign " << started;
             if (started == 1) {
                 objects_at_level_start = level_objects(w);
                 routines_at_level_start = w.routine_count();
@@ -140,7 +139,6 @@ TEST(bot_soak, campaigns_back_to_back_leave_the_world_as_they_found_it) {
     EXPECT_GE(won, 1) << "stray taps or not, the autopilot wins some";
     EXPECT_TRUE(errors.empty()) << *errors.begin();
     session.reset();
-    reset_game_statics();
 }
 
 } // namespace

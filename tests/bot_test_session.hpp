@@ -12,7 +12,7 @@
 #include "app/game_session.hpp"
 #include "game/bot/autopilot.hpp"
 #include "game/bot/run_counters.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/input_events.hpp"
@@ -28,7 +28,6 @@ protected:
     run_counters counters;
 
     void SetUp() override {
-        reset_game_statics();
         std::string error;
         session = eng::game_session::open({}, &error);
         ASSERT_TRUE(session) << error;
@@ -38,7 +37,6 @@ protected:
     }
     void TearDown() override {
         session.reset();
-        reset_game_statics();
     }
 
     void load(const char* scene) { ASSERT_TRUE(w->load_scene_now(scene)); }

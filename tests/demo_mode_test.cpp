@@ -11,7 +11,7 @@
 
 #include "app/game_session.hpp"
 #include "game/bot/demo_mode.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/services/local_game_services.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/ui/ui_text.hpp"
@@ -22,7 +22,6 @@ class demo_test : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
-        reset_game_statics();
         dir = std::filesystem::temp_directory_path() / ("pp_demo_" + std::to_string(::getpid()) + "_" +
                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
@@ -30,7 +29,6 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
-        reset_game_statics();
     }
     std::string read(const std::string& name) const {
         std::ifstream f(dir / name, std::ios::binary);
@@ -93,7 +91,7 @@ TEST_F(demo_test, a_demo_never_touches_the_players_files_and_ends_on_the_menu_wi
     EXPECT_EQ(w.find(demo_mode::label_name), nullptr);
     EXPECT_EQ(w.time.time_scale, 1);
     EXPECT_EQ(w.input.touch_count(), 0) << "the autopilot's finger is gone";
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     EXPECT_EQ(w.store.get_int("highscore"), 5) << "the player's own store";
     EXPECT_EQ(w.store.get_string("nome"), "Ace");
     // From now on progress goes to the player's files.

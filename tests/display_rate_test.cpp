@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/state_hash.hpp"
@@ -38,7 +37,6 @@ struct run_result {
 };
 
 run_result play(int rate, const std::vector<timed_event>& script) {
-    reset_game_statics();
     run_result got;
     {
         game_host host({}, host_options{.seed = 7, .sound = false});
@@ -58,7 +56,6 @@ run_result play(int rate, const std::vector<timed_event>& script) {
         got.score = run_of(host.w).level.pontos;
         host.finish_run();
     }
-    reset_game_statics();
     return got;
 }
 

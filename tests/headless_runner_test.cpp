@@ -8,6 +8,8 @@
 
 #include "runner_fixture.hpp"
 
+#include "game/core/run_state.hpp"
+
 namespace {
 
 using headless = runner_fixture;

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "game/bosses/bosses.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/hud/continuar.hpp"
@@ -38,7 +37,6 @@ protected:
     eng::audio_source* explosao_boss = nullptr;
 
     void SetUp() override {
-        reset_game_statics();
         w.res.add_clip(silence("explosao", 0.5f));
         w.res.add_clip(silence("explosaoboss", 2.0f));
         eng::scene_object& t = w.create_template("somexplosao");
@@ -55,7 +53,6 @@ protected:
         frames(1);
     }
     void TearDown() override {
-        reset_game_statics();
     }
     int sounds() const {
         int n = 0;

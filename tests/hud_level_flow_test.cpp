@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/game_session.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/host/run_state_fields.hpp"
 #include "game/core/layers.hpp"
@@ -54,7 +53,6 @@ protected:
     double t = 0;
 
     void SetUp() override {
-        reset_game_statics();
         std::string error;
         session = eng::game_session::open({}, &error);
         ASSERT_TRUE(session) << error;
@@ -65,7 +63,6 @@ protected:
         w->layers.set(layers::tiro_inimigo, layers::nave, false);
         w->layers.set(layers::nave, layers::limites, false);
     }
-    void TearDown() override { reset_game_statics(); }
 
     void frame() {
         w->run_frame(dt);

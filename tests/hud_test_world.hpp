@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
@@ -35,7 +35,6 @@ protected:
     level_scene s;
 
     void SetUp() override {
-        reset_game_statics();
         test::prepare_world(w, {.art = true, .marker_scenes = {"menu"}});
         svc.ads = &net;
         w.svc = &svc;
@@ -48,7 +47,6 @@ protected:
         w.load_scene_now("fase1");
         frames(1);
     }
-    void TearDown() override { reset_game_statics(); }
 
     bool shown(const std::string& name) const { return w.find(name) != nullptr; }
     botoes& hud() { return *s.botoes.get()->get<botoes>(); }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/run_state.hpp"
 #include "game/services/local_leaderboard.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
@@ -301,9 +302,9 @@ TEST_F(watch_world, a_board_without_runs_offers_none) {
 
 TEST_F(board_world, closing_the_leaderboard_frees_the_menu_buttons) {
     open_ranking();
-    EXPECT_TRUE(tela_nick::pop_nick);
+    EXPECT_TRUE(run_of(w).pop_nick);
     press("bt_fechar_ranking");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     eng::scene_object& pop = named("pop_ranking");
     EXPECT_FALSE(pop.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_sair");
@@ -407,7 +408,7 @@ TEST_F(nick_world, confirm_works_from_the_first_character_typed) {
     EXPECT_TRUE(why.active_self()) << "Enter on an empty field says why too";
     frames(static_cast<int>((tela_nick::tempo_aviso + 0.1f) / menu_test::dt));
     EXPECT_FALSE(why.active_self()) << "the warning goes after a while";
-    EXPECT_TRUE(tela_nick::pop_nick) << "the pop-up stays open";
+    EXPECT_TRUE(run_of(w).pop_nick) << "the pop-up stays open";
 }
 
 TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_leaderboard) {
@@ -417,7 +418,7 @@ TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_le
     press("bt_confirmar");
     EXPECT_EQ(w.store.get_string("nome"), " Zé  Ás 🚀 ");
     EXPECT_EQ(games.calls.back(), "set_display_name  Zé  Ás 🚀 ");
-    EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next: the menu's buttons stay blocked";
+    EXPECT_TRUE(run_of(w).pop_nick) << "the leaderboard comes next: the menu's buttons stay blocked";
     eng::scene_object& nick = named("pop_nick");
     EXPECT_FALSE(nick.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(nick.get<eng::animator>()->current_state(), "scale_sair");
@@ -429,7 +430,7 @@ TEST_F(nick_world, confirming_stores_the_name_as_typed_sends_it_and_opens_the_le
     frames(static_cast<int>(0.1f / menu_test::dt));
     EXPECT_TRUE(pop.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_aparecer");
-    EXPECT_TRUE(tela_nick::pop_nick) << "blocked while the leaderboard shows";
+    EXPECT_TRUE(run_of(w).pop_nick) << "blocked while the leaderboard shows";
     press("bt_modo");
     EXPECT_NE(w.store.get_int("visual_retro"), 1) << "the classic-mode button behind it ignores presses";
     frames(2);
@@ -445,7 +446,7 @@ TEST_F(nick_world, the_field_holds_sixteen_characters_of_any_kind_and_enter_conf
     w.push_event(eng::events::key_down(eng::key::enter));
     frames(1);
     EXPECT_EQ(w.store.get_string("nome"), "ÀÉÎÕÜàéîõü雷電🚀🛸ab");
-    EXPECT_TRUE(tela_nick::pop_nick) << "the leaderboard comes next";
+    EXPECT_TRUE(run_of(w).pop_nick) << "the leaderboard comes next";
 }
 
 TEST_F(nick_world, a_pasted_10_kb_of_invisible_and_bidirectional_text_stays_sixteen_characters_and_is_refused) {
@@ -488,7 +489,7 @@ TEST_F(nick_world, closing_without_confirming_stores_nothing) {
     open_nick();
     type("Ace");
     press("bt_fechar_nick");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     EXPECT_EQ(w.store.get_string("nome"), "");
     EXPECT_FALSE(field().focused);
     type("more");

@@ -114,7 +114,7 @@ protected:
                 o.name.rfind("inimigo1(Clone)", 0) == std::string::npos)
                 ++now[o.name];
         });
-        if (tiro_player_pool* p = tiro_player_pool::SharedInstance)
+        if (tiro_player_pool* p = run_of(w).pool)
             for (const eng::object_ref& r : p->inimigos1_pool)
                 if (r->active_in_hierarchy()) ++now["inimigo1(Clone)"];
         std::map<std::string, int> fresh;
@@ -130,7 +130,7 @@ protected:
     }
     int active_pool_enemies() const {
         int n = 0;
-        for (const eng::object_ref& r : tiro_player_pool::SharedInstance->inimigos1_pool)
+        for (const eng::object_ref& r : run_of(w).pool->inimigos1_pool)
             n += r->active_in_hierarchy() ? 1 : 0;
         return n;
     }
@@ -162,7 +162,7 @@ TEST_F(director, StartsLevelOneWithItsFirstWaveInTheFirstFrame) {
     ASSERT_EQ(active_pool_enemies(), 9);
 
     // The first two in world coordinates, the other seven under the container.
-    auto& list = tiro_player_pool::SharedInstance->inimigos1_pool;
+    auto& list = run_of(w).pool->inimigos1_pool;
     EXPECT_EQ(list[0]->position(), (eng::vec3{13.3719f, 2.439006f, 0}));
     EXPECT_EQ(list[1]->position(), (eng::vec3{15.53545f, 2.168562f, 0}));
     EXPECT_EQ(list[2]->local_position, (eng::vec3{17.699f, 1.898118f, 0}));

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/layers.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
@@ -34,12 +33,10 @@ protected:
     respawinimigos* d = nullptr;
 
     void SetUp() override {
-        reset_game_statics();
         install_game(w, {false});
         test::add_art(w);
         w.res.add_material("hit", eng::material::hit);
     }
-    void TearDown() override { reset_game_statics(); }
 
     void load() {
         ASSERT_TRUE(w.load_scene_now("fase1"));
@@ -97,7 +94,7 @@ TEST_F(campaign_scene, TemplatesAreNamedAfterTheirFieldsAndCarryTheirKinds) {
 TEST_F(campaign_scene, ThePoolMakesItsThreeHundredAndEighty) {
     load();
     frames(1);
-    tiro_player_pool* p = tiro_player_pool::SharedInstance;
+    tiro_player_pool* p = run_of(w).pool;
     ASSERT_NE(p, nullptr);
     std::size_t n = p->tiros_pool.size() + p->tiros_inimigos_pool.size() + p->explosao_pool.size() +
                     p->pontos_pool.size() + p->hits_pool.size();
@@ -153,7 +150,7 @@ TEST_F(campaign_scene, TheShipsShotsScoreOnTheFirstWave) {
     eng::scene_object* layer = w.find("flutuantes");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->parent(), w.find("Canvas"));
-    for (const eng::object_ref& r : tiro_player_pool::SharedInstance->pontos_pool)
+    for (const eng::object_ref& r : run_of(w).pool->pontos_pool)
         popup_on_canvas |= r->parent() == layer;
     EXPECT_TRUE(popup_on_canvas) << "pooled kind 1 takes its pop-ups from the pool";
     EXPECT_GE(w.store.get_int("highscore"), run_of(w).level.pontos);

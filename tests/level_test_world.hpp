@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/animator.hpp"
@@ -24,8 +24,6 @@ namespace level_test {
 
 constexpr float dt = 1.0f / 60;
 
-inline void reset_all_statics() { reset_game_statics(); }
-
 class level_world : public ::testing::Test, public test::driver {
 protected:
     level_world() : driver(w, dt) {}
@@ -34,7 +32,6 @@ protected:
     eng::object_ref item_template;
 
     void SetUp() override {
-        reset_all_statics();
         w.res.add_material("hit", eng::material::hit);
         eng::scene_object& item = w.create_template("item");
         item.tag = "item";
@@ -47,7 +44,6 @@ protected:
         w.register_scene("outra", [](eng::world& sw) { build_small(sw); });
         w.load_scene_now("fase1");
     }
-    void TearDown() override { reset_all_statics(); }
 
     static void build_small(eng::world& w) {
         eng::scene_object& cam = w.create("Main Camera");

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/frontend/AppRating.hpp"
 #include "game/frontend/carregafases.hpp"
 #include "game/frontend/controlemenu.hpp"
@@ -232,7 +233,7 @@ TEST_F(menu_world, locked_buttons_carry_a_padlock_and_the_classic_mode_paints_th
 
 TEST_F(menu_world, an_open_pop_up_blocks_the_level_and_menu_buttons) {
     open();
-    tela_nick::pop_nick = true;
+    run_of(w).pop_nick = true;
     press("fase1");
     press("bt_modo");
     press("bt_naves");
@@ -240,7 +241,7 @@ TEST_F(menu_world, an_open_pop_up_blocks_the_level_and_menu_buttons) {
     EXPECT_EQ(fase1_loads, 0);
     EXPECT_NE(w.store.get_int("visual_retro"), 1);
     EXPECT_FALSE(named("pop_nave").get<eng::canvas_group>()->pointer_input);
-    tela_nick::pop_nick = false;
+    run_of(w).pop_nick = false;
     press("fase1");
     frames(64);
     EXPECT_EQ(fase1_loads, 1);
@@ -263,7 +264,7 @@ TEST_F(menu_world, the_ranking_button_opens_the_nickname_pop_up_until_a_nickname
         EXPECT_EQ(named(c.opens).get<eng::canvas_group>()->alpha, 0) << "closed pop-ups are invisible";
         press("bt_ranking");
         frames(32);
-        EXPECT_TRUE(tela_nick::pop_nick);
+        EXPECT_TRUE(run_of(w).pop_nick);
         EXPECT_TRUE(named(c.opens).get<eng::canvas_group>()->pointer_input);
         EXPECT_EQ(named(c.opens).get<eng::animator>()->current_state(), "scale_aparecer");
         EXPECT_EQ(named(c.opens).get<eng::canvas_group>()->alpha, 1);
@@ -273,7 +274,7 @@ TEST_F(menu_world, the_ranking_button_opens_the_nickname_pop_up_until_a_nickname
         EXPECT_EQ(w.scene_name(), "menu") << "blocked while the pop-up is open";
         press(c.close);
         frames(32);
-        EXPECT_FALSE(tela_nick::pop_nick);
+        EXPECT_FALSE(run_of(w).pop_nick);
         EXPECT_FALSE(named(c.opens).get<eng::canvas_group>()->pointer_input);
         EXPECT_EQ(named(c.opens).get<eng::canvas_group>()->alpha, 0);
     }
@@ -282,10 +283,10 @@ TEST_F(menu_world, the_ranking_button_opens_the_nickname_pop_up_until_a_nickname
 TEST_F(menu_world, the_ships_button_opens_the_ship_screen_and_the_options_open_and_close) {
     open();
     press("bt_naves");
-    EXPECT_TRUE(tela_nick::pop_nick);
+    EXPECT_TRUE(run_of(w).pop_nick);
     EXPECT_TRUE(named("pop_nave").get<eng::canvas_group>()->pointer_input);
     press("bt_fechar_nave");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     const struct {
         const char* open_bt;
         const char* panel;
@@ -545,13 +546,13 @@ TEST_F(quit_world, the_back_key_asks_whether_to_quit_and_again_closes_the_questi
     frames(64);
     back();
     EXPECT_TRUE(asking());
-    EXPECT_TRUE(tela_nick::pop_nick) << "the menu's buttons wait";
+    EXPECT_TRUE(run_of(w).pop_nick) << "the menu's buttons wait";
     press("fase1");
     frames(64);
     EXPECT_EQ(fase1_loads, 0);
     back();
     EXPECT_FALSE(asking());
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     EXPECT_EQ(exit.quits, 0);
 }
 
@@ -607,7 +608,7 @@ TEST_F(quit_world, the_back_key_closes_the_topmost_panel_first_and_asks_only_on_
         back();
         EXPECT_FALSE(shows(w, c.panel)) << "the back key closed it";
         EXPECT_FALSE(asking()) << "and asked nothing over it";
-        EXPECT_FALSE(tela_nick::pop_nick);
+        EXPECT_FALSE(run_of(w).pop_nick);
         frames(40);
         back();
         EXPECT_TRUE(asking()) << "the bare menu asks";
@@ -649,7 +650,7 @@ TEST_F(menu_world, where_the_program_cannot_quit_there_is_no_quit_button_or_ques
     w.push_event(e);
     frames(2);
     EXPECT_EQ(w.scene_name(), "menu");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
 }
 
 } // namespace

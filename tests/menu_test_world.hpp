@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/frontend/controlefases.hpp"
 #include "game/game.hpp"
 #include "platform/camera.hpp"
@@ -67,7 +68,6 @@ protected:
     }
     void TearDown() override { reset(); }
     void reset() {
-        for (auto& r : w.static_resets) r();
     }
 
     void open() {

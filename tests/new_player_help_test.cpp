@@ -4,7 +4,6 @@
 // that turn see-through over what passes under them.
 #include <gtest/gtest.h>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/hud/dica_inicial.hpp"
@@ -30,12 +29,10 @@ protected:
     eng::world w;
 
     void SetUp() override {
-        reset_game_statics();
         test::add_art(w);
         register_boss_templates(w);
         w.register_scene("fase1", build_fase1_scene);
     }
-    void TearDown() override { reset_game_statics(); }
     void open() {
         w.load_scene_now("fase1");
         frames(1);

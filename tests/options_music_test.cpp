@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/options/musicafundo.hpp"
 #include "game/options/opcoessom.hpp"
@@ -24,7 +24,6 @@ struct music_world : ::testing::Test, test::driver {
     eng::audio_clip song = eng::audio_clip::from_samples("menu", std::vector<float>(44100, 0.1f));
 
     void SetUp() override {
-        reset_game_statics();
         // The menu brings its music; the other scenes bring nothing of it.
         w.register_scene("menu", [this](eng::world& sw) {
             eng::scene_object& m = sw.create("musica");
@@ -38,7 +37,6 @@ struct music_world : ::testing::Test, test::driver {
         for (const char* name : {"gameover", "fimjogo", "fase3", "fase8", "fase9"})
             w.register_scene(name, [](eng::world& sw) { sw.create("marca"); });
     }
-    void TearDown() override { reset_game_statics(); }
     // Loads at the end of the next frame, as a button would.
     void go(const char* scene) {
         w.load_scene(scene);
@@ -60,7 +58,7 @@ TEST_F(music_world, the_menu_music_plays_on_across_the_menus_scenes_without_rest
     ASSERT_EQ(music().size(), 1u);
     eng::scene_object* kept = music().front();
     const eng::object_id id = kept->id();
-    EXPECT_EQ(MusicPlayer::_instance, kept->get<MusicPlayer>());
+    EXPECT_EQ(run_of(w).music, kept->get<MusicPlayer>());
     EXPECT_TRUE(kept->get<eng::audio_source>()->is_playing());
     const int voices = w.audio().playing_count();
 
@@ -86,7 +84,7 @@ TEST_F(music_world, a_level_scene_removes_the_music_in_its_first_frame) {
         ASSERT_NE(w.get(id), nullptr) << "kept across the load";
         frames(1);  // the level's first frame
         EXPECT_EQ(w.get(id), nullptr) << level;
-        EXPECT_EQ(MusicPlayer::_instance, nullptr);
+        EXPECT_EQ(run_of(w).music, nullptr);
         EXPECT_EQ(w.audio().playing_count(), 0);
     }
     // Not a level: the music stays.
@@ -128,7 +126,7 @@ TEST_F(menu_music, a_later_menus_music_row_sets_the_music_that_plays_on) {
     w.load_scene("menu");
     frames(2);
     ASSERT_EQ(named("musica").id(), kept);
-    EXPECT_EQ(MusicPlayer::_instance, w.get(kept)->get<MusicPlayer>());
+    EXPECT_EQ(run_of(w).music, w.get(kept)->get<MusicPlayer>());
     int keepers = 0;
     w.for_each_object([&](eng::scene_object& o) { keepers += o.get<MusicPlayer>() != nullptr && o.active_in_hierarchy(); });
     EXPECT_EQ(keepers, 1);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/options/bt_controles.hpp"
 #include "game/options/musicatiro.hpp"
 #include "game/options/opcoessom.hpp"
@@ -30,8 +30,6 @@ struct options_world : ::testing::Test, test::driver {
     eng::world w;
     eng::audio_clip sample = eng::audio_clip::from_samples("tiro", std::vector<float>(4410, 0.25f));
 
-    void SetUp() override { reset_game_statics(); }
-    void TearDown() override { reset_game_statics(); }
 };
 
 // ---- volume rows ---------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/host/game_host.hpp"
 #include "host_autopilot.hpp"
 #include "platform/debug_log.hpp"
@@ -159,7 +159,6 @@ TEST(partial_renderer, redraws_what_moved_and_nothing_when_nothing_did) {
 
 class partial_frames : public ::testing::Test {
 protected:
-    void SetUp() override { reset_game_statics(); }
 
     void watch(game_host& host) {
         check.text_font = eng::load_game_font(host.w.log);
@@ -218,7 +217,6 @@ TEST_F(partial_frames, a_watched_run_with_its_marks_matches_whole_frames) {
         autopilot_frames(recorder, 60 * 8);
         recorder.finish_run();
     }
-    reset_game_statics();
     game_host host(host_storage{&settings, &board, &last, &best}, host_options{.seed = 9});
     host.w.log.set_sink([](std::string_view) {});
     watch(host);

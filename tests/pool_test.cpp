@@ -2,6 +2,7 @@
 // objects out.
 #include <gtest/gtest.h>
 
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/world.hpp"
 
@@ -19,7 +20,6 @@ struct pool_fixture : ::testing::Test {
     eng::scene_object* shots = nullptr;
 
     void SetUp() override {
-        tiro_player_pool::reset_statics();
         w.begin_building();
         eng::scene_object& po = w.create("pool");
         pool = &po.add<tiro_player_pool>();
@@ -61,7 +61,7 @@ struct pool_fixture : ::testing::Test {
 };
 
 TEST_F(pool_fixture, makes_every_object_once_before_the_first_frame) {
-    EXPECT_EQ(tiro_player_pool::SharedInstance, pool);
+    EXPECT_EQ(run_of(w).pool, pool);
     EXPECT_EQ(pool->tiros_pool.size(), 40u);
     EXPECT_EQ(pool->tiros_inimigos_pool.size(), 50u);
     EXPECT_EQ(pool->inimigos1_pool.size(), 20u);
@@ -125,12 +125,11 @@ TEST_F(pool_fixture, a_handed_out_object_wakes_again_when_activated) {
 
 TEST(pool, missing_template_logs_and_hands_out_nothing) {
     eng::world w;
-    tiro_player_pool::reset_statics();
     auto& pool = w.create("pool").add<tiro_player_pool>();
     w.run_frame(1.0f / 60);
     EXPECT_EQ(pool.pegar_tiro_player(), nullptr);
     EXPECT_TRUE(w.log.contains("no template"));
-    EXPECT_EQ(tiro_player_pool::SharedInstance, &pool);
+    EXPECT_EQ(run_of(w).pool, &pool);
 }
 
 } // namespace

@@ -2,15 +2,14 @@
 // holds it still.
 #include <gtest/gtest.h>
 
+#include "game/core/run_state.hpp"
 #include "host_autopilot.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/host/replay_check.hpp"
 #include "game/host/replay_player.hpp"
 
 namespace {
 
 std::vector<std::uint8_t> recorded_run() {
-    reset_game_statics();
     std::vector<std::uint8_t> bytes;
     {
         game_host host({}, host_options{.seed = 3});

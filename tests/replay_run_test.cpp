@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bot/autopilot.hpp"
-#include "game/core/game_statics.hpp"
+#include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/replay_check.hpp"
@@ -21,7 +21,6 @@ struct run_case {
 // Plays with the autopilot until `seconds` of the level have run (or the
 // level is left), and returns the level's replay.
 eng::replay record(const run_case& c, std::uint64_t seed) {
-    reset_game_statics();
     eng::replay out;
     bool done = false;
     {
@@ -44,7 +43,6 @@ eng::replay record(const run_case& c, std::uint64_t seed) {
             if (in_level >= c.seconds) host.finish_run();
         }
     }
-    reset_game_statics();
     EXPECT_TRUE(done);
     return out;
 }

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -30,14 +29,12 @@ protected:
     eng::object_ref painel;
 
     void SetUp() override {
-        reset_game_statics();
         run_of(w).level.fase = 1;
         run_of(w).ship.vida = 3;
         for (const char* name : {"fase1", "outra"})
             w.register_scene(name, [this](eng::world& sw) { build(sw); });
         w.load_scene_now("fase1");
     }
-    void TearDown() override { reset_game_statics(); }
 
     void build(eng::world& sw) {
         eng::scene_object& p = sw.create("ganhou");

@@ -6,7 +6,6 @@
 
 #include <limits>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/results/extralife.hpp"
@@ -35,12 +34,10 @@ protected:
     eng::world w;
 
     void SetUp() override {
-        reset_game_statics();
         test::prepare_world(w, {.art = true, .marker_scenes = {"fase1", "menu"}});
         w.register_scene("gameover", build_gameover_scene);
         w.register_scene("fimjogo", build_fimjogo_scene);
     }
-    void TearDown() override { reset_game_statics(); }
 
     void open(const char* scene) {
         w.load_scene_now(scene);

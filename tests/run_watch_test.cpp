@@ -3,8 +3,8 @@
 // world comes back at the menu with what outlives a scene as it was.
 #include <gtest/gtest.h>
 
+#include "game/core/run_state.hpp"
 #include "host_autopilot.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
 #include "game/host/replay_player.hpp"
 #include "game/services/ads.hpp"
@@ -20,7 +20,6 @@ struct kept_runs {
 
 // 20 s of level 1 by the autopilot, then the back key: kept as the best.
 void play_a_run(kept_runs& runs) {
-    reset_game_statics();
     game_host host(runs.storage(), host_options{.seed = 5});
     host.w.log.set_sink([](std::string_view) {});
     host.start("fase1");
@@ -32,14 +31,13 @@ TEST(run_watch, plays_apart_from_the_menu_and_gives_it_back_as_it_was) {
     kept_runs runs;
     play_a_run(runs);
     ASSERT_TRUE(runs.best.read().has_value());
-    reset_game_statics();
     game_host host(runs.storage(), host_options{.seed = 9});
     std::vector<std::string> log;
     host.w.log.set_sink([&](std::string_view line) { log.emplace_back(line); });
     host.start("menu");
     for (int f = 0; f < 90; ++f) host.run_frame(1.0f / 60);
     const std::string settings = *runs.settings.read();
-    const lasting_statics before = keep_lasting_statics();
+    const run_state before = run_of(host.w);
     const std::uint64_t menu_frame = host.w.time.frame;
 
     host.push(eng::events::press("bt_assistir"));
@@ -50,7 +48,9 @@ TEST(run_watch, plays_apart_from_the_menu_and_gives_it_back_as_it_was) {
     for (int f = 0; f < 120; ++f) host.run_frame(1.0f / 60);
     EXPECT_EQ(host.watched()->frames_played(), 120u);
     EXPECT_EQ(host.w.time.frame, menu_frame + 1) << "the menu waits";
-    EXPECT_EQ(ads::instance, nullptr) << "the watched run has statics of its own";
+    EXPECT_NE(&run_of(host.shown()), &run_of(host.w)) << "the watched run has a run state of its own";
+    EXPECT_EQ(run_of(host.shown()).ad_manager, nullptr) << "and the player's ad manager is not in it";
+    EXPECT_EQ(run_of(host.w).ad_manager, before.ad_manager);
 
     host.push(eng::events::key_down(eng::key::escape));
     host.push(eng::events::key_up(eng::key::escape));
@@ -58,18 +58,18 @@ TEST(run_watch, plays_apart_from_the_menu_and_gives_it_back_as_it_was) {
     EXPECT_FALSE(host.watching());
     EXPECT_EQ(&host.shown(), &host.w);
     EXPECT_EQ(host.w.scene_name(), "menu");
-    const lasting_statics after = keep_lasting_statics();
-    ASSERT_NE(before.manager, nullptr);
-    EXPECT_EQ(after.manager, before.manager);
+    const run_state& after = run_of(host.w);
+    ASSERT_NE(before.ad_manager, nullptr);
+    EXPECT_EQ(after.ad_manager, before.ad_manager);
     EXPECT_EQ(after.music, before.music);
     // The ad timer ran on in the press's frame, and not while watching.
-    EXPECT_NEAR(after.ads_tempo, before.ads_tempo + 1.0f / 60, 1e-4);
-    EXPECT_GT(before.ads_tempo, 1.0f);
+    EXPECT_NEAR(after.ad_tempo, before.ad_tempo + 1.0f / 60, 1e-4);
+    EXPECT_GT(before.ad_tempo, 1.0f);
     EXPECT_EQ(after.pop_nick, before.pop_nick);
     // The back key went to the watch, not to the menu behind it.
     for (int f = 0; f < 30; ++f) host.run_frame(1.0f / 60);
     EXPECT_EQ(host.w.scene_name(), "menu");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(host.w).pop_nick);
     EXPECT_EQ(*runs.settings.read(), settings);
     EXPECT_NE(std::find(log.begin(), log.end(), "replays: back to the menu"), log.end());
 }
@@ -160,7 +160,6 @@ TEST(run_watch, a_watch_is_drawn_once_a_frame_also_while_paused) {
 }
 
 TEST(run_watch, nothing_kept_nothing_offered_and_a_press_changes_nothing) {
-    reset_game_statics();
     game_host host;  // no run slots: the headless runner without a data directory
     host.w.log.set_sink([](std::string_view) {});
     ASSERT_NE(host.svc.viewer, nullptr);
@@ -185,7 +184,6 @@ TEST(run_watch, a_run_handed_over_plays_and_a_damaged_one_is_logged) {
     std::optional<std::string> text = runs.best.read();
     ASSERT_TRUE(text.has_value());
     const std::vector<std::uint8_t> file(text->begin(), text->end());
-    reset_game_statics();
     eng::memory_storage settings;
     game_host host(host_storage{&settings, nullptr}, host_options{.seed = 3});
     std::vector<std::string> log;

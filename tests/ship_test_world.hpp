@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/hud/botoes.hpp"
@@ -38,7 +37,6 @@ protected:
     personagem* nave = nullptr;
 
     void SetUp() override {
-        reset_game_statics();
         test::prepare_world(w, {.art = true, .marker_scenes = {"gameover"}});
         svc.ads = &net;
         w.svc = &svc;
@@ -53,7 +51,6 @@ protected:
         frames(1);  // starts: lives, the ad load, the limit lookup
     }
     void TearDown() override {
-        reset_game_statics();
     }
     // Runs before the scene is built (settings a test wants at creation).
     virtual void prepare() {}
@@ -72,7 +69,7 @@ protected:
 
     int active_shots() const {
         int n = 0;
-        for (const eng::object_ref& r : tiro_player_pool::SharedInstance->tiros_pool)
+        for (const eng::object_ref& r : run_of(w).pool->tiros_pool)
             if (r.get() && r.get()->active_self()) ++n;
         return n;
     }

@@ -57,7 +57,7 @@ TEST_F(weapons_world, auto_fire_takes_a_pooled_shot_on_the_first_frame_past_a_te
     }
     ASSERT_GE(fired_at.size(), 6u);
     for (std::size_t i = 1; i < fired_at.size(); ++i) EXPECT_EQ(fired_at[i] - fired_at[i - 1], 7);
-    eng::scene_object* shot = tiro_player_pool::SharedInstance->tiros_pool[0].get();
+    eng::scene_object* shot = run_of(w).pool->tiros_pool[0].get();
     EXPECT_EQ(shot->local_scale, (eng::vec3{0.5f, 0.5f, 1}));
     EXPECT_EQ(shot->tag, "tiro");
     EXPECT_EQ(shot->layer, layers::tiro);
@@ -65,7 +65,7 @@ TEST_F(weapons_world, auto_fire_takes_a_pooled_shot_on_the_first_frame_past_a_te
 
 TEST_F(weapons_world, a_new_shot_leaves_the_nose_and_flies_right) {
     player().set_position({-2, 1.5f, 3});
-    auto& pool = tiro_player_pool::SharedInstance->tiros_pool;
+    auto& pool = run_of(w).pool->tiros_pool;
     // The pool hands out its earliest free shot: the first one.
     eng::scene_object* first = pool[0].get();
     while (!first->active_self()) frames(1);
@@ -89,7 +89,7 @@ TEST_F(weapons_world, no_auto_fire_while_down_but_the_clock_keeps_counting) {
 }
 
 TEST_F(weapons_world, a_dry_pool_skips_shots_without_failing) {
-    auto& pool = *tiro_player_pool::SharedInstance;
+    auto& pool = *run_of(w).pool;
     ASSERT_EQ(pool.tiros_pool.size(), 40u);
     for (auto& r : pool.tiros_pool) {
         r.get()->set_active(true);
@@ -117,7 +117,7 @@ TEST_F(weapons_world, a_shot_that_strikes_leaves_a_spark_and_goes_back_to_the_po
     ASSERT_LT(guard, 120);
     EXPECT_EQ(count_named("faisca(Clone)"), 1);
     // Every shot past the enemy went back: none flies beyond it.
-    for (auto& r : tiro_player_pool::SharedInstance->tiros_pool) {
+    for (auto& r : run_of(w).pool->tiros_pool) {
         if (r.get()->active_self()) {
             EXPECT_LT(r.get()->position().x, 1.0f);
         }
@@ -129,7 +129,7 @@ TEST_F(weapons_world, a_shot_that_strikes_leaves_a_spark_and_goes_back_to_the_po
 TEST_F(weapons_world, a_shot_limit_returns_shots_silently) {
     seconds(2);  // shots have reached the right limit
     EXPECT_EQ(count_named("faisca(Clone)"), 0);
-    for (auto& r : tiro_player_pool::SharedInstance->tiros_pool) {
+    for (auto& r : run_of(w).pool->tiros_pool) {
         if (r.get()->active_self()) {
             EXPECT_LT(r.get()->position().x, 11.5f);
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/services/tela_nick.hpp"
 #include "game/skins/btskins.hpp"
@@ -125,7 +126,7 @@ TEST_F(skins_world, the_ship_screen_bounces_the_skin_in_use_and_changes_it_at_on
     w.store.set_int("skin", 5);
     open();
     press("bt_naves");
-    EXPECT_TRUE(tela_nick::pop_nick);
+    EXPECT_TRUE(run_of(w).pop_nick);
     frames(1);
     auto state = [&](int i) { return named("skin" + std::to_string(i)).get<eng::animator>()->current_state(); };
     EXPECT_EQ(state(5), "bounce_looping");
@@ -136,7 +137,7 @@ TEST_F(skins_world, the_ship_screen_bounces_the_skin_in_use_and_changes_it_at_on
     for (int i = 0; i < 7; ++i) EXPECT_EQ(state(i), i == 3 ? "bounce_looping" : "normal") << i;
 
     press("bt_fechar_nave");
-    EXPECT_FALSE(tela_nick::pop_nick);
+    EXPECT_FALSE(run_of(w).pop_nick);
     eng::scene_object& pop = named("pop_nave");
     EXPECT_FALSE(pop.get<eng::canvas_group>()->pointer_input);
     EXPECT_EQ(pop.get<eng::animator>()->current_state(), "scale_sair");

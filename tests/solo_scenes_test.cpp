@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -46,11 +45,9 @@ std::string case_name(const ::testing::TestParamInfo<solo_case>& i) {
 
 class solo_look : public ::testing::TestWithParam<solo_case> {
 protected:
-    void TearDown() override { reset_game_statics(); }
 
     // A fresh game world in the chosen colour mode.
     static void fresh(eng::world& w, bool classic) {
-        reset_game_statics();
         install_game(w, {false});
         w.res.add_material("hit", eng::material::hit);
         w.store.set_int("visual_retro", classic ? 1 : 0);
@@ -112,7 +109,6 @@ INSTANTIATE_TEST_SUITE_P(scenes, solo_look, ::testing::Values(
 
 TEST(solo_scene_kinds, EachSceneCarriesItsOwnSpawner) {
     eng::world w;
-    reset_game_statics();
     install_game(w, {false});
     auto has = [&](const char* scene, auto* kind) {
         using T = std::remove_pointer_t<decltype(kind)>;
@@ -128,7 +124,6 @@ TEST(solo_scene_kinds, EachSceneCarriesItsOwnSpawner) {
     EXPECT_TRUE(has("fase6", static_cast<respawinimigo6*>(nullptr)));
     EXPECT_TRUE(has("fase8", static_cast<respawinimigo8*>(nullptr)));
     EXPECT_FALSE(w.has_scene("fase7")) << "level 7 has no single-level scene";
-    reset_game_statics();
 }
 
 // ---- through the executable ------------------------------------------------------

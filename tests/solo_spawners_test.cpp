@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "game/bosses/bosses.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "game/game.hpp"
@@ -79,11 +78,9 @@ protected:
     eng::world w;
 
     void SetUp() override {
-        reset_game_statics();
         install_game(w, {false});
         w.res.add_material("hit", eng::material::hit);
     }
-    void TearDown() override { reset_game_statics(); }
 
     void load(const member& m) { ASSERT_TRUE(w.load_scene_now(m.scene)) << m.scene; }
     // Objects of this name, inactive ones too when asked.
@@ -277,7 +274,7 @@ TEST_F(solo_spawner, Level1OpensWithNineCopiesOnTheCanvasTwice) {
     EXPECT_NEAR(copies[1]->position().x, 15.53545f, 1e-3);
     EXPECT_NEAR(copies[1]->position().y, 2.168562f, 1e-3);
     EXPECT_NEAR(copies[0]->lossy_scale().x, 1.622663f, 1e-4);
-    tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+    tiro_player_pool* pool = run_of(w).pool;
     ASSERT_NE(pool, nullptr);
     for (const eng::object_ref& r : pool->inimigos1_pool) EXPECT_FALSE(r->active_self()) << "no pool hand-outs";
     EXPECT_EQ(run_of(w).solo_of(1).onda, 2);
@@ -307,7 +304,6 @@ TEST_F(solo_spawner, AGameOverLeavesTheMembersClockRunning) {
         EXPECT_NEAR(run_of(w).solo_of(m.fase).tempo, before + 30 * dt, 1e-3);
         frames(150);  // 4.02 s since the start
         EXPECT_EQ(count(m.first_wave), m.first_count);
-        reset_game_statics();
     }
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "host_autopilot.hpp"
-#include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/synth.hpp"
@@ -84,7 +84,6 @@ TEST(soundless_clips, samples_set_afterwards_replace_the_bare_length) {
 // The autopilot's run from the start-up screen, recorded on a host with
 // sound or without: the replays are the same, byte for byte.
 std::vector<std::uint8_t> record_from_splash(bool sound) {
-    reset_game_statics();
     std::vector<std::uint8_t> out;
     {
         game_host host({}, host_options{.seed = 3, .sound = sound});
@@ -96,7 +95,6 @@ std::vector<std::uint8_t> record_from_splash(bool sound) {
         autopilot_frames(host, 60 * 150, [&] { return !out.empty(); });
         host.finish_run();
     }
-    reset_game_statics();
     return out;
 }
 

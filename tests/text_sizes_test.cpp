@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/raster/font.hpp"
@@ -25,10 +26,8 @@ protected:
     void SetUp() override {
         install_game(w, install_options{.load_assets = false});
         test::add_art(w);
-        for (auto& r : w.static_resets) r();
     }
     void TearDown() override {
-        for (auto& r : w.static_resets) r();
     }
     void open(const char* scene) {
         ASSERT_TRUE(w.load_scene_now(scene)) << scene;

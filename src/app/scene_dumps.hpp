@@ -1,7 +1,7 @@
 #pragma once
 // --dump: the scene at the times --dump-at asks, one JSON line each (every
 // object in creation order with its place, scale, parent and text, and the
-// game's statics), written as the run passes each time.
+// run state's fields under "statics"), written as the run passes each time.
 #include <cstddef>
 #include <ostream>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "game/game.hpp"
 
-#include "game/core/game_statics.hpp"
 #include "game/core/settings_keys.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/world.hpp"
@@ -14,7 +13,6 @@
 void install_game(eng::world& w, install_options opt) {
     if (opt.load_assets) eng::load_standard_assets(w);
     register_boss_templates(w);
-    w.static_resets.push_back(reset_game_statics);
     w.register_scene("sandbox", build_sandbox_scene);
     w.register_scene("fase1", build_fase1_scene);
     w.register_scene("splash", build_splash_scene);

@@ -1,5 +1,5 @@
 #pragma once
-// Puts the game into a world: its scenes, resources and statics.
+// Puts the game into a world: its scenes and resources.
 namespace eng { class world; }
 
 struct install_options {

@@ -142,10 +142,6 @@ public:
     double fixed_time_owed() const { return fixed_accumulator_; }
     void set_fixed_time_owed(double seconds) { fixed_accumulator_ = seconds; }
 
-    // Statics of game classes live for the process; the game registers a
-    // reset so tests can put them back to their start values.
-    std::vector<std::function<void()>> static_resets;
-
     // ---- [SECTION] routines and delayed calls ----
     void start_routine(behaviour& owner, routine r);
     void stop_routines(const behaviour& owner);

@@ -9,6 +9,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "scenes/scene_blocks.hpp"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     auto& op = o.add<opcoessom>();
     op.somtiro = preview.self_ref<eng::audio_source>();
     // The music that plays: the keeper from an earlier menu, else this menu's own.
-    if (MusicPlayer* kept = MusicPlayer::_instance) op.somfundo = kept->object().get_ref<eng::audio_source>();
+    if (MusicPlayer* kept = run_of(w).music) op.somfundo = kept->object().get_ref<eng::audio_source>();
     else if (scene_object* m = w.find("musica")) op.somfundo = m->get_ref<eng::audio_source>();
 
     // Rows a finger apart, so each step takes a whole fingertip (ui_system.hpp).

@@ -1,5 +1,6 @@
 #include "scenes/sandbox_scene.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/core/tags.hpp"
 #include "game/core/tiro_player_pool.hpp"
 #include "platform/camera.hpp"
@@ -46,8 +47,8 @@ struct sandbox_turret final : eng::behaviour_of<sandbox_turret> {
     void start() override { start_routine(sway()); }
     void update() override {
         tempotiro += w().time.delta;
-        if (tempotiro <= 0.1f || !tiro_player_pool::SharedInstance) return;
-        if (eng::scene_object* s = tiro_player_pool::SharedInstance->pegar_tiro_player()) {
+        if (tempotiro <= 0.1f || !run_of(w()).pool) return;
+        if (eng::scene_object* s = run_of(w()).pool->pegar_tiro_player()) {
             s->set_active(true);
             s->set_position(object().position() + eng::vec3{0.5f, 0, 0});
         }

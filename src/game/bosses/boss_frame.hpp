@@ -3,7 +3,7 @@
 // clock, arrival and charge, volley, death, movement), the contact handler,
 // the hit flash and the death sequence. What differs between bosses is a
 // row of boss_kinds; each boss is still its own class (bosses.hpp) with its
-// own statics `destroi`, `ganhou` and `passouboss`.
+// own flags `destroi`, `ganhou` and `passouboss` in the run state.
 //
 // Every boss declares the same fields under the same names; a boss leaves
 // alone the ones its row does not use (only the charging bosses run

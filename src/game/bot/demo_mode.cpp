@@ -1,5 +1,6 @@
 #include "game/bot/demo_mode.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -53,7 +54,7 @@ void demo_mode::end(eng::world& w) {
     if (eng::scene_object* o = label_.get()) w.destroy(*o);
     label_ = {};
     // A pop-up the autopilot left open must not block the player's menu.
-    tela_nick::pop_nick = false;
+    run_of(w).pop_nick = false;
     w.time.time_scale = 1;
     w.audio_volume = 1;
     w.load_scene("menu");

@@ -44,7 +44,7 @@ void run_counters::observe(const eng::world& w) {
     });
     forget_enemies(w, frame);
     std::erase_if(specials_, [frame](const auto& e) { return e.second != frame; });
-    read_statics(w);
+    read_run_state(w);
 }
 
 // An enemy on the field: new, still flying, dying (its collider goes off in
@@ -85,7 +85,7 @@ void run_counters::forget_enemies(const eng::world& w, std::uint64_t frame) {
     });
 }
 
-void run_counters::read_statics(const eng::world& w) {
+void run_counters::read_run_state(const eng::world& w) {
     for (int i = 0; i < boss_count; ++i) {
         bool beaten = run_of(w).bosses[static_cast<std::size_t>(i)].passouboss;
         if (beaten && !boss_beaten_[i]) ++totals_.bosses_killed;

@@ -1,5 +1,5 @@
 #pragma once
-// What a run did, counted from outside the game: the shared statics give
+// What a run did, counted from outside the game: the run state gives
 // the level, score and lives; the rest is counted from what each frame
 // shows. Nothing here writes to the game.
 //
@@ -36,7 +36,7 @@ private:
     static std::uint64_t key(eng::object_id id) { return (std::uint64_t{id.index} << 32) | id.generation; }
     void count_enemy(const eng::scene_object& o, std::uint64_t frame);
     void forget_enemies(const eng::world& w, std::uint64_t frame);
-    void read_statics(const eng::world& w);
+    void read_run_state(const eng::world& w);
 
     run_totals totals_;
     std::unordered_map<std::uint64_t, enemy_seen> alive_;   // enemies alive in the last frame

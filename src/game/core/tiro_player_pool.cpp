@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-tiro_player_pool* tiro_player_pool::SharedInstance = nullptr;
+#include "game/core/run_state.hpp"
 
 namespace {
 
@@ -31,10 +31,11 @@ const P::kind kinds[] = {
 
 } // namespace
 
-void tiro_player_pool::awake() { SharedInstance = this; }
+void tiro_player_pool::awake() { run_of(w()).pool = this; }
 
 void tiro_player_pool::on_destroy() {
-    if (SharedInstance == this) SharedInstance = nullptr;
+    run_state& run = run_of(w());
+    if (run.pool == this) run.pool = nullptr;
 }
 
 void tiro_player_pool::start() {

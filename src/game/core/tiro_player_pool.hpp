@@ -5,12 +5,12 @@
 // is in use exactly while it is active; the pool keeps no other record.
 #include <vector>
 
+#include "game/core/run_state.hpp"
 #include "platform/world.hpp"
 
 class tiro_player_pool final : public eng::behaviour_of<tiro_player_pool> {
 public:
-    static tiro_player_pool* SharedInstance;
-    static void reset_statics() { SharedInstance = nullptr; }
+    // The live pool is the run's (run_state.hpp: pool); null outside a level scene.
 
     // Containers (set in the scene).
     eng::object_ref tiros_player, tiros_inimigo;

@@ -166,7 +166,7 @@ void inimigo_frame::die_pooled() {
     drop_draw(at);
     object().set_active(false);  // back to the pool
     shake_camera();
-    if (tiro_player_pool* pool = tiro_player_pool::SharedInstance)
+    if (tiro_player_pool* pool = run_of(w()).pool)
         if (eng::scene_object* popup = pool->pegar_pontos()) {
             popup->set_active(true);
             popup->set_position(at);

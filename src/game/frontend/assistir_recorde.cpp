@@ -1,5 +1,6 @@
 #include "game/frontend/assistir_recorde.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/services/services.hpp"
@@ -14,7 +15,7 @@ void assistir_recorde::start() {
 }
 
 void assistir_recorde::assistir() {
-    if (tela_nick::pop_nick || !tem_recorde(w())) return;
+    if (run_of(w()).pop_nick || !tem_recorde(w())) return;
     if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at("v2/clique"));
     w().svc->viewer->watch_best_run();
 }

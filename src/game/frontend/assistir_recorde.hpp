@@ -12,7 +12,6 @@ class assistir_recorde final : public eng::behaviour_of<assistir_recorde> {
 public:
     eng::object_ref bt_assistir;  // scene: the button
 
-    static void reset_statics() {}
     // True where a best run is kept to watch.
     static bool tem_recorde(eng::world& w);
 

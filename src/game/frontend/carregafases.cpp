@@ -2,6 +2,7 @@
 
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/links.hpp"
@@ -56,7 +57,7 @@ void carregafases::update() {
 }
 
 void carregafases::fases(eng::scene_object& bt) {
-    if (tela_nick::pop_nick || comecando_) return;
+    if (run_of(w()).pop_nick || comecando_) return;
     comecando_ = true;
     parar_toques(w(), names::canvas);
     if (auto* a = bt.get<eng::animator>()) a->play("scale_bounce", 0);
@@ -86,7 +87,7 @@ eng::routine carregafases::comecar_jogo() {
 }
 
 void carregafases::pedir_anuncio() {
-    if (ads* a = ads::Instance()) a->ShowAd();
+    if (ads* a = ads::Instance(w())) a->ShowAd();
     else w().log.write("carregafases: no interstitial manager; no ad requested");
 }
 

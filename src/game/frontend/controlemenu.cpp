@@ -1,6 +1,7 @@
 #include "game/frontend/controlemenu.hpp"
 
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/services/links.hpp"
@@ -48,7 +49,7 @@ void controlemenu::update() {
 }
 
 bool controlemenu::ignorar() {
-    if (tela_nick::pop_nick) return true;
+    if (run_of(w()).pop_nick) return true;
     if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at(paths::clique));
     return false;
 }
@@ -63,7 +64,7 @@ void controlemenu::abrir(eng::object_ref& pop) {
 void controlemenu::ranking(eng::scene_object& bt) {
     if (ignorar()) return;
     bounce(bt);
-    tela_nick::pop_nick = true;
+    run_of(w()).pop_nick = true;
     // No nickname yet, or one the server refused: the nickname pop-up first.
     eng::game_services* g = eng::game_services_of(w().svc);
     if (w().store.get(keys::nome).empty() || (g && !g->display_name_refusal().empty())) {
@@ -77,7 +78,7 @@ void controlemenu::ranking(eng::scene_object& bt) {
 
 void controlemenu::skins(eng::scene_object& bt) {
     if (ignorar()) return;
-    tela_nick::pop_nick = true;
+    run_of(w()).pop_nick = true;
     bounce(bt);
     abrir(pop_nave);
 }

@@ -1,5 +1,6 @@
 #include "game/frontend/sair_jogo.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
@@ -20,10 +21,10 @@ void sair_jogo::clique() {
 
 void sair_jogo::abrir() {
     // Another pop-up is open, or this one already: the press is ignored.
-    if (tela_nick::pop_nick || !pode_sair(w())) return;
+    if (run_of(w()).pop_nick || !pode_sair(w())) return;
     eng::scene_object* o = pop_sair.get();
     if (!o) return;
-    tela_nick::pop_nick = true;
+    run_of(w()).pop_nick = true;
     clique();
     if (auto* a = o->get<eng::animator>()) a->play("scale_aparecer");
     if (auto* g = o->get<eng::canvas_group>()) g->pointer_input = true;
@@ -32,7 +33,7 @@ void sair_jogo::abrir() {
 void sair_jogo::fechar() {
     eng::scene_object* o = pop_sair.get();
     if (!o || !aberto()) return;
-    tela_nick::pop_nick = false;
+    run_of(w()).pop_nick = false;
     clique();
     if (auto* g = o->get<eng::canvas_group>()) g->pointer_input = false;
     if (auto* a = o->get<eng::animator>()) a->play("scale_sair");

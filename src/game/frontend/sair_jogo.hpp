@@ -13,7 +13,6 @@ class sair_jogo final : public eng::behaviour_of<sair_jogo> {
 public:
     eng::object_ref pop_sair;  // scene: the pop-up, with its canvas group and animator
 
-    static void reset_statics() {}
     // True where the platform lets the game quit.
     static bool pode_sair(const eng::world& w);
 

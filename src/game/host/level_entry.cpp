@@ -86,9 +86,9 @@ void capture_level_entry(const eng::world& w, const local_services& local, std::
 
     out.carried.clear();
     out.carried.push_back({"score", std::to_string(run_of(w).level.pontos)});
-    if (ads::instance) {
+    if (run_of(w).ad_manager) {
         out.carried.push_back({"ads", "1"});
-        out.carried.push_back({"ads.tempo", hex(std::bit_cast<std::uint32_t>(ads::tempo))});
+        out.carried.push_back({"ads.tempo", hex(std::bit_cast<std::uint32_t>(run_of(w).ad_tempo))});
     }
     const house_ad_network::carried net = local.ads.carry();
     out.carried.push_back({"ad_network.initialized", net.initialized ? "1" : "0"});
@@ -112,8 +112,8 @@ bool restore_level_entry(eng::world& w, local_services& local, const eng::replay
         std::uint64_t bits = 0;
         const eng::replay_value* t = value_of(r, "ads.tempo");
         if (!t || !read_hex(t->value, bits) || bits > 0xffffffffu) return fail("the replay's ad timer is damaged");
-        if (!ads::instance) w.create("ads").add<ads>();
-        ads::tempo = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!run_of(w).ad_manager) w.create("ads").add<ads>();
+        run_of(w).ad_tempo = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
     }
     house_ad_network::carried net;
     if (const eng::replay_value* v = value_of(r, "ad_network.initialized")) net.initialized = v->value == "1";

@@ -1,6 +1,5 @@
 #include "game/host/replay_check.hpp"
 
-#include "game/core/game_statics.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/log_text.hpp"
 
@@ -39,9 +38,8 @@ std::string claim_differences(const eng::replay_claim& got, const eng::replay_cl
 replay_result play_replay(const eng::replay& r) {
     replay_result out;
     out.claimed = r.claim;
-    // Statics belong to the process: a replay starts from their first values
-    // and what its entry carries, whatever ran here before.
-    reset_game_statics();
+    // A host of its own: its run state starts fresh, with what the entry
+    // carries, whatever else runs in this process.
     // With the art: sizes of pictures shape the scenes, as they did in the run.
     // Nobody hears a check: sound is left out, which play never looks at.
     game_host host({}, host_options{.record = false, .sound = false});

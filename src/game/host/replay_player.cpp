@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/core/game_statics.hpp"
-
 namespace {
 
 constexpr double most_owed = 0.25;  // real seconds of ticks run at once at most
@@ -20,7 +18,6 @@ bool replay_player::open(std::span<const std::uint8_t> file, std::string* error)
         return false;
     }
     replay_ = std::move(r.value);
-    reset_game_statics();
     host_ = std::make_unique<game_host>(host_storage{}, host_options{.record = false});
     tick_ = 0;
     next_event_ = 0;

@@ -9,7 +9,6 @@
 #include "game/level/levels.hpp"
 #include "game/options/MusicPlayer.hpp"
 #include "game/services/ads.hpp"
-#include "game/services/tela_nick.hpp"
 
 namespace {
 
@@ -59,7 +58,7 @@ void add_boss_rows(std::vector<field>& rows) {
 
 std::vector<field> make_table() {
     std::vector<field> rows = {
-        {"tiro_player_pool.SharedInstance", [](const S&) { return json_object(tiro_player_pool::SharedInstance); }},
+        {"tiro_player_pool.SharedInstance", [](const S& s) { return json_object(s.pool); }},
         {"personagem.vida", [](const S& s) { return json_value(s.ship.vida); }},
         {"personagem.final", [](const S& s) { return json_value(s.ship.final); }},
         {"personagem.visual_retro", [](const S& s) { return json_value(s.ship.visual_retro); }},
@@ -80,10 +79,10 @@ std::vector<field> make_table() {
     add_enemy_rows(rows);
     add_boss_rows(rows);
     std::vector<field> last = {
-        {"ads.Instance", [](const S&) { return json_object(ads::Instance()); }},
-        {"ads.tempo", [](const S&) { return json_value(ads::tempo); }},
-        {"tela_nick.pop_nick", [](const S&) { return json_value(tela_nick::pop_nick); }},
-        {"MusicPlayer._instance", [](const S&) { return json_object(MusicPlayer::_instance); }},
+        {"ads.Instance", [](const S& s) { return json_object(s.ad_manager); }},
+        {"ads.tempo", [](const S& s) { return json_value(s.ad_tempo); }},
+        {"tela_nick.pop_nick", [](const S& s) { return json_value(s.pop_nick); }},
+        {"MusicPlayer._instance", [](const S& s) { return json_object(s.music); }},
     };
     rows.insert(rows.end(), last.begin(), last.end());
     return rows;

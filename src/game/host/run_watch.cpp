@@ -30,13 +30,10 @@ void run_watch::begin() {
         player_.log.write("replays: no best run is kept to watch");
         return;
     }
-    kept_ = keep_lasting_statics();
     auto p = std::make_unique<replay_player>();
     std::string error;
     if (!p->open(*bytes, &error)) {
         // The player's world plays on at the menu as if nothing was asked.
-        reset_game_statics();
-        restore_lasting_statics(kept_);
         player_.log.write("replays: " + what + " cannot be watched: " + error);
         return;
     }
@@ -50,8 +47,6 @@ void run_watch::begin() {
 void run_watch::end() {
     if (!active()) return;
     player_run_.reset();
-    reset_game_statics();
-    restore_lasting_statics(kept_);
     player_.log.write("replays: back to the menu");
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 // Watching the player's kept best run (or a leaderboard entry's) from the menu. The run plays on a
 // world of its own that stores nothing (no progress, high score or
-// leaderboard), with the level's own HUD; the player's world waits at the
-// menu meanwhile, and comes back as it was when the run ends or the back key
-// leaves it. Its controls are watch_controls below.
+// leaderboard), with the level's own HUD and run state; the player's world
+// waits at the menu meanwhile, untouched, and comes back as it was when the
+// run ends or the back key leaves it. Its controls are watch_controls below.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "game/core/game_statics.hpp"
 #include "game/host/run_keeper.hpp"
 #include "platform/input_state.hpp"
 #include "platform/raster/draw_list.hpp"
@@ -59,7 +58,6 @@ private:
     bool asked_ = false;
     std::optional<std::vector<std::uint8_t>> asked_file_;  // the run asked for, else the best
     bool leave_ = false;
-    lasting_statics kept_{};  // the player's, while the watched run has them
 };
 
 // The controls of a run being watched, shared by the menu's watch and the

@@ -1,7 +1,7 @@
 #pragma once
 // One number for the state of a run: every live object (name, tag, active,
 // layer, position, rotation, scale, parent) in creation order, the scene's
-// name and the game's shared statics. FNV-1a over exact bits, so the same
+// name and the run state's fields. FNV-1a over exact bits, so the same
 // run gives the same hash in every build.
 #include <cstdint>
 

@@ -36,7 +36,7 @@ void volume(eng::world& w, const char* name, float v) {
 }
 
 void pedir_anuncio(eng::world& w) {
-    if (ads* a = ads::Instance()) a->ShowAd();
+    if (ads* a = ads::Instance(w)) a->ShowAd();
     else w.log.write("botoes: no interstitial manager; no ad requested");
 }
 

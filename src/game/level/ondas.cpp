@@ -5,6 +5,7 @@
 // [SECTION] steps   [SECTION] playing the steps
 #include "game/level/ondas.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
 
 // ============================================================================
@@ -34,7 +35,7 @@ eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const 
             if (eng::object_ref t = w.res.template_at(g.resource)) o = w.spawn(t, {at.x, at.y, 0});
             break;
         case spawn_source::pool: {
-            tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+            tiro_player_pool* pool = run_of(w).pool;
             o = pool ? pool->pegar_inimigo1() : nullptr;
             if (!o) return nullptr;  // every kind-1 enemy is out: skip this one
             o->set_active(true);

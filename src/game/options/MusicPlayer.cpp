@@ -1,13 +1,8 @@
 #include "game/options/MusicPlayer.hpp"
 
+#include "game/core/run_state.hpp"
 #include "platform/audio_source.hpp"
 
-MusicPlayer* MusicPlayer::_instance = nullptr;
-
-MusicPlayer::~MusicPlayer() {
-    // A world torn down without destroys (tests) must not leave the static dangling.
-    if (_instance == this) _instance = nullptr;
-}
 
 bool MusicPlayer::e_fase(std::string_view scene) {
     return scene.size() == 5 && scene.substr(0, 4) == "fase" && scene[4] >= '1' && scene[4] <= '8';
@@ -15,14 +10,15 @@ bool MusicPlayer::e_fase(std::string_view scene) {
 
 void MusicPlayer::awake() {
     w().keep_across_scenes(object());
-    if (_instance && _instance != this) {
+    MusicPlayer*& live = run_of(w()).music;
+    if (live && live != this) {
         // The music already playing goes on. Deactivated too, so this copy
         // never starts its own music in the frame before it is gone.
         w().destroy(object());
         object().set_active(false);
         return;
     }
-    _instance = this;
+    live = this;
 }
 
 void MusicPlayer::update() {
@@ -32,5 +28,6 @@ void MusicPlayer::update() {
 }
 
 void MusicPlayer::on_destroy() {
-    if (_instance == this) _instance = nullptr;
+    MusicPlayer*& live = run_of(w()).music;
+    if (live == this) live = nullptr;
 }

@@ -9,8 +9,7 @@
 
 class MusicPlayer final : public eng::behaviour_of<MusicPlayer> {
 public:
-    static MusicPlayer* _instance;  // the live keeper
-    static void reset_statics() { _instance = nullptr; }
+    // The live keeper is the run's (run_state.hpp: music).
 
     std::string currentScene;  // code: the active scene (scenes are known by name)
     std::string sceneName;     // code: its name
@@ -18,7 +17,6 @@ public:
     MusicPlayer() = default;
     MusicPlayer(const MusicPlayer&) = default;
     MusicPlayer& operator=(const MusicPlayer&) = default;
-    ~MusicPlayer() override;
 
     void awake() override;
     void update() override;

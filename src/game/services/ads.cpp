@@ -1,9 +1,7 @@
 #include "game/services/ads.hpp"
 
+#include "game/core/run_state.hpp"
 #include "game/services/ad_init.hpp"
-
-ads* ads::instance = nullptr;
-float ads::tempo = 0;
 
 namespace {
 
@@ -12,41 +10,36 @@ constexpr float intervalo = 90;
 
 } // namespace
 
-void ads::reset_statics() {
-    instance = nullptr;
-    tempo = 0;
-}
-
-ads::~ads() {
-    // A world torn down without destroys (tests) must not leave the static dangling.
-    if (instance == this) instance = nullptr;
-}
+ads* ads::Instance(const eng::world& w) { return run_of(w).ad_manager; }
 
 void ads::awake() {
-    if (instance && instance != this) {
+    run_state& run = run_of(w());
+    if (run.ad_manager && run.ad_manager != this) {
         // The live manager keeps its timer. Deactivate too, so that this copy
         // takes no frame before the destroy comes due.
         w().destroy(object());
         object().set_active(false);
         return;
     }
-    instance = this;
+    run.ad_manager = this;
     w().keep_across_scenes(object());
     _adUnitId = _androidAdUnitId;
-    tempo = tempo_inicial;
+    run.ad_tempo = tempo_inicial;
     LoadAd();
 }
 
 void ads::update() {
+    float& tempo = run_of(w()).ad_tempo;
     if (tempo < intervalo) tempo += w().time.delta;
 }
 
 void ads::on_destroy() {
-    if (instance == this) instance = nullptr;
+    run_state& run = run_of(w());
+    if (run.ad_manager == this) run.ad_manager = nullptr;
 }
 
 void ads::ShowAd() {
-    if (tempo < intervalo) return;
+    if (run_of(w()).ad_tempo < intervalo) return;
     w().log.write("Showing Ad: " + _adUnitId);
     if (eng::ad_network* net = ad_network_for(w(), "show", _adUnitId)) net->show(_adUnitId, this);
 }
@@ -78,7 +71,7 @@ void ads::on_show_click(std::string_view) {}
 
 void ads::on_show_complete(std::string_view, eng::ad_completion) {
     // A skipped interstitial counts as a watched one.
-    tempo = 0;
+    run_of(w()).ad_tempo = 0;
     LoadAd();
     w().time.time_scale = 1;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The interstitial manager. One lives for the whole run and is kept across
 // scene loads; a copy created later destroys itself. It paces full-screen
-// ads by `tempo`, seconds of scaled play time since the last interstitial
+// ads by `tempo` (the run state's ad_tempo), seconds of scaled play time since the last interstitial
 // ended: 45 when the manager is created (so the first comes sooner), and a
 // request shows the unit only once it has reached 90. The timer freezes
 // while the game time scale is 0 (pause, or an interstitial on screen).
 //
-//   ads::Instance()->ShowAd();   // before a scene change; the manager survives it
+//   if (ads* a = ads::Instance(w)) a->ShowAd();   // before a scene change; the manager survives it
 #include <string>
 #include <string_view>
 
@@ -18,10 +18,8 @@ class ads final : public eng::behaviour_of<ads>,
             public eng::ad_load_listener,
             public eng::ad_show_listener {
 public:
-    static ads* instance;  // the live manager
-    static float tempo;    // pacing timer, seconds
-    static ads* Instance() { return instance; }
-    static void reset_statics();
+    // The world's live manager; null when there is none.
+    static ads* Instance(const eng::world& w);
 
     std::string _androidAdUnitId = "Android_Interstitial";  // the unit loaded and shown
     std::string _iOsAdUnitId = "iOS_Interstitial";          // kept, never used
@@ -31,7 +29,6 @@ public:
     ads() = default;
     ads(const ads&) = default;
     ads& operator=(const ads&) = default;
-    ~ads() override;
 
     void awake() override;
     void update() override;

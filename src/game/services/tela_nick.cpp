@@ -1,6 +1,7 @@
 #include "game/services/tela_nick.hpp"
 
 #include "game/core/resource_paths.hpp"
+#include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/services/nickname_rules.hpp"
 #include "game/services/raking_nuvem.hpp"
@@ -9,9 +10,6 @@
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/ui_text.hpp"
 
-bool tela_nick::pop_nick = false;
-
-void tela_nick::reset_statics() { pop_nick = false; }
 
 namespace {
 
@@ -25,7 +23,7 @@ void toques(eng::ref<eng::animator>& pop_up, bool on) {
 } // namespace
 
 void fechar_pop_up(eng::behaviour& self, eng::ref<eng::animator>& pop_up) {
-    tela_nick::pop_nick = false;
+    run_of(self.w()).pop_nick = false;
     toques(pop_up, false);
     if (auto* s = self.object().get<eng::audio_source>()) s->play_one_shot(self.w().res.clip_at(paths::clique));
     if (eng::animator* a = pop_up.get()) a->play("scale_sair");
@@ -107,7 +105,7 @@ void tela_nick::confirmar() {
     fechar_pop_up(*this, pop_up);
     // The leaderboard follows: the menu's buttons stay blocked until it
     // has shown and been closed, as with every pop-up.
-    tela_nick::pop_nick = true;
+    run_of(w()).pop_nick = true;
     eng::input_field* f = nome.get();
     w().store.set(keys::nome, f ? f->text : std::string());
     if (eng::game_services* g = eng::game_services_of(w().svc)) g->set_display_name(w().store.get(keys::nome));
@@ -118,7 +116,7 @@ void tela_nick::confirmar() {
 eng::routine tela_nick::abrir_ranking() {
     co_await eng::wait_seconds(espera_ranking);
     if (!pop_ranking.get()) {
-        tela_nick::pop_nick = false;  // no leaderboard to show: the menu is free again
+        run_of(w()).pop_nick = false;  // no leaderboard to show: the menu is free again
         co_return;
     }
     abrir_pop_up(pop_ranking);

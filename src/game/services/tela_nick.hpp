@@ -31,8 +31,7 @@ public:
 
     static constexpr float tempo_aviso = 2.5f;
 
-    static bool pop_nick;
-    static void reset_statics();
+    // Whether a pop-up is open is the run's (run_state.hpp: pop_nick).
 
     void update() override;
     void visit_refs(eng::ref_visitor& v) override { v(bt_confirmar, pop_up, pop_ranking, nome, aviso); }

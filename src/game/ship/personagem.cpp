@@ -261,7 +261,7 @@ void personagem::atirar() {
     if (eng::scene_object* m = muzzle.get())
         if (auto* ps = m->get_in_children<eng::particle_system>()) ps->play();
     if (eng::audio_source* a = somtiro.get()) a->play();
-    tiro_player_pool* pool = tiro_player_pool::SharedInstance;
+    tiro_player_pool* pool = run_of(w()).pool;
     // A dry pool skips this shot; the next comes a tenth of a second later.
     if (eng::scene_object* shot = pool ? pool->pegar_tiro_player() : nullptr) {
         shot->set_active(true);
