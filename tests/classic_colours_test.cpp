@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/core/game_statics.hpp"
 #include "host_autopilot.hpp"
 #include "platform/services/ad_network.hpp"
 
@@ -25,7 +24,6 @@ float off_the_line(eng::rgba8 p) {
 }
 
 TEST(classic_colours, a_campaign_in_the_classic_mode_is_black_on_the_green_throughout) {
-    reset_game_statics();
     game_host host({}, host_options{.seed = 3, .sound = false});
     host.w.log.set_sink([](std::string_view) {});
     host.w.store.set_int("visual_retro", 1);
@@ -53,7 +51,6 @@ TEST(classic_colours, a_campaign_in_the_classic_mode_is_black_on_the_green_throu
     EXPECT_LE(worst, 14) << "a colour at frame " << worst_frame << " in " << worst_scene << ": " << int(worst_pixel.r)
                          << "," << int(worst_pixel.g) << "," << int(worst_pixel.b) << " at pixel " << worst_at % 640
                          << "," << worst_at / 640;
-    reset_game_statics();
 }
 
 } // namespace
