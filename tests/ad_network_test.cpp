@@ -81,6 +81,21 @@ struct house_fixture : ::testing::Test, test::driver {
         frames(2);
         ASSERT_EQ(r.last(), std::string("loaded ") + unit);
     }
+    // A game button filling the screen below the overlay; its presses.
+    struct counter : eng::behaviour_of<counter> {
+        int n = 0;
+        void hit() { ++n; }
+    };
+    int& game_button() {
+        eng::scene_object& ui = w.create("Canvas");
+        ui.add<eng::canvas>();
+        eng::scene_object& bt = w.create("pause", &ui);
+        bt.add<eng::ui_rect>().stretch = true;
+        bt.add<eng::ui_image>();
+        counter& c = bt.add<counter>();
+        bt.add<eng::button>().on_click.push_back(eng::make_action(c, [](counter& k) { k.hit(); }));
+        return c.n;
+    }
     void showing(const char* unit) {
         loaded(unit);
         net.show(unit, &r);
@@ -261,20 +276,7 @@ TEST_F(house_fixture, a_rewarded_video_watched_to_the_end_is_completed) {
 }
 
 TEST_F(house_fixture, the_overlay_takes_every_touch_while_it_shows) {
-    // A game button filling the screen below the overlay.
-    int game_presses = 0;
-    struct counter : eng::behaviour_of<counter> {
-        int* n = nullptr;
-        void hit() { ++*n; }
-    };
-    eng::scene_object& ui = w.create("Canvas");
-    ui.add<eng::canvas>();
-    eng::scene_object& bt = w.create("pause", &ui);
-    bt.add<eng::ui_rect>().stretch = true;
-    bt.add<eng::ui_image>();
-    counter& c = bt.add<counter>();
-    c.n = &game_presses;
-    bt.add<eng::button>().on_click.push_back(eng::make_action(c, [](counter& k) { k.hit(); }));
+    int& game_presses = game_button();
     initialized();
     tap({20, 340});
     EXPECT_EQ(game_presses, 1) << "the button works";
@@ -292,6 +294,40 @@ TEST_F(house_fixture, the_overlay_takes_every_touch_while_it_shows) {
     EXPECT_EQ(r.last(), "complete Android_Interstitial completed");
     tap({20, 340});
     EXPECT_EQ(game_presses, 2);
+}
+
+// A tap that went down as the ad came up was meant for the screen before
+// it: the ad ignores that finger until it lifts, and takes the next one.
+TEST_F(house_fixture, an_ad_that_comes_up_under_a_finger_ignores_it_until_it_lifts) {
+    int& game_presses = game_button();
+    initialized();
+    loaded("Android_Rewarded");
+    for (eng::vec2 at : {eng::vec2{320, 180}, eng::vec2{587, 22}}) {  // the ad itself, then its close
+        SCOPED_TRACE(at.x);
+        net.show("Android_Rewarded", &r);
+        send(eng::events::touch_down(at));  // in the frame the ad comes up
+        frames(1);
+        ASSERT_TRUE(net.is_showing());
+        send(eng::events::touch_up(at));
+        frames(1);
+        EXPECT_EQ(r.last(), "start Android_Rewarded") << "no click, no close";
+        EXPECT_EQ(game_presses, 0) << "nor the screen under it";
+        tap(at);  // the next tap is the ad's
+        if (at.x > 500) EXPECT_EQ(r.last(), "complete Android_Rewarded skipped");
+        else EXPECT_EQ(r.last(), "click Android_Rewarded");
+        if (net.is_showing()) tap({587, 22});
+        frames(1);
+        loaded("Android_Rewarded");
+    }
+    // A finger held on the screen as the ad comes up lifts onto the ad: nothing.
+    send(eng::events::touch_down({40, 300}));
+    frames(1);
+    net.show("Android_Rewarded", &r);
+    frames(1);
+    send(eng::events::touch_up({40, 300}));
+    frames(1);
+    EXPECT_EQ(game_presses, 0);
+    EXPECT_EQ(r.last(), "start Android_Rewarded");
 }
 
 TEST_F(house_fixture, the_game_gets_neither_drags_nor_keys_while_an_ad_shows) {

@@ -289,6 +289,10 @@ private:
         object_id target;  // collider it went down on
     };
     std::vector<pointer_press> pointers_;
+    // What each finger that just went down had under it as it did (the
+    // picture the player saw): an ad or pop-up that appears before its press
+    // is made does not take it.
+    std::vector<std::pair<int, object_id>> under_at_down_;
     int dragging_finger_ = -1;
     // Keys let go in the frame they went down in stay held for that frame,
     // so a tap shorter than a frame is still seen.

@@ -70,8 +70,14 @@ void world::apply_events() {
             case input_event::kind::touch_move: {
                 auto it = std::find_if(input.touches.begin(), input.touches.end(),
                                        [&](const touch& t) { return t.finger == e.finger; });
-                if (it == input.touches.end()) input.touches.push_back({e.finger, e.position, true});
-                else it->position = e.position;
+                if (it == input.touches.end()) {
+                    input.touches.push_back({e.finger, e.position, true});
+                    std::erase_if(under_at_down_, [&](const auto& u) { return u.first == e.finger; });
+                    scene_object* under = ui_hit(*this, screen_to_canvas(e.position, static_cast<float>(screen_height)));
+                    under_at_down_.push_back({e.finger, under ? under->id() : object_id{}});
+                } else {
+                    it->position = e.position;
+                }
                 break;
             }
             case input_event::kind::touch_up:
@@ -137,6 +143,17 @@ void world::press_pointer(touch& t) {
     vec2 cp = screen_to_canvas(t.position, static_cast<float>(screen_height));
     scene_object* hit = ui_hit(*this, cp);
     t.on_ui = hit != nullptr;
+    // Something came up under the finger since it went down (an ad, a
+    // pop-up): the finger presses nothing and steers nothing until it lifts.
+    auto down = std::find_if(under_at_down_.begin(), under_at_down_.end(), [&](const auto& u) { return u.first == t.finger; });
+    if (down != under_at_down_.end()) {
+        const object_id was = down->second;
+        under_at_down_.erase(down);
+        if (hit && hit->id() != was) {
+            pointers_.push_back(p);
+            return;
+        }
+    }
     if (hit) {
         p.ui = hit->id();
         if (auto* b = hit->get<button>(); b && b->interactable && ui_interactable(*hit)) b->pressed = true;
