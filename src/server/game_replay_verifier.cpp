@@ -20,6 +20,7 @@ verification game_replay_verifier::verify(std::string_view replay, const replay_
     bounds.max_decoded_bytes = (64u << 20) + 32 * replay.size();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(replay.data()), replay.size());
     const eng::replay_read read = eng::decode_replay(bytes, bounds);
+    if (!read.ok && read.other_format) return {replay_verdict::foreign_version, 0, read.error};
     if (!read.ok) {
         // The reader's words for a run longer than its bounds.
         const bool too_long = read.error.find("longer than any run could") != std::string::npos ||

@@ -72,6 +72,11 @@ TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verif
          replay_verdict::mismatch, "the state at the end differs (hash "},
         {"another game version", reencoded(run, [](eng::replay& r) { r.game_version = "parsec-patrol 0.1"; }),
          replay_verdict::foreign_version},
+        {"an older replay format", [&] {
+             std::string b = run;
+             b[4] = 2;
+             return b;
+         }(), replay_verdict::foreign_version, "format 2"},
         {"cut short", run.substr(0, run.size() / 2), replay_verdict::malformed},
         {"one byte flipped", [&] {
              std::string b = run;

@@ -429,7 +429,7 @@ private:
 // The file around the body: size, magic, version and checksum. Gives the
 // body, or nothing with the error set.
 std::span<const std::uint8_t> checked_body(std::span<const std::uint8_t> bytes, const replay_limits& limits,
-                                           std::string& error) {
+                                           std::string& error, bool* other_format = nullptr) {
     if (bytes.size() > limits.max_bytes) {
         error = "not a replay: the file is larger than any replay";
         return {};
@@ -440,8 +440,9 @@ std::span<const std::uint8_t> checked_body(std::span<const std::uint8_t> bytes, 
     }
     const std::uint32_t version = bytes[4] | (static_cast<std::uint32_t>(bytes[5]) << 8);
     if (version != replay_format_version) {
-        error = "a replay in format " + std::to_string(version) + ", this game reads format " +
-                std::to_string(replay_format_version);
+        error = "made by another version of the game (a replay in format " + std::to_string(version) +
+                ", this game reads format " + std::to_string(replay_format_version) + ")";
+        if (other_format) *other_format = true;
         return {};
     }
     const std::size_t body_end = bytes.size() - 4;
@@ -467,7 +468,7 @@ std::vector<std::uint8_t> encode_replay(const replay& r) {
 
 replay_read decode_replay(std::span<const std::uint8_t> bytes, const replay_limits& limits) {
     replay_read got;
-    const std::span<const std::uint8_t> body = checked_body(bytes, limits, got.error);
+    const std::span<const std::uint8_t> body = checked_body(bytes, limits, got.error, &got.other_format);
     if (!got.error.empty()) return got;
     replay_parser p(body, bytes.size(), limits);
     if (!p.parse(got.value)) {

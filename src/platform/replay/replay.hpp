@@ -125,6 +125,7 @@ std::vector<std::uint8_t> encode_replay(const replay& r);
 struct replay_read {
     bool ok = false;
     std::string error;  // one line, for the player or the log
+    bool other_format = false;  // refused for its format: made by another version of the game
     replay value;
 };
 // Checks magic, version, checksum and limits; anything wrong gives ok =
