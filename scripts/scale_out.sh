@@ -47,7 +47,8 @@ stop_all() {
   pids=()
   ports=()
 }
-trap 'stop_all; rm -rf "$work"' EXIT
+# On a failure the logs' last lines show why.
+trap 'status=$?; ((status == 0)) || tail -n 5 "$work"/*.log >&2; stop_all; rm -rf "$work"' EXIT
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -55,10 +56,11 @@ free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 start_server() {
   local n=$1 url=$2 log="$work/server$1.log"
   : >"$log"
-  # HAProxy is a trusted proxy (no per-address connection cap for it); every
-  # client is one address, whose budgets are off for the measurement.
-  "$server" --database "$url" --port 0 --verify-workers 4 --address-rate 0 --sign-in-rate 0 --player-rate 0 \
-    --trusted-proxy 127.0.0.1 --check-budget-player 0 --check-budget-address 0 2>>"$log" &
+  # The proxy is trusted with the client's address (and so has no connection cap);
+  # the load comes from one address, so its limits and check budgets are off.
+  "$server" --database "$url" --port 0 --verify-workers 4 --verify-queue 64 --trusted-proxy 127.0.0.1/32 \
+    --address-rate 0 --sign-in-rate 0 --player-rate 0 --check-budget-player 0 --check-budget-address 0 \
+    2>>"$log" &
   pids[$n]=$!
   ports[$n]=$(server_port "$log")
 }
@@ -70,7 +72,8 @@ healthy() {
 }
 
 # HAProxy in front of every server started: round robin, health checks
-# every 200 ms, a request that cannot reach a server sent to another.
+# every 500 ms (a busy server has 3 s to answer one), a request that cannot
+# reach a server sent to another.
 start_proxy() {
   proxy_port=$(free_port)
   {
@@ -78,19 +81,23 @@ start_proxy() {
     echo "  maxconn 4096"
     echo "defaults"
     echo "  mode http"
+    echo "  option forwardfor"
     echo "  timeout connect 2s"
     echo "  timeout client 60s"
     echo "  timeout server 60s"
+    echo "  timeout check 3s"
     echo "  retries 3"
-    echo "  option redispatch"
-    echo "  option forwardfor"
+    # Each retry goes to another server; a request whose server closed without
+    # answering is sent again too (the API takes that: a replay counts once).
+    echo "  option redispatch 1"
+    echo "  retry-on conn-failure empty-response"
     echo "frontend board"
     echo "  bind 127.0.0.1:$proxy_port"
     echo "  default_backend servers"
     echo "backend servers"
     echo "  balance roundrobin"
     echo "  option httpchk GET /healthz"
-    echo "  default-server inter 200ms fall 2 rise 2"
+    echo "  default-server inter 500ms fall 3 rise 2"
     local n
     for n in "${!ports[@]}"; do echo "  server s$n 127.0.0.1:${ports[$n]} check"; done
   } >"$work/haproxy.cfg"
