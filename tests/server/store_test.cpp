@@ -250,8 +250,11 @@ TEST_P(store_test, ranks_stay_exact_while_two_servers_move_scores_at_once) {
                 const std::int64_t at = static_cast<std::int64_t>(random() % 4);  // equal times too
                 const std::string replay = "run " + std::to_string(t) + " " + std::to_string(i);
                 const auto posted = store.post_score(id, score, replay, sha256_hex(replay), at);
+                // Two recorded posts for one player may get here in either
+                // order; the higher is the one the store keeps.
                 std::lock_guard lock(mutex);
-                if (posted.outcome == post_outcome::recorded) best[id] = {score, at};
+                if (posted.outcome == post_outcome::recorded && (!best.count(id) || best[id].first < score))
+                    best[id] = {score, at};
             }
         });
     for (auto& th : threads) th.join();
@@ -280,7 +283,19 @@ TEST_P(store_test, a_board_from_before_the_rank_counts_is_counted_when_a_server_
                      {id, std::int64_t{(i * 37) % 11 * 100}, std::int64_t{i}, sql_blob{id}});
         }
     }
+    // Two servers starting at once: one counts, the other finds it done.
+    std::unique_ptr<leaderboard_store> other;
+    bool other_failed = false;
+    std::thread starting([&] {
+        try {
+            other = reopen();
+        } catch (const store_error&) {
+            other_failed = true;
+        }
+    });
     store_ = reopen();
+    starting.join();
+    EXPECT_FALSE(other_failed);
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> best;
     for (int i = 0; i < 30; ++i) best["p" + std::to_string(i)] = {(i * 37) % 11 * 100, i};
     expect_ranks_match(best);
