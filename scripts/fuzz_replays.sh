@@ -8,7 +8,8 @@
 # longer than the campaign's own for a run as long (a longer run may take
 # as much longer as it is; half again is allowed for a busy machine).
 #   bash scripts/fuzz_replays.sh [CASES] [SEED]
-# A failing case is kept in fuzz-failures/ with the command that repeats it.
+# A failing case is named with the command that repeats it (the campaign it
+# may have mutated is kept in fuzz-failures/).
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +38,7 @@ for ((j = 0; j < jobs; j++)); do
   n=$(( cases - first < per ? cases - first : per ))
   (( n > 0 )) || break
   mkdir -p "$work/$j"
-  "$build/pp_replay_fuzz" --seed "$seed" --first "$first" --cases "$n" --keep "$work/$j" --quiet \
+  "$build/pp_replay_fuzz" --seed "$seed" --first "$first" --cases "$n" --keep "$work/$j" --quiet --trace \
     "$work/campaign.ppr" >"$work/$j/summary.json" 2>"$work/$j/log.txt" &
   pids+=($!)
 done
@@ -47,13 +48,14 @@ for j in "${!pids[@]}"; do
   if ! wait "${pids[$j]}"; then
     failed=1
     echo "process $j failed:"
-    tail -n 40 "$work/$j/log.txt"
+    { grep -v '^pp_replay_fuzz: case ' "$work/$j/log.txt" || true; } | tail -n 30
+    echo "in $(grep '^pp_replay_fuzz: case ' "$work/$j/log.txt" | tail -n 1 | sed 's/^pp_replay_fuzz: //')"
+    mkdir -p fuzz-failures
+    cp "$work/campaign.ppr" fuzz-failures/campaign.ppr
+    echo "repeat it with: $build/pp_replay_fuzz --seed $seed --first CASE --cases 1 fuzz-failures/campaign.ppr"
     if [[ -f "$work/$j/failing.ppr" ]]; then
-      mkdir -p fuzz-failures
       cp "$work/$j/failing.ppr" "fuzz-failures/seed-$seed-process-$j.ppr"
-      cp "$work/campaign.ppr" "fuzz-failures/campaign.ppr"
-      echo "kept as fuzz-failures/seed-$seed-process-$j.ppr; the case is named in the log above; repeat it with:"
-      echo "  $build/pp_replay_fuzz --seed $seed --first CASE --cases 1 fuzz-failures/campaign.ppr"
+      echo "the case itself: fuzz-failures/seed-$seed-process-$j.ppr"
     fi
   fi
 done

@@ -6,7 +6,7 @@
 // to its end; never a crash, a hang, undefined behaviour (in a sanitized
 // build), or a play form that disagrees with the reader.
 //
-//   pp_replay_fuzz [--seed S] [--cases N] [--first K] [--keep DIR] [--quiet] [FILE.ppr ...]
+//   pp_replay_fuzz [--seed S] [--cases N] [--first K] [--keep DIR] [--quiet] [--trace] [FILE.ppr ...]
 //   pp_replay_fuzz --flood FILE EVENTS   writes a replay of EVENTS two-byte events
 //
 // Files given join three short runs the autopilot records here, and are
@@ -325,6 +325,7 @@ struct options {
     std::string flood_file;
     std::uint64_t flood_events = 0;
     bool quiet = false;
+    bool trace = false;  // name each case before it is checked
     std::vector<std::string> files;
 };
 
@@ -413,7 +414,7 @@ bool check_case(const bytes& b, tally& t, double& cpu, std::uint32_t& ticks, std
 }
 
 int usage() {
-    std::fputs("usage: pp_replay_fuzz [--seed S] [--cases N] [--first K] [--keep DIR] [--quiet] [FILE.ppr ...]\n"
+    std::fputs("usage: pp_replay_fuzz [--seed S] [--cases N] [--first K] [--keep DIR] [--quiet] [--trace] [FILE.ppr ...]\n"
                "       pp_replay_fuzz --flood FILE EVENTS\n",
                stderr);
     return 2;
@@ -439,6 +440,8 @@ bool parse(int argc, char** argv, options& o) {
         } else if (a == "--flood" && i + 1 < argc) {
             o.flood_file = argv[++i];
             if (!number(o.flood_events)) return false;
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (!a.starts_with("--")) {
@@ -522,6 +525,9 @@ int main(int argc, char** argv) {
         ++t.cases;
         const std::string edits = did.empty() ? "none" : did.substr(1);
         current_name = "case " + std::to_string(n) + " of seed " + std::to_string(o.seed) + " (" + edits + ")";
+        // A sanitizer's report stops the process at once: the last line
+        // named is the case that made it.
+        if (o.trace) std::fprintf(stderr, "pp_replay_fuzz: %s\n", current_name.c_str());
         if (!check_case(b, t, cpu, ticks, fault)) {
             ++t.faults;
             std::fprintf(stderr, "pp_replay_fuzz: %s: %s\n", current_name.c_str(), fault.c_str());
