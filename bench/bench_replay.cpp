@@ -2,9 +2,18 @@
 // scene): how much faster than real time the host re-simulates one, what
 // opening a fresh host costs, and how many bytes a minute of play takes
 // played at 60 and at 144 frames a second. Target: 1500 times real time.
+//
+// `bench_replay --threads N [--runs R]` instead checks the campaign on N
+// threads at once, R times each (2 unless told), as the server's pool does,
+// and prints how much faster than real time they go together.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "game/bot/autopilot.hpp"
 #include "game/core/run_state.hpp"
@@ -74,6 +83,38 @@ void BM_replay_size(benchmark::State& state) {
 }
 BENCHMARK(BM_replay_size)->Arg(60)->Arg(144)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// N threads, each checking the campaign `runs` times; every host is its own.
+int run_threads(int n, int runs) {
+    const eng::replay& r = campaign_60();
+    std::vector<int> matched(static_cast<std::size_t>(n), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < runs; ++k) matched[static_cast<std::size_t>(i)] += play_replay(r).matches ? 1 : 0;
+        });
+    for (std::thread& t : threads) t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    int all = 0;
+    for (int m : matched) all += m;
+    const double sim = seconds_of(r) * n * runs;
+    std::printf("threads %d  checks %d  matched %d  wall %.2f s  x_real_time %.0f  per_thread %.0f\n", n, n * runs,
+                all, wall, sim / wall, sim / wall / n);
+    return all == n * runs ? 0 : 1;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int threads = 0, runs = 2;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--threads") threads = std::atoi(argv[i + 1]);
+        if (std::string(argv[i]) == "--runs") runs = std::atoi(argv[i + 1]);
+    }
+    if (threads > 0) return run_threads(threads, runs > 0 ? runs : 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

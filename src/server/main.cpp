@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
     // A file that may grow no more (a size limit) is a write error, not the end.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
-        // Each check runs in a child of this very program.
-        const srv::child_process_verifier verifier(
-            "/proc/self/exe", srv::replay_check_arguments(o.replay, o.limits.max_replay_bytes));
+        // Checks run on the pool's threads, each on a host of its own and
+        // held to its caps there; --check-replay above still makes this
+        // program a checking child for those who want one.
+        const srv::game_replay_verifier verifier;
         srv::leaderboard_server server(o, verifier, &std::cerr);
         server.start();
         std::cerr << "parsec-patrol-server: listening on " << parsed.options.http.listen << " port "

@@ -16,6 +16,9 @@ struct replay_limits {
     // A check not done this long after it started (the machine too busy to
     // give it its CPU time) is given up, not held against the replay.
     double max_wall_seconds = 15;
+    // Heap a check may take on its thread beyond what it started with; a
+    // whole campaign's check holds less than 20 MiB.
+    double max_memory_bytes = 256.0 * (1 << 20);
 };
 
 enum class replay_verdict {

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <vector>
 #include <sstream>
 
 namespace srv {
@@ -54,6 +57,39 @@ TEST(game_replay_verifier, a_recorded_run_verifies_with_its_score) {
     EXPECT_EQ(v.verdict, replay_verdict::verified) << v.detail;
     EXPECT_EQ(v.score, claimed_score(run));
     EXPECT_GT(v.score, 0);
+}
+
+TEST(game_replay_verifier, a_check_in_a_thread_keeps_to_its_caps_and_its_stop) {
+    const std::string& run = recorded_run();
+    const std::atomic<bool> go{false}, stopped{true};
+    const struct {
+        const char* what;
+        replay_limits limits;
+        const std::atomic<bool>& stop;
+        replay_verdict verdict;
+    } cases[] = {
+        {"a stop", {}, stopped, replay_verdict::cancelled},
+        {"CPU time", {.max_cpu_seconds = 0.001}, go, replay_verdict::over_limit},
+        {"wall-clock time", {.max_wall_seconds = 0.001}, go, replay_verdict::timed_out},
+        {"heap", {.max_memory_bytes = 64 * 1024}, go, replay_verdict::over_limit},
+        {"none reached", {}, go, replay_verdict::verified},
+    };
+    for (const auto& c : cases) {
+        const verification v = game_replay_verifier().verify_until(run, c.limits, c.stop);
+        EXPECT_EQ(v.verdict, c.verdict) << c.what << ": " << v.detail;
+    }
+}
+
+TEST(game_replay_verifier, checks_on_several_threads_at_once_each_verify) {
+    const std::string& run = recorded_run();
+    const std::string edited = reencoded(run, [](eng::replay& r) { r.claim.score += 10; });
+    std::vector<verification> got(6);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = game_replay_verifier().verify(i % 2 ? edited : run, {}); });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].verdict, i % 2 ? replay_verdict::mismatch : replay_verdict::verified) << i << got[i].detail;
 }
 
 TEST(game_replay_verifier, edited_foreign_damaged_and_overlong_runs_do_not_verify) {

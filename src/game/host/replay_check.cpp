@@ -35,7 +35,7 @@ std::string claim_differences(const eng::replay_claim& got, const eng::replay_cl
     return out;
 }
 
-replay_result play_replay(const eng::replay& r) {
+replay_result play_replay(const eng::replay& r, const std::function<bool()>& keep_going) {
     replay_result out;
     out.claimed = r.claim;
     // A host of its own: its run state starts fresh, with what the entry
@@ -48,6 +48,10 @@ replay_result play_replay(const eng::replay& r) {
     std::size_t next = 0;
     std::uint32_t tick = 0;
     for (; tick < r.ticks; ++tick) {
+        if (keep_going && !keep_going()) {
+            out.stopped = true;
+            return out;
+        }
         while (next < r.events.size() && r.events[next].frame == tick) host.w.push_event(r.events[next++].event);
         host.run_tick();
         if (host.left_level()) {

@@ -4,6 +4,7 @@
 // Used by the headless runner, the wasm check program and the leaderboard
 // server alike.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -15,6 +16,7 @@ struct replay_result {
     eng::replay_claim got;  // what the run came to here
     eng::replay_claim claimed;
     bool matches = false;   // got == claimed
+    bool stopped = false;   // given up before its end: keep_going said no
 };
 
 // What differs between what a run came to and what it claims, field by
@@ -22,6 +24,8 @@ struct replay_result {
 // the claimed 614ff610…)"; empty when they agree.
 std::string claim_differences(const eng::replay_claim& got, const eng::replay_claim& claimed);
 
-// Plays an already read replay.
-replay_result play_replay(const eng::replay& r);
+// Plays an already read replay. keep_going, when given, is asked before
+// every tick and ends the play (stopped) when it says no: a caller's caps
+// of time and memory.
+replay_result play_replay(const eng::replay& r, const std::function<bool()>& keep_going = {});
 replay_result verify_replay(std::span<const std::uint8_t> file, const eng::replay_limits& limits = {});
