@@ -261,7 +261,7 @@ TEST_F(stored_files, a_leaderboard_damaged_by_two_bytes_keeps_its_other_rows_and
 
 TEST_F(stored_files, the_table_is_written_one_row_a_line_and_reads_back_as_json) {
     std::string text = local_leaderboard::serialize(local_leaderboard::default_table());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13) << "framing, ten rows, the closing check";
     int dropped = -1;
     auto rows = local_leaderboard::parse(text, nullptr, &dropped);
     ASSERT_TRUE(rows);
@@ -329,12 +329,45 @@ TEST_F(stored_files, a_linked_settings_file_keeps_its_link_and_the_save_goes_to_
 // ---- leftovers ------------------------------------------------------------------------
 
 TEST_F(stored_files, a_temporary_left_by_a_cut_off_save_is_removed_at_the_next_start) {
-    put("settings.txt.tmp", "parsec-patrol settings 1\ni \"fa");
-    put("leaderboard.txt.tmp", "{\"format\":");
+    const char* names[] = {"settings.txt", "leaderboard.txt", "last_run.ppr", "best_run.ppr",
+                           "online_post.ppr", "online_account.json"};
+    for (const char* name : names) put(std::string(name) + ".tmp", "cut sho");
     auto s = open();
-    EXPECT_FALSE(fs::exists(path("settings.txt.tmp")));
-    EXPECT_FALSE(fs::exists(path("leaderboard.txt.tmp")));
-    EXPECT_TRUE(s->w.log.contains("removed '" + path("settings.txt.tmp") + "'"));
+    s->connect_server("http://127.0.0.1:9");  // the online files open with the server
+    for (const char* name : names) {
+        EXPECT_FALSE(fs::exists(path(std::string(name) + ".tmp"))) << name;
+        EXPECT_TRUE(s->w.log.contains("removed '" + path(std::string(name) + ".tmp") + "'")) << name;
+    }
+}
+
+TEST_F(stored_files, damaged_online_and_run_files_keep_their_bytes_aside_with_a_line) {
+    put("online_account.json", "{\"accounts\": [{\"server\": \"http://127.0.0.1:9\", \"player_id\": \"p\", \"tok");
+    put("online_post.ppr", "PPR but not a replay");
+    put("best_run.ppr", "not a replay either");
+    auto s = open();
+    EXPECT_TRUE(s->w.log.contains("best run: '" + path("best_run.ppr") + "' is not a replay this game reads"));
+    s->connect_server("http://127.0.0.1:9");
+    s->svc.games->sign_in_anonymously(nullptr);
+    EXPECT_EQ(copies_of("online_account.json").size(), 1u) << "the sign-in may be all a player has of their entry";
+    EXPECT_EQ(get(copies_of("online_account.json")[0]).substr(0, 13), "{\"accounts\": ");
+    EXPECT_TRUE(s->w.log.contains("online: the kept sign-ins are damaged"));
+    s->online->link.token = "t";  // as if signed in: the queued run is read to be posted
+    s->svc.leaderboard->add_score("ranking", 10, nullptr);
+    ASSERT_EQ(copies_of("online_post.ppr").size(), 1u);
+    EXPECT_EQ(get(copies_of("online_post.ppr")[0]), "PPR but not a replay");
+    EXPECT_FALSE(fs::exists(path("online_post.ppr"))) << "never posted, never posted again";
+    s->disconnect(2000);
+}
+
+TEST_F(stored_files, an_online_file_that_is_not_a_file_is_left_alone_and_not_written) {
+    ASSERT_EQ(::mkfifo(path("online_account.json").c_str(), 0600), 0);
+    auto s = open();
+    s->connect_server("http://127.0.0.1:9");
+    EXPECT_TRUE(s->w.log.contains("online sign-in: could not read"));
+    EXPECT_FALSE(s->online_items->write(online_storage::item::account, "{}"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("online_account.json").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(stored_files, a_fifo_at_the_temporary_name_never_holds_a_save_up) {

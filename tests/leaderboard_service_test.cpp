@@ -202,7 +202,7 @@ TEST_F(local_board, a_damaged_file_gives_a_log_line_and_the_default_table) {
         "not json at all",
         "[1, 2, 3]",
         R"({"format": "something else", "version": 1, "entries": []})",
-        R"({"format": "parsec-patrol leaderboard", "version": 2, "entries": []})",
+        R"({"format": "parsec-patrol leaderboard", "version": 3, "entries": []})",
         R"({"format": "parsec-patrol leaderboard", "version": 1, "entries": {}})",
         "{\"format\": \"parsec-patrol leaderboard\", \"version\": 1, \"entries\": [{\"id\": \"a\", \"na",
     };
@@ -215,6 +215,44 @@ TEST_F(local_board, a_damaged_file_gives_a_log_line_and_the_default_table) {
         EXPECT_EQ(b.rows(), local_leaderboard::default_table()) << text;
         ASSERT_EQ(w2.log.total_lines(), 1u) << text;
         EXPECT_NE(w2.log.lines().front().find("damaged"), std::string::npos) << text;
+    }
+}
+
+TEST_F(local_board, a_table_cut_at_a_row_s_end_or_changed_anywhere_is_damage_and_an_older_one_reads_clean) {
+    const std::string text = local_leaderboard::serialize(local_leaderboard::default_table());
+    auto cut_after_row = [&](int rows) {
+        std::size_t at = 0;
+        for (int n = 0; n <= rows; ++n) at = text.find('\n', at) + 1;  // the first line opens the table
+        return text.substr(0, at);
+    };
+    std::string flipped = text;
+    flipped[flipped.find("25000") + 1] ^= 0x01;  // 25000 becomes 24000: still a row that reads
+    std::string older = text.substr(0, text.rfind("end "));
+    older.replace(older.find("\"version\":2"), 11, "\"version\":1");
+    struct row {
+        const char* what;
+        std::string stored;
+        bool clean;
+        std::size_t rows;
+    };
+    const row rows[] = {
+        {"intact", text, true, 10},
+        {"cut after the third row", cut_after_row(3), false, 3},
+        {"cut before the closing check", text.substr(0, text.rfind("end ")), false, 10},
+        {"one bit of a score", flipped, false, 10},
+        {"an older table, without the check", older, true, 10},
+    };
+    for (const row& r : rows) {
+        eng::memory_storage f;
+        f.contents = r.stored;
+        eng::world w2;
+        local_leaderboard b;
+        EXPECT_EQ(b.open(f, w2.log), r.clean) << r.what;
+        EXPECT_EQ(b.rows().size(), r.rows) << r.what;
+        EXPECT_EQ(w2.log.total_lines(), r.clean ? 0u : 1u) << r.what;
+        if (!r.clean) {
+            EXPECT_TRUE(w2.log.contains("leaderboard: the stored table is damaged")) << r.what;
+        }
     }
 }
 

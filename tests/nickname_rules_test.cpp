@@ -31,7 +31,12 @@ TEST(nickname_rules, refuses_what_hides_reorders_or_fakes_text_and_takes_the_res
         {"a\u00adb", "NO INVISIBLE CHARACTERS"},         // soft hyphen
         {"a\u2060b", "NO INVISIBLE CHARACTERS"},         // word joiner
         {"\u3164", "NO INVISIBLE CHARACTERS"},           // Hangul filler
-        {"a\ufe0fb", "NO INVISIBLE CHARACTERS"},         // variation selector
+        {"a\ufe0eb", "NO INVISIBLE CHARACTERS"},         // text-style variation selector
+        {"\u2764\ufe0f", ""},                            // the emoji form the server takes
+        {"a\u0600b", "NO INVISIBLE CHARACTERS"},         // Arabic number sign, a format character
+        {"a\ue000", "NO PRIVATE-USE CHARACTERS"},
+        {"a\U000F0000", "NO PRIVATE-USE CHARACTERS"},
+        {"a\u0301\u0301", "THE SAME ACCENT TWICE"},
         {"a\U000E0041b", "NO INVISIBLE CHARACTERS"},     // tag character
         {"a\u00a0b", "ONLY PLAIN SPACES"},               // no-break space
         {"a\u3000b", "ONLY PLAIN SPACES"},               // ideographic space

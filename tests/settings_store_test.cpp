@@ -217,8 +217,9 @@ TEST(settings_store, format_is_one_checked_line_per_entry) {
     store.set_float("sensibilidade", 0.5f);
     store.set_string("nome", "Ace \"Jo\" Pilot\n");
     const auto lines = split_lines(store.serialize());
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "parsec-patrol settings 1");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "parsec-patrol settings 2");
+    EXPECT_EQ(lines[4].substr(0, 6), "end 4 ") << "a check over the whole text closes it";
     EXPECT_EQ(lines[1].substr(0, lines[1].size() - 8), "i \"fase1\" 2 ");
     EXPECT_EQ(lines[2].substr(0, lines[2].size() - 8), "s \"nome\" \"Ace \\\"Jo\\\" Pilot\\n\" ");
     EXPECT_EQ(lines[3].substr(0, lines[3].size() - 8), "f \"sensibilidade\" 3f000000 0.5 ");
@@ -250,8 +251,9 @@ TEST_P(text_round_trip, survives_as_key_and_as_value) {
     store.set_int("after", 5);  // a neighbour that a bad escape would swallow
 
     const std::string text = store.serialize();
-    // Exactly one line per entry: no raw line breaks escape into the file.
-    EXPECT_EQ(split_lines(text).size(), 1u + store.entries().size());
+    // Exactly one line per entry, between the header and the closing check:
+    // no raw line breaks escape into the file.
+    EXPECT_EQ(split_lines(text).size(), 2u + store.entries().size());
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
         EXPECT_TRUE(c == '\n' || (u >= 0x20 && u != 0x7F)) << "raw control byte " << int(u);
@@ -383,7 +385,7 @@ std::vector<damage_case> damage_cases() {
              std::string d = flip_byte_in_line(flip_byte_in_line(t, 2, 0), 4, 1);
              return d.substr(0, d.size() - 5);
          },
-         {"b"}, 1, "2 damaged line(s) (line 2, 4), a cut-off last line"},
+         {"b", "d"}, 1, "2 damaged line(s) (line 2, 4), a closing check that does not match"},
         {"cut mid-line", [](const std::string& t) { return t.substr(0, line_start(t, 5) + 6); },
          {"a", "b", "c"}, 1, "cut-off"},
         {"cut just before the last newline", [](const std::string& t) { return t.substr(0, t.size() - 1); },
@@ -402,12 +404,23 @@ std::vector<damage_case> damage_cases() {
         {"header only", [](const std::string&) { return std::string("parsec-patrol settings 1\n"); },
          {}, 0, ""},
         {"newer version",
-         [](const std::string& t) { std::string d = t; d[23] = '2'; return d; }, {}, 1,
-         "unsupported format version '2'"},
+         [](const std::string& t) { std::string d = t; d[23] = '3'; return d; }, {}, 1,
+         "unsupported format version '3'"},
+        {"cut exactly at a line's end", [](const std::string& t) { return t.substr(0, line_start(t, 4)); },
+         {"a", "b"}, 1, "no closing check (the text was cut short)"},
+        {"a whole line lost", [](const std::string& t) { return t.substr(0, line_start(t, 3)) + t.substr(line_start(t, 4)); },
+         {"a", "c", "d"}, 1, "a closing check that does not match"},
+        {"an older file, without the check",
+         [](const std::string& t) {
+             std::string d = t.substr(0, line_start(t, 6));
+             d[23] = '1';
+             return d;
+         },
+         all, 0, ""},
         {"damaged header, records intact", [](const std::string& t) { return flip_byte_in_line(t, 1, 2); },
          all, 1, "a damaged header"},
         {"repeated key, later wins",
-         [](const std::string& t) { return t + valid_line_for_a(99); },
+         [](const std::string& t) { std::string d = t; d.insert(line_start(t, 6), valid_line_for_a(99)); return d; },
          {"b", "c", "d"}, 1, "1 repeated key(s), keeping the later (line 6)"},
         {"windows line endings",
          [](const std::string& t) {
@@ -418,7 +431,7 @@ std::vector<damage_case> damage_cases() {
          all, 0, ""},
         {"blank lines between records",
          [](const std::string& t) { std::string d = t; d.insert(line_start(t, 3), "\n\n"); return d; },
-         all, 0, ""},
+         all, 1, "a closing check that does not match"},
     };
 }
 

@@ -13,40 +13,23 @@
 #include <cstddef>
 
 #include "platform/raster/utf8.hpp"
+#include "platform/sealed_text.hpp"
 
 namespace eng {
 
 namespace {
 
 constexpr std::string_view header_stem = "parsec-patrol settings ";
-constexpr std::string_view header_line = "parsec-patrol settings 1";
+// Version 2 closes with a check over the whole text (sealed_text.hpp);
+// version 1 files, written before, load without it.
+constexpr std::string_view header_v1 = "parsec-patrol settings 1";
+constexpr std::string_view header_line = "parsec-patrol settings 2";
 
 // ============================================================================
 // [SECTION] checksum
 // ============================================================================
 
-constexpr std::array<std::uint32_t, 256> make_crc_table() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> crc_table = make_crc_table();
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : bytes) c = crc_table[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void append_hex32(std::string& out, std::uint32_t v) {
-    static constexpr char digits[] = "0123456789abcdef";
-    for (int shift = 28; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xFu];
-}
+void append_hex32(std::string& out, std::uint32_t v) { out += hex32(v); }
 
 // Exactly 8 hex digits, nothing else.
 std::optional<std::uint32_t> parse_hex32(std::string_view s) {
@@ -255,8 +238,11 @@ struct load_report {
     std::vector<int> repeated_lines;
     bool cut_off = false;
     bool bad_header = false;
+    seal_state seal = seal_state::matches;  // the whole-text check, where the version has one
 
-    bool clean() const { return damaged_lines.empty() && repeated_lines.empty() && !cut_off && !bad_header; }
+    bool clean() const {
+        return damaged_lines.empty() && repeated_lines.empty() && !cut_off && !bad_header && seal == seal_state::matches;
+    }
 };
 
 std::string line_list(const std::vector<int>& lines) {
@@ -284,6 +270,11 @@ std::string describe(const load_report& r) {
     }
     if (r.cut_off) {
         out += sep + "a cut-off last line";
+        sep = ", ";
+    }
+    if (r.seal != seal_state::matches) {
+        out += sep + (r.seal == seal_state::missing ? "no closing check (the text was cut short)"
+                                                    : "a closing check that does not match (lines lost or changed)");
         sep = ", ";
     }
     if (!r.repeated_lines.empty())
@@ -398,7 +389,13 @@ bool settings_store::load(std::string_view text, debug_log& log) {
     const std::size_t first_end = text.find('\n');
     const std::string_view first = without_cr(text.substr(0, first_end));
     load_report report;
-    if (first != header_line) {
+    if (first != header_v1) {
+        // Anything but an older file must close with its check.
+        unsealed_text whole = unseal(text);
+        report.seal = whole.state;
+        text = whole.body;
+    }
+    if (first != header_line && first != header_v1) {
         if (first.substr(0, header_stem.size()) == header_stem &&
             parse_int(first.substr(header_stem.size()))) {
             log.write("settings: stored text has unsupported format version '" +
@@ -458,7 +455,7 @@ std::string settings_store::serialize() const {
     std::string out(header_line);
     out += '\n';
     for (const auto& [key, v] : values_) append_record(out, key, v);
-    return out;
+    return sealed(std::move(out));
 }
 
 void settings_store::flush(settings_storage& storage, debug_log& log) {

@@ -2,14 +2,21 @@
 // The persistent settings store: typed values under text keys, read from
 // memory and saved through a settings_storage at the end of a frame.
 //
-// Stored text format (version 1), one record per line, each line ending in '\n':
+// Stored text format (version 2), one record per line, each line ending in '\n':
 //
-//   parsec-patrol settings 1
+//   parsec-patrol settings 2
 //   i "fase1" 2 6a68a1f3
 //   s "nome" "Ace \"Jo\" Pilot\n" 8edffadc
 //   f "sensibilidade" 3f000000 0.5 e2e24d3e
+//   end 4 0c1d2e3f
 //
-// - The first line is the header; a different version number loads nothing.
+// - The first line is the header; a version number other than 1 or 2 loads
+//   nothing. Version 1 is version 2 without the closing line; it loads as
+//   before, and the next save writes version 2.
+// - The closing line checks the whole text (sealed_text.hpp): a text cut
+//   short, even at a line boundary, or with lines lost or changed, loads
+//   what checks out and counts as damaged, so it is kept aside before the
+//   next save over it.
 // - A record is: type letter (i integer, f float, s text), a space, the key
 //   quoted, a space, the value, a space, and the CRC-32 (IEEE, 8 lowercase hex
 //   digits) of everything on the line before that last space.

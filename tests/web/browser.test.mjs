@@ -276,7 +276,7 @@ describe('storage', () => {
       await page.evaluate(() => pp_test.set_int('web_test_value', 4242));
       await step(page, 1);  // written at the end of the frame
       const stored = await page.evaluate(() => localStorage.getItem(pp_test.storage_key));
-      assert.match(stored, /^parsec-patrol settings 1\n/);
+      assert.match(stored, /^parsec-patrol settings 2\n[^]*\nend \d+ [0-9a-f]{8}\n$/);
       assert.match(stored, /"web_test_value" 4242/);
       await page.reload({ waitUntil: 'load' });
       await page.waitForFunction(() => window.pp_test && pp_test.active(), { timeout: 20_000 });
@@ -305,7 +305,7 @@ describe('storage', () => {
       await page.evaluate(() => pp_test.set_int('after', 1));
       await step(page, 1);
       const stored = await page.evaluate(() => localStorage.getItem(pp_test.storage_key));
-      assert.match(stored, /^parsec-patrol settings 1\n/);
+      assert.match(stored, /^parsec-patrol settings 2\n[^]*\nend \d+ [0-9a-f]{8}\n$/);
       assert.doesNotMatch(stored, /torn|not our header/);
       // What was there before that save is kept in an item of its own.
       const copies = await page.evaluate((k) => Object.keys(localStorage).filter((c) => c.startsWith(`${k}.damaged-`))

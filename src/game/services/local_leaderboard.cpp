@@ -4,6 +4,8 @@
 // [SECTION] table   [SECTION] calls and answers
 #include "game/services/local_leaderboard.hpp"
 
+#include "platform/sealed_text.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,7 +23,9 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* format_name = "parsec-patrol leaderboard";
-constexpr int format_version = 1;
+// Version 2 closes with a check over the whole text (sealed_text.hpp);
+// version 1 tables, written before, load without it.
+constexpr int format_version = 2;
 
 // Shortens to at most n characters without cutting one in half.
 std::string first_chars(std::string_view text, std::size_t n) {
@@ -80,7 +84,7 @@ std::string local_leaderboard::serialize(const std::vector<row>& rows) {
         out += "{\"id\":" + dump(r.id) + ",\"name\":" + dump(r.name) + ",\"score\":" + std::to_string(r.score) + "}";
         out += i + 1 < rows.size() ? ",\n" : "\n";
     }
-    return out + "]}\n";
+    return eng::sealed(out + "]}\n");
 }
 
 namespace {
@@ -110,18 +114,24 @@ std::vector<local_leaderboard::row> salvage_rows(std::string_view text, int* ski
 
 } // namespace
 
-std::optional<std::vector<local_leaderboard::row>> local_leaderboard::parse(std::string_view text, std::string* why,
-                                                                             int* rows_dropped) {
+std::optional<std::vector<local_leaderboard::row>> local_leaderboard::parse(std::string_view whole, std::string* why,
+                                                                             int* rows_dropped, std::string* damage) {
     auto fail = [why](const char* what) {
         if (why) *why = what;
         return std::nullopt;
     };
+    auto damaged = [damage](const char* what) {
+        if (damage && damage->empty()) *damage = what;
+    };
+    const eng::unsealed_text opened = eng::unseal(whole);
+    const std::string_view text = opened.body;
     int dropped = 0;
     std::vector<row> found;
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {
         found = salvage_rows(text, &dropped);
         if (found.empty()) return fail("not JSON (cut off or damaged) and no whole row in it");
+        damaged("the table is not whole (cut off or damaged)");
     } else {
         if (!doc.is_object()) return fail("not a table");
         auto fmt = doc.find("format");
@@ -129,8 +139,11 @@ std::optional<std::vector<local_leaderboard::row>> local_leaderboard::parse(std:
         auto entries = doc.find("entries");
         if (fmt == doc.end() || !fmt->is_string() || fmt->get<std::string>() != format_name)
             return fail("not a leaderboard file");
-        if (ver == doc.end() || !ver->is_number_integer() || ver->get<long long>() != format_version)
+        if (ver == doc.end() || !ver->is_number_integer() || (ver->get<long long>() != format_version && ver->get<long long>() != 1))
             return fail("unknown version");
+        if (ver->get<long long>() == format_version && opened.state != eng::seal_state::matches)
+            damaged(opened.state == eng::seal_state::missing ? "no closing check (the table was cut short)"
+                                                             : "a closing check that does not match (rows lost or changed)");
         if (entries == doc.end() || !entries->is_array()) return fail("no entries");
         for (const json& j : *entries) {
             if (std::optional<row> r = read_row(j)) found.push_back(std::move(*r));
@@ -169,14 +182,16 @@ bool local_leaderboard::open(eng::settings_storage& storage, eng::debug_log& log
     if (!text) return true;  // a new table: written with the first change
     std::string why;
     int dropped = 0;
-    std::optional<std::vector<row>> rows = parse(*text, &why, &dropped);
+    std::string damage;
+    std::optional<std::vector<row>> rows = parse(*text, &why, &dropped, &damage);
     if (!rows) {
         log.write("leaderboard: the stored table is damaged (" + why + "); starting from the default table");
         return false;
     }
     rows_ = std::move(*rows);
-    if (dropped == 0) return true;
-    log.write("leaderboard: skipped " + std::to_string(dropped) + " damaged rows of the stored table");
+    if (dropped == 0 && damage.empty()) return true;
+    if (dropped == 0) log.write("leaderboard: the stored table is damaged (" + damage + "); kept what reads");
+    else log.write("leaderboard: skipped " + std::to_string(dropped) + " damaged rows of the stored table");
     return false;
 }
 

@@ -9,12 +9,17 @@
 // The table lives in a settings_storage (a file in the data directory on
 // the desktop, replaced atomically), as JSON text with one row a line:
 //
-//   {"format":"parsec-patrol leaderboard","version":1,"entries":[
+//   {"format":"parsec-patrol leaderboard","version":2,"entries":[
 //   {"id":"pilot-01","name":"NOVA#0417","score":25000},
 //   ...
 //   {"id":"pilot-10","name":"Rookie#9999","score":900}
 //   ]}
+//   end 12 0c1d2e3f
 //
+// The closing line checks the whole text (sealed_text.hpp): a version 2
+// table cut short (even at a row's end) or changed anywhere reads what it
+// can and counts as damaged, so it is kept aside before the next save.
+// Version 1 tables, written before the check, read without it.
 // Any layout of the same JSON reads as well (older files were indented).
 // Text that is no longer JSON is read line by line: every line that is a
 // whole row is kept, the rest are skipped and logged, so a damaged byte
@@ -74,8 +79,11 @@ public:
     static std::string serialize(const std::vector<row>& rows);
     // The rows of a stored table, best first; none when the text is no
     // table (why says what is wrong). Damaged rows, and the damaged lines of
-    // text that is no longer JSON, are dropped and counted.
-    static std::optional<std::vector<row>> parse(std::string_view text, std::string* why, int* rows_dropped);
+    // text that is no longer JSON, are dropped and counted; damage of the
+    // whole (no longer JSON, a closing check missing or wrong) is said in
+    // *damage while the rows that read are still given.
+    static std::optional<std::vector<row>> parse(std::string_view text, std::string* why, int* rows_dropped,
+                                                 std::string* damage = nullptr);
     // "Ace" and a player id give "Ace#4821": four digits that stay with the id.
     static std::string tagged_name(std::string_view display_name, std::string_view player_id);
 

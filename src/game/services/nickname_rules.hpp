@@ -3,10 +3,12 @@
 // Unicode library: 1 to 16 characters of well-formed UTF-8, not blank, no
 // '#' (the server's tag follows it), and none of the characters that hide,
 // reorder or fake text: controls, bidirectional controls, invisible and
-// format characters, spaces other than the plain one, and no combining
-// mark that has nothing to sit on. The server checks more (normalisation,
-// names mixing look-alike scripts); what it still refuses comes back as its
-// own reason.
+// format characters (U+FE0F, the emoji form, is fine), private-use
+// characters, spaces other than the plain one, no combining mark that has
+// nothing to sit on and none twice in a row. The server checks more with
+// its Unicode library (normalisation, unassigned characters, names mixing
+// look-alike scripts: src/server/player_names.hpp); what it still refuses
+// comes back as its own reason.
 #include <string>
 #include <string_view>
 
