@@ -27,7 +27,7 @@ eng::replay record_campaign(float dt) {
     game_host host({}, host_options{.seed = 1});
     host.w.log.set_sink([](std::string_view) {});
     host.on_run_done = [&](const eng::replay& r) { out = r; };
-    host.start("fase1");
+    host.start("menu");  // a level is entered from the menu
     autopilot bot;
     for (long f = 0; f < static_cast<long>(3600 / dt) && !bot.finished() && out.ticks == 0; ++f) {
         bot.play(host.w);

@@ -14,3 +14,11 @@ inline void autopilot_frames(game_host& host, int frames, const std::function<bo
         host.run_frame(1.0f / 60);
     }
 }
+
+// Starts the host at the menu and lets the autopilot press level 1, as a
+// player enters a level: a run recorded from a level scene loaded straight
+// away starts where no player can, and is refused.
+inline void enter_level_from_menu(game_host& host) {
+    host.start("menu");
+    autopilot_frames(host, 60 * 30, [&host] { return host.recording(); });
+}

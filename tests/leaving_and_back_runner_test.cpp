@@ -34,7 +34,7 @@ TEST_F(leaving, focus_lost_in_a_level_opens_the_pause_panel_until_the_player_res
                   "2 focus off\n"
                   "2.2 focus on\n"
                   "5 press bt_resume\n",
-                  "1.9,3,4.9,6", "--record " + path("run.ppr"));
+                  "1.9,3,4.9,6");
     ASSERT_EQ(d.size(), 4u);
     EXPECT_FALSE(active(d[0], "pausa"));
     for (int i : {1, 2}) {
@@ -46,7 +46,15 @@ TEST_F(leaving, focus_lost_in_a_level_opens_the_pause_panel_until_the_player_res
     EXPECT_FALSE(active(d[3], "pausa"));
     EXPECT_GT(d[3]["statics"]["respawinimigos.tempo"].get<double>(), d[2]["statics"]["respawinimigos.tempo"].get<double>());
 
-    // The focus events are in the run, so it plays out as it was.
+    // The focus events are in the run, so it plays out as it was (a run
+    // entered from the menu, as a player's is).
+    play("menu",
+         "1 press fase1\n"
+         "4 touch -4 0\n"
+         "5 focus off\n"
+         "5.2 focus on\n"
+         "7 press bt_resume\n",
+         "8", "--record " + path("run.ppr"));
     run_result v = run("--headless --replay " + path("run.ppr") + " --verify --report " + path("v.json"));
     EXPECT_EQ(v.exit_code, 0) << v.err;
     EXPECT_TRUE(nlohmann::json::parse(read("v.json"))["matches"].get<bool>());

@@ -213,7 +213,7 @@ TEST_F(partial_frames, a_watched_run_with_its_marks_matches_whole_frames) {
     {
         game_host recorder(host_storage{&settings, &board, &last, &best}, host_options{.seed = 5});
         recorder.w.log.set_sink([](std::string_view) {});
-        recorder.start("fase1");
+        enter_level_from_menu(recorder);
         autopilot_frames(recorder, 60 * 8);
         recorder.finish_run();
     }

@@ -15,7 +15,7 @@ std::vector<std::uint8_t> recorded_run() {
         game_host host({}, host_options{.seed = 3});
         host.w.log.set_sink([](std::string_view) {});
         host.on_run_done = [&](const eng::replay& r) { bytes = eng::encode_replay(r); };
-        host.start("fase1");
+        enter_level_from_menu(host);
         autopilot_frames(host, 60 * 40);
         host.finish_run();
     }

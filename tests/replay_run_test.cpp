@@ -65,9 +65,8 @@ TEST_P(replay_runs, play_out_the_same_on_a_fresh_host) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, replay_runs,
-                         ::testing::Values(run_case{"level_at_sixty", "fase1", 80, false},
-                                           run_case{"from_the_splash_jittery", "splash", 60, true},
-                                           run_case{"single_level_scene", "fase3", 40, false}),
+                         ::testing::Values(run_case{"level_at_sixty", "menu", 80, false},
+                                           run_case{"from_the_splash_jittery", "splash", 60, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct tamper_case {
@@ -107,7 +106,7 @@ const tamper_case tampers[] = {
 class tampered_replays : public ::testing::TestWithParam<tamper_case> {};
 
 TEST_P(tampered_replays, fail_verification) {
-    static const eng::replay recorded = record({"", "fase1", 30, false}, 9);
+    static const eng::replay recorded = record({"", "menu", 30, false}, 9);
     eng::replay r = recorded;
     GetParam().edit(r);
     const replay_result v = verify_replay(eng::encode_replay(r));
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(cases, tampered_replays, ::testing::ValuesIn(tampers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(replay_check, another_game_version_or_no_level_is_refused) {
-    eng::replay r = record({"", "fase1", 5, false}, 2);
+    eng::replay r = record({"", "menu", 5, false}, 2);
     eng::replay other = r;
     other.game_version = "parsec-patrol 0.1";
     replay_result v = verify_replay(eng::encode_replay(other));

@@ -10,7 +10,7 @@ namespace {
 class replay_command : public runner_fixture {};
 
 TEST_F(replay_command, a_recorded_run_verifies_and_an_edited_one_does_not) {
-    run_result rec = run("--headless --scene fase1 --bot --seconds 40 --record " + path("run.ppr") +
+    run_result rec = run("--headless --scene menu --bot --seconds 40 --record " + path("run.ppr") +
                          " --report " + path("play.json") + " --log " + path("log.txt"));
     ASSERT_EQ(rec.exit_code, 0) << rec.err;
     const nlohmann::json play = nlohmann::json::parse(read("play.json"));

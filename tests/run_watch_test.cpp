@@ -22,7 +22,7 @@ struct kept_runs {
 void play_a_run(kept_runs& runs) {
     game_host host(runs.storage(), host_options{.seed = 5});
     host.w.log.set_sink([](std::string_view) {});
-    host.start("fase1");
+    enter_level_from_menu(host);
     autopilot_frames(host, 60 * 20);
     host.finish_run();
 }
@@ -49,7 +49,9 @@ TEST(run_watch, plays_apart_from_the_menu_and_gives_it_back_as_it_was) {
     EXPECT_EQ(host.watched()->frames_played(), 120u);
     EXPECT_EQ(host.w.time.frame, menu_frame + 1) << "the menu waits";
     EXPECT_NE(&run_of(host.shown()), &run_of(host.w)) << "the watched run has a run state of its own";
-    EXPECT_EQ(run_of(host.shown()).ad_manager, nullptr) << "and the player's ad manager is not in it";
+    // with a manager of its own, as the menu before its level made it
+    EXPECT_NE(run_of(host.shown()).ad_manager, nullptr);
+    EXPECT_NE(run_of(host.shown()).ad_manager, before.ad_manager) << "and the player's ad manager is not in it";
     EXPECT_EQ(run_of(host.w).ad_manager, before.ad_manager);
 
     host.push(eng::events::key_down(eng::key::escape));

@@ -15,18 +15,19 @@
 
 namespace {
 
-// The first `seconds` of a level flown by the autopilot, as its replay.
-eng::replay record(std::string_view scene, std::uint64_t seed, int seconds) {
+// The first `seconds` of level 1, entered from the menu and flown by the
+// autopilot, as its replay.
+eng::replay record(std::uint64_t seed, int seconds) {
     std::optional<eng::replay> out;
     game_host host({}, host_options{.seed = seed, .sound = false});
     host.w.log.set_sink([](std::string_view) {});
     host.on_run_done = [&](const eng::replay& r) {
         if (!out) out = r;
     };
-    EXPECT_TRUE(host.start(scene));
+    enter_level_from_menu(host);
     autopilot_frames(host, 60 * seconds);
     host.finish_run();
-    EXPECT_TRUE(out.has_value()) << scene;
+    EXPECT_TRUE(out.has_value()) << seed;
     return out.value_or(eng::replay{});
 }
 
@@ -61,14 +62,14 @@ eng::replay_claim alone(const eng::replay& r) {
 }
 
 TEST(two_hosts, interleaved_runs_end_as_they_end_alone) {
-    const eng::replay level1 = record("fase1", 5, 25);
-    const eng::replay level3 = record("fase3", 11, 25);
-    const eng::replay_claim a = alone(level1), b = alone(level3);
+    const eng::replay level1 = record(5, 25);
+    const eng::replay other = record(11, 20);
+    const eng::replay_claim a = alone(level1), b = alone(other);
     ASSERT_NE(a.state_hash, b.state_hash) << "two different runs";
     EXPECT_EQ(a.state_hash, level1.claim.state_hash);
-    EXPECT_EQ(b.state_hash, level3.claim.state_hash);
+    EXPECT_EQ(b.state_hash, other.claim.state_hash);
 
-    stepper one(level1), two(level3);
+    stepper one(level1), two(other);
     while (!one.done() || !two.done()) {
         if (!one.done()) one.step();
         if (!two.done()) two.step();
@@ -78,8 +79,10 @@ TEST(two_hosts, interleaved_runs_end_as_they_end_alone) {
     EXPECT_EQ(one.claim().score, a.score);
     EXPECT_EQ(two.claim().score, b.score);
     EXPECT_NE(&one.run(), &two.run());
-    EXPECT_EQ(one.run().level.fase, 1) << "the campaign's level is its own";
-    EXPECT_EQ(two.run().level.fase, 0) << "a single-level run never sets the campaign's";
+    // Each score is its own run's (a run from a level loaded straight away,
+    // such as a single-level scene's, is no run a check plays).
+    EXPECT_EQ(one.run().level.pontos, a.score);
+    EXPECT_EQ(two.run().level.pontos, b.score);
 }
 
 } // namespace

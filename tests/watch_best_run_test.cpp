@@ -14,7 +14,7 @@ protected:
     // player's progress stored beside it: level 2 open, a high score lower
     // than the run's.
     void keep_a_run(const std::string& data) {
-        ASSERT_EQ(run("--headless --scene fase1 --bot --seconds 30 --data-dir " + path("played")).exit_code, 0);
+        ASSERT_EQ(run("--headless --scene menu --bot --seconds 30 --data-dir " + path("played")).exit_code, 0);
         std::filesystem::create_directories(path(data));
         std::filesystem::copy_file(path("played/best_run.ppr"), path(data + "/best_run.ppr"));
         ASSERT_EQ(run("--headless --scene menu --seconds 1 --set fase2=1 --set highscore=5 --data-dir " + path(data))

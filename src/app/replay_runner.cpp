@@ -54,7 +54,8 @@ int run_replay_headless(const command_line& cl) {
         }
     }
     if (cl.verify && !r.matches) {
-        print_error(cl.replay_file + " does not play out as it claims: " + claim_differences(r.got, r.claimed));
+        print_error(cl.replay_file + " does not play out as it claims: " +
+                    (r.error.empty() ? claim_differences(r.got, r.claimed) : r.error));
         return 3;
     }
     return 0;

@@ -102,7 +102,8 @@ verification game_replay_verifier::verify_until(std::string_view replay, const r
     if (played.stopped) return cut_short(caps.why());
     if (!played.read) return {replay_verdict::malformed, 0, played.error};
     if (!played.matches)
-        return {replay_verdict::mismatch, 0, claim_differences(played.got, played.claimed)};
+        return {replay_verdict::mismatch, 0,
+                played.error.empty() ? claim_differences(played.got, played.claimed) : played.error};
     return {replay_verdict::verified, played.got.score, {}};
 }
 

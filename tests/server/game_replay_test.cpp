@@ -26,7 +26,7 @@ const std::string& recorded_run() {
     static const std::string bytes = [] {
         const std::string dir = test::temp_dir("replay");
         const std::string file = dir + "/run.ppr";
-        const std::string command = std::string("'") + PP_EXE + "' --headless --scene fase1 --bot --seconds 25 --record '" +
+        const std::string command = std::string("'") + PP_EXE + "' --headless --scene menu --bot --seconds 25 --record '" +
                                     file + "' --log /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(file, std::ios::binary);

@@ -501,16 +501,17 @@ describe('menu', () => {
 
   test('a run kept from a level is offered on the menu, watched with its controls, and changes nothing', async (t) => {
     await with_page({}, async (page) => {
-      await load_game(page, server.url, 'manual&scene=fase1');
-      if (await page.evaluate(() => pp_test.scene()) !== 'fase1') {
-        t.skip('the game has no "fase1" scene yet');
-        return;
-      }
+      // Level 1 entered from the menu, as a player enters it: a run of a
+      // level loaded straight away is no run a player can make.
+      if (!(await open_menu(page, t))) return;
       const scene = () => page.evaluate(() => pp_test.scene());
       const item = (k) => page.evaluate((key) => localStorage.getItem(key), k);
       const watch = () => page.evaluate(() => pp_test.watch());
       const keys = await page.evaluate(() => pp_test.run_keys);
       assert.equal(await item(keys.best), null, 'a fresh page keeps no run');
+      await tap(page, 'fase1');
+      for (let i = 0; i < 20 && (await scene()) !== 'fase1'; ++i) await step(page, 30);
+      assert.equal(await scene(), 'fase1', 'level 1 starts');
       await step(page, 60 * 6);
       await page.keyboard.press('Escape');  // the back key leaves the level, which ends the run
       for (let i = 0; i < 20 && (await scene()) !== 'menu'; ++i) await step(page, 30);

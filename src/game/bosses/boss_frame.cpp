@@ -150,7 +150,7 @@ void boss_frame::morrer() {
     flags().passouboss = true;
     flags().destroi = true;
     if (deupontos == 0) {
-        run_of(w()).level.pontos += k.pontos;
+        run_of(w()).level.somarpontos(k.pontos);
         ++run_of(w()).record.abates;
         deupontos = 1;
     }

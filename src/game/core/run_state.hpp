@@ -40,6 +40,14 @@ struct level_run {
     int fase = 0;          // current level 1..8; 9 ends the game
     int pontos = 0;        // score of the run
     int drop = 10;         // item-drop bound: a death drops when 1..100 < drop
+
+    // Far past any campaign's score; adding stops there, so no file or run
+    // can carry the score round into negative numbers.
+    static constexpr int pontos_max = 999'999'999;
+    void somarpontos(int p) {
+        const long long sum = static_cast<long long>(pontos) + p;
+        pontos = static_cast<int>(sum > pontos_max ? pontos_max : sum < -pontos_max ? -pontos_max : sum);
+    }
 };
 
 // A single-level spawner's ("respawinimigo", "respawinimigo2" ...).

@@ -1,5 +1,6 @@
 #include "game/enemies/inimigo_frame.hpp"
 
+#include <limits>
 #include <string>
 
 #include "game/core/object_names.hpp"
@@ -148,8 +149,12 @@ void inimigo_frame::die() {
     shake_camera();
     if (eng::object_ref t = w().res.template_at(paths::pontos))
         if (eng::scene_object* popup = w().spawn(t, at)) show_points(*popup, at);
-    if (k.adds_score1 && sceneName == "fase1") w().store.set(keys::score1, w().store.get(keys::score1) + 10);
-    run_of(w()).level.pontos += pontos_i;
+    if (k.adds_score1 && sceneName == "fase1") {
+        // The stored count may come from any file: it stops short of overflowing.
+        const int kept = w().store.get(keys::score1);
+        w().store.set(keys::score1, kept > std::numeric_limits<int>::max() - 10 ? kept : kept + 10);
+    }
+    run_of(w()).level.somarpontos(pontos_i);
     ++run_of(w()).record.abates;
     TapPopVibrate();
     if (k.guarded_by_fim) fim = true;
@@ -172,7 +177,7 @@ void inimigo_frame::die_pooled() {
             popup->set_position(at);
             show_points(*popup, at);
         }
-    run_of(w()).level.pontos += pontos_i;
+    run_of(w()).level.somarpontos(pontos_i);
     ++run_of(w()).record.abates;
     TapPopVibrate();
     fim = true;

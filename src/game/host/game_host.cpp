@@ -178,6 +178,9 @@ void game_host::scene_entering(std::string_view next) {
 void game_host::begin_run(std::string_view scene) {
     run_.emplace();
     trail_ = trail_start;
+    // The frame that loaded the scene belongs to the run before, if any:
+    // its end is no step of this run's way.
+    on_trail_ = false;
     run_->game_version = game_version();
     capture_level_entry(w, local, scene, *run_);
 }
@@ -186,6 +189,8 @@ void game_host::finish_run() {
     if (!run_) return;
     eng::replay done = std::move(*run_);
     run_.reset();
+    // Input given after the last frame never reached play.
+    std::erase_if(done.events, [&](const eng::replay_event& e) { return e.frame >= done.ticks; });
     done.claim = claim_now();
     done.claim.frames = done.ticks;
     run_done(done);
@@ -205,6 +210,10 @@ bool game_host::enter_replay(const eng::replay& r, std::string* error) {
     }
     if (!is_level_scene(r.start.scene) || !w.has_scene(r.start.scene)) {
         if (error) *error = "the replay starts in \"" + r.start.scene + "\", which is no level of this game";
+        return false;
+    }
+    if (!is_entry_scene(r.start.scene)) {
+        if (error) *error = "the replay starts in \"" + r.start.scene + "\", which no player can enter";
         return false;
     }
     record_ = false;

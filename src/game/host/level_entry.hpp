@@ -3,10 +3,18 @@
 // random states and input, the settings that change play, and what the game
 // carries into a level from the scenes before (the interstitial manager and
 // its timer, the ad network's state, the score).
+#include <string>
+#include <string_view>
+
 #include "platform/replay/replay.hpp"
 
 class local_services;
 namespace eng { class world; }
+
+// The level scenes a player's run can start in: the campaign's, entered
+// from the menu, the end screens' retry and its own. The single-level
+// scenes are reached by no scene change of the game.
+bool is_entry_scene(std::string_view scene);
 
 // Called as the level scene is about to be built.
 void capture_level_entry(const eng::world& w, const local_services& local, std::string_view scene,

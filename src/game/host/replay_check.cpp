@@ -1,5 +1,7 @@
 #include "game/host/replay_check.hpp"
 
+#include <string>
+
 #include "game/host/game_host.hpp"
 #include "platform/log_text.hpp"
 
@@ -66,6 +68,14 @@ replay_result play_replay(const eng::replay& r, const std::function<bool()>& kee
     }
     out.got.frames = tick;
     out.matches = out.got == out.claimed;
+    // A run ends where it leaves its level: nothing may follow.
+    const bool events_after = !r.events.empty() && r.events.back().frame >= tick;
+    if (tick < r.ticks || events_after) {
+        out.matches = false;
+        out.error = tick < r.ticks
+                        ? "the replay goes on for " + std::to_string(r.ticks - tick) + " ticks after its level ends"
+                        : "the replay holds input after its level ends";
+    }
     return out;
 }
 

@@ -108,7 +108,7 @@ void pontosfase::tocar(bool& tocou) {
 void pontosfase::pagar(bool& pago) {
     if (pago) return;
     pago = true;
-    run_of(w()).level.pontos += bonus;
+    run_of(w()).level.somarpontos(bonus);
 }
 
 int pontosfase::fase_ganha() const {

@@ -74,6 +74,13 @@ public:
                        const std::string& _androidGameId, const std::string& _androidAdUnitId, bool _testMode);
     void LoadAd(eng::world& w, const std::string& unit);
     void ShowAd(eng::world& w, const std::string& unit);  // not paced
+    // The unit it loads once the network is up; a replay gives a client
+    // still waiting for the initialisation its world and unit again.
+    const std::string& unit() const { return unit_; }
+    void wait_for_init(eng::world& w, std::string unit) {
+        w_ = &w;
+        unit_ = std::move(unit);
+    }
 
     void on_init_complete() override;  // logs, then loads the unit
     void on_init_failed(eng::ad_init_error error, std::string_view message) override;

@@ -84,13 +84,59 @@ house_ad_network::ad_kind house_ad_network::kind_of(std::string_view unit) {
 // [SECTION] replays
 // ============================================================================
 
-void house_ad_network::restore(const carried& c) {
+house_ad_network::carried house_ad_network::carry(const roles& r) const {
+    carried c;
+    c.initialized = initialized_;
+    c.test_mode = test_mode_;
+    c.clock = clock_;
+    c.loaded = {loaded_.begin(), loaded_.end()};
+    for (const init_request& q : inits_) c.inits.push_back({q.game_id, q.test_mode, r.init(q.to.get()), q.due});
+    for (const load_request& q : loads_) c.loads.push_back({q.unit, false, r.load(q.to.get()), q.due});
+    for (const show_request& q : shows_) c.shows.push_back({q.unit, false, r.show(q.to.get()), 0});
+    if (show_.active) {
+        c.on_screen = {true, show_.unit, r.show(show_.to.get()), show_.elapsed, false, 0};
+        if (eng::scene_object* root = show_.overlay.get())
+            if (const house_ad_panel* panel = root->get<house_ad_panel>()) {
+                c.on_screen.close_pressed = panel->close_pressed;
+                c.on_screen.clicks = panel->clicks;
+            }
+    }
+    return c;
+}
+
+void house_ad_network::restore(eng::world& w, const carried& c, const listeners& l) {
     initialized_ = c.initialized;
+    test_mode_ = c.test_mode;
     clock_ = c.clock;
     loaded_ = {c.loaded.begin(), c.loaded.end()};
     inits_.clear();
     loads_.clear();
     shows_.clear();
+    for (const request& q : c.inits)
+        inits_.push_back({q.name, q.test_mode, eng::listener_ref<eng::ad_init_listener>(l.init(q.to)), q.due});
+    for (const request& q : c.loads)
+        loads_.push_back({q.name, eng::listener_ref<eng::ad_load_listener>(l.load(q.to)), q.due});
+    for (const request& q : c.shows) shows_.push_back({q.name, eng::listener_ref<eng::ad_show_listener>(l.show(q.to))});
+    if (eng::scene_object* root = show_.overlay.get()) root->w().destroy(*root);
+    show_ = on_screen{};
+    if (!c.on_screen.active) return;
+    show_.active = true;
+    show_.unit = c.on_screen.unit;
+    show_.kind = kind_of(show_.unit);
+    show_.to = eng::listener_ref<eng::ad_show_listener>(l.show(c.on_screen.to));
+    build_overlay(w);
+    // The overlay as its time on screen has made it.
+    show_.elapsed = c.on_screen.elapsed;
+    if (show_.kind == ad_kind::interstitial) {
+        if (eng::scene_object* close = show_.close.get()) close->set_active(show_.elapsed >= timing_.close_after);
+    } else if (eng::scene_object* t = show_.countdown.get()) {
+        t->get<eng::ui_text>()->text = countdown_text(timing_.reward_seconds - show_.elapsed);
+    }
+    if (eng::scene_object* root = show_.overlay.get()) {
+        house_ad_panel* panel = root->get<house_ad_panel>();
+        panel->close_pressed = c.on_screen.close_pressed;
+        panel->clicks = c.on_screen.clicks;
+    }
 }
 
 // ============================================================================

@@ -21,6 +21,7 @@
 //   ad_overlay   the root (a canvas drawn over everything)
 //   ad_close     the close button (an interstitial's appears after 2 s)
 //   ad_body      the ad itself; pressing it is a click on the ad
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,15 +67,48 @@ public:
     void back_key() override;
     void tick(eng::world& w, float dt) override;
 
-    // What a replay carries into a level: whether the network is up, its
-    // clock and the loaded units. Requests still on their way are not kept.
+    // Everything of the network a replay carries into a level: whether it is
+    // up, its clock, the loaded units, the requests still on their way and
+    // the ad on screen. Listeners are carried by the part they play (a role
+    // name the caller gives, "" for one gone or playing none).
+    struct request {
+        std::string name;  // unit, or the game id of an initialisation
+        bool test_mode = false;
+        std::string to;    // the listener's role
+        double due = 0;
+    };
+    struct screen {
+        bool active = false;
+        std::string unit;
+        std::string to;
+        float elapsed = 0;
+        bool close_pressed = false;
+        int clicks = 0;
+    };
     struct carried {
         bool initialized = false;
+        bool test_mode = false;
         double clock = 0;
         std::vector<std::string> loaded;
+        std::vector<request> inits, loads, shows;
+        screen on_screen;
     };
-    carried carry() const { return {initialized_, clock_, {loaded_.begin(), loaded_.end()}}; }
-    void restore(const carried& c);
+    struct roles {
+        std::function<std::string(eng::ad_init_listener*)> init;
+        std::function<std::string(eng::ad_load_listener*)> load;
+        std::function<std::string(eng::ad_show_listener*)> show;
+    };
+    struct listeners {
+        std::function<eng::ad_init_listener*(std::string_view)> init;
+        std::function<eng::ad_load_listener*(std::string_view)> load;
+        std::function<eng::ad_show_listener*(std::string_view)> show;
+    };
+    carried carry(const roles& r) const;
+    // Puts the network where carry() found one; an ad on screen gets its
+    // overlay again in w.
+    void restore(eng::world& w, const carried& c, const listeners& l);
+    static bool is_unit(std::string_view unit) { return kind_of(unit) != ad_kind::none; }
+    const timing& times() const { return timing_; }
 
 private:
     enum class ad_kind { none, interstitial, rewarded };

@@ -11,10 +11,12 @@
 //           clocks: game and unscaled time (f64), frame number (u64),
 //           physics time owed (f64); fingers down (varint count, then
 //           finger varint, x y f32), held keys (varint bit mask), stick
-//           (2 x f32). The time scale starts at 1 and the clock constants
-//           are the game's own (time_state.hpp), never the file's.
+//           (2 x f32). The time scale starts at 1 (0 under an interstitial
+//           already up) and the clock constants are the game's own
+//           (time_state.hpp), never the file's.
 //   carried varint count, then name and value texts: what the game keeps
-//           across scene loads that the level reads (see game_host)
+//           across scene loads that the level reads, each exactly once
+//           (game/host/level_entry.cpp names and bounds them)
 //   settings varint count, then key text, type u8 (0 integer, 1 float,
 //           2 text) and value (zigzag, f32, text)
 //   claim   score (zigzag), final scene (text), ticks (varint), state hash (u64)
