@@ -62,7 +62,7 @@ std::string keep_damaged_copy(const std::string& path, std::time_t utc, std::str
     for (int n = 2; n < 100 && (fs::exists(fs::symlink_status(copy)) ||
                                 (!copies.empty() && copies.back().filename().string() >= fs::path(copy).filename().string()));
          ++n) {
-        char counter[8];
+        char counter[16];  // room for any int, so the compiler sees no truncation
         std::snprintf(counter, sizeof counter, "-%02d", n);
         copy = base + counter;
     }
