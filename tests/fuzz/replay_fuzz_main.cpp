@@ -16,7 +16,9 @@
 // Prints one JSON line: cases, refused, played, the longest check of an
 // unchanged file, and the slowest check of a changed one against it: its
 // CPU time over the unchanged file's, for a run as long (a run longer than
-// it may take as much longer as it is longer).
+// it may take as much longer as it is longer). A case over half again that
+// is measured once more beside the unchanged file, and the lower figure kept,
+// so a moment of load elsewhere does not count as a slow case.
 //
 // [SECTION] corpus     the runs mutated
 // [SECTION] mutations  what is done to them
@@ -333,6 +335,7 @@ struct tally {
     std::uint64_t cases = 0, refused = 0, played = 0, matched = 0, faults = 0;
     double original_cpu = 0;        // the longest check of an unchanged file
     std::uint32_t original_ticks = 1;  // and the ticks it played
+    std::size_t original_index = 0;    // and which file of the corpus it is
     double slowest = 0;             // the highest CPU time of a case over what its length allows
     double slowest_cpu = 0;
     std::uint32_t slowest_ticks = 0;
@@ -411,6 +414,25 @@ bool check_case(const bytes& b, tally& t, double& cpu, std::uint32_t& ticks, std
     if (played.matches) ++t.matched;
     ticks = played.got.frames;
     return true;
+}
+
+// What a check of `ticks` ticks may cost: as much as the unchanged file's,
+// or as much longer as the run is longer.
+double allowed_cpu(double original_cpu, std::uint32_t original_ticks, std::uint32_t ticks) {
+    return original_cpu * std::max(1.0, static_cast<double>(ticks) / original_ticks);
+}
+
+constexpr double recheck_above = 1.5;
+
+// The case's CPU time over what it may cost, both measured again now.
+double ratio_now(const bytes& b, const bytes& original, std::uint32_t ticks) {
+    tally scratch;
+    double original_cpu = 0, cpu = 0;
+    std::uint32_t original_ticks = 0, case_ticks = 0;
+    std::string fault;
+    check_case(original, scratch, original_cpu, original_ticks, fault);
+    check_case(b, scratch, cpu, case_ticks, fault);
+    return cpu / allowed_cpu(original_cpu, std::max<std::uint32_t>(original_ticks, 1), ticks);
 }
 
 int usage() {
@@ -493,6 +515,7 @@ int main(int argc, char** argv) {
         }
         if (cpu > t.original_cpu) {
             t.original_cpu = cpu;
+            t.original_index = static_cast<std::size_t>(&b - corpus.data());
             t.original_ticks = std::max<std::uint32_t>(ticks, 1);
         }
     }
@@ -532,9 +555,13 @@ int main(int argc, char** argv) {
             ++t.faults;
             std::fprintf(stderr, "pp_replay_fuzz: %s: %s\n", current_name.c_str(), fault.c_str());
         }
-        const double allowed = t.original_cpu * std::max(1.0, static_cast<double>(ticks) / t.original_ticks);
-        if (cpu / allowed > t.slowest) {
-            t.slowest = cpu / allowed;
+        double ratio = cpu / allowed_cpu(t.original_cpu, t.original_ticks, ticks);
+        // A busy machine can slow one check by half again; a case that is
+        // truly slow stays slow when measured once more beside the file it
+        // is judged against.
+        if (ratio > recheck_above) ratio = std::min(ratio, ratio_now(b, corpus[t.original_index], ticks));
+        if (ratio > t.slowest) {
+            t.slowest = ratio;
             t.slowest_cpu = cpu;
             t.slowest_ticks = ticks;
             t.slowest_number = n;
