@@ -398,6 +398,7 @@ TEST(replay_file, what_reading_builds_is_bounded) {
     eng::replay_read got = eng::decode_replay(bytes, tight);
     EXPECT_FALSE(got.ok);
     EXPECT_NE(got.error.find("holds more than any run could"), std::string::npos) << got.error;
+    EXPECT_FALSE(got.too_long) << "too much input is no long run";
     tight.max_decoded_bytes = 64u << 20;
     EXPECT_TRUE(eng::decode_replay(bytes, tight).ok);
     // The play form keeps no events: it reads in the tight bound.
@@ -452,21 +453,38 @@ TEST(replay_play_form, is_what_play_reads_in_one_encoding) {
     }
 }
 
+// A run longer than the limits allow is refused as too long (the server's
+// "longer than a campaign" answer), not as damage; a run within them reads.
 TEST(replay_file, a_run_longer_than_any_campaign_is_refused) {
-    eng::replay r = sample();
-    r.ticks = 4 * 3600 * 60;  // four hours: a few bytes, but too long
-    const std::vector<std::uint8_t> bytes = eng::encode_replay(r);
-    EXPECT_LT(bytes.size(), 400u);
-    eng::replay_read got = eng::decode_replay(bytes);
-    EXPECT_FALSE(got.ok);
-    EXPECT_NE(got.error.find("than any run could"), std::string::npos) << got.error;
-    eng::replay_limits tight;
-    tight.max_frames = 1000;
-    got = eng::decode_replay(eng::encode_replay(sample()), tight);
-    EXPECT_TRUE(got.ok) << got.error;
-    r.ticks = 1001;
-    got = eng::decode_replay(eng::encode_replay(r), tight);
-    EXPECT_FALSE(got.ok);
+    eng::replay four_hours = sample();
+    four_hours.ticks = 4 * 3600 * 60;  // a few bytes, but too long
+    EXPECT_LT(eng::encode_replay(four_hours).size(), 400u);
+    eng::replay_limits frames;
+    frames.max_frames = 1000;
+    eng::replay_limits seconds;
+    seconds.max_seconds = 10;
+    struct row {
+        const char* what;
+        eng::replay_limits limits;
+        void (*edit)(eng::replay&);
+        bool ok;
+    } rows[] = {
+        {"four hours", {}, [](eng::replay& r) { r.ticks = 4 * 3600 * 60; }, false},
+        {"within the ticks allowed", frames, [](eng::replay&) {}, true},
+        {"a tick over those allowed", frames, [](eng::replay& r) { r.ticks = 1001; }, false},
+        {"a claim over the ticks allowed", frames, [](eng::replay& r) { r.claim.frames = 1001; }, false},
+        {"longer than the seconds allowed", seconds, [](eng::replay& r) { r.ticks = 10 * 60 + 1; }, false},
+    };
+    for (const row& c : rows) {
+        eng::replay r = sample();
+        c.edit(r);
+        const eng::replay_read got = eng::decode_replay(eng::encode_replay(r), c.limits);
+        EXPECT_EQ(got.ok, c.ok) << c.what << ": " << got.error;
+        EXPECT_EQ(got.too_long, !c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_NE(got.error.find("than any run could"), std::string::npos) << c.what << ": " << got.error;
+        }
+    }
 }
 
 // Every cut, every flipped byte, and random bodies under a good checksum

@@ -89,13 +89,7 @@ verification game_replay_verifier::verify_until(std::string_view replay, const r
     check_caps caps(limits, stop);
     const eng::replay_read read = eng::decode_replay(bytes, bounds);
     if (!read.ok && read.other_format) return {replay_verdict::foreign_version, 0, read.error};
-    if (!read.ok) {
-        // The reader's words for a run longer than its bounds.
-        const bool too_long = read.error.find("longer than any run could") != std::string::npos ||
-                              read.error.find("ticks than any run could") != std::string::npos ||
-                              read.error.find("frames claimed than any run could") != std::string::npos;
-        return {too_long ? replay_verdict::over_limit : replay_verdict::malformed, 0, read.error};
-    }
+    if (!read.ok) return {read.too_long ? replay_verdict::over_limit : replay_verdict::malformed, 0, read.error};
     if (read.value.game_version != game_version())
         return {replay_verdict::foreign_version, 0, "recorded by " + read.value.game_version};
     const replay_result played = play_replay(read.value, [&caps] { return caps.keep_going(); });

@@ -205,7 +205,7 @@ public:
         read_settings(r.settings);
         r.claim.score = in_.zigzag();
         r.claim.final_scene = in_.text(lim_.max_text);
-        r.claim.frames = count(lim_.max_frames, "frames claimed");
+        r.claim.frames = length(lim_.max_frames, "frames claimed");
         r.claim.state_hash = in_.u64();
         build(r.game_version.size() + r.start.scene.size() + r.claim.final_scene.size());
         read_ticks(r.ticks);
@@ -217,10 +217,16 @@ public:
         return error_.empty();
     }
     const std::string& error() const { return error_; }
+    bool too_long() const { return too_long_; }
 
 private:
     void fail(std::string why) {
         if (error_.empty()) error_ = std::move(why);
+    }
+    // Refused for its length alone: the limits' longest run, not damage.
+    void fail_too_long(std::string why) {
+        if (error_.empty()) too_long_ = true;
+        fail(std::move(why));
     }
     bool bad() const { return !error_.empty() || in_.failed(); }
 
@@ -231,6 +237,14 @@ private:
             return 0;
         }
         return static_cast<std::uint32_t>(n);
+    }
+
+    // A count of ticks, which only the limits' longest run bounds.
+    std::uint32_t length(std::uint64_t most, const char* what) {
+        const bool first = error_.empty();
+        const std::uint32_t n = count(most, what);
+        if (first && !error_.empty()) too_long_ = true;
+        return n;
     }
 
     // Counts what reading builds in memory; false (and the replay refused)
@@ -327,9 +341,9 @@ private:
             fail("its frames are not the game's ticks of 1/60 s");
             return;
         }
-        ticks = count(lim_.max_frames, "ticks");
+        ticks = length(lim_.max_frames, "ticks");
         if (!bad() && static_cast<double>(ticks) * game_tick > lim_.max_seconds)
-            fail("it lasts longer than any run could");
+            fail_too_long("it lasts longer than any run could");
     }
 
     // A file far larger than its run's length needs is no recorded run.
@@ -423,6 +437,7 @@ private:
     const replay_limits& lim_;
     play_writer* play_;
     std::string error_;
+    bool too_long_ = false;
     std::size_t built_ = 0;
 };
 
@@ -473,6 +488,7 @@ replay_read decode_replay(std::span<const std::uint8_t> bytes, const replay_limi
     replay_parser p(body, bytes.size(), limits);
     if (!p.parse(got.value)) {
         got.error = "the replay is damaged: " + p.error();
+        got.too_long = p.too_long();
         got.value = {};
         return got;
     }

@@ -128,6 +128,7 @@ struct replay_read {
     bool ok = false;
     std::string error;  // one line, for the player or the log
     bool other_format = false;  // refused for its format: made by another version of the game
+    bool too_long = false;      // refused for its length alone: longer than the limits' longest run
     replay value;
 };
 // Checks magic, version, checksum and limits; anything wrong gives ok =
