@@ -149,6 +149,29 @@ TEST_F(level_flow, a_won_level_shows_its_panel_and_the_next_level_button_starts_
     EXPECT_EQ(w->store.get_int("estrelas2"), 0) << "level 2 not won yet";
 }
 
+// The back key on a paused level goes to the menu with the pause undone,
+// as the pause panel's menu button does: the campaign's scene and a
+// single-level one, whose spawner has the key to itself.
+TEST_F(level_flow, the_back_key_on_a_paused_level_brings_the_menu_back_at_full_speed) {
+    for (const char* scene : {"fase1", "fase3"}) {
+        SetUp();  // a fresh game for each: the first one left for the menu
+        ASSERT_TRUE(w->load_scene_now(scene));
+        seconds(1);
+        press("bt_pause");
+        ASSERT_EQ(w->time.time_scale, 0) << scene;
+        w->push_event(eng::events::key_down(eng::key::escape));
+        frame();
+        w->push_event(eng::events::key_up(eng::key::escape));
+        frame();
+        EXPECT_EQ(w->scene_name(), "menu") << scene;
+        EXPECT_EQ(w->time.time_scale, 1) << scene << ": the menu must not run frozen";
+        EXPECT_EQ(w->audio_volume, 1) << scene;
+        const double clock = w->time.game_time;
+        seconds(0.5f);
+        EXPECT_GT(w->time.game_time, clock + 0.4) << scene;
+    }
+}
+
 // ---- the executable ---------------------------------------------------------------
 
 using flow_runner = runner_fixture;

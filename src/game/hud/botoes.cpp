@@ -7,6 +7,7 @@
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
+#include "game/hud/back_to_menu.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/services/ads.hpp"
 #include "platform/animator.hpp"
@@ -127,9 +128,7 @@ void botoes::retry() {
 void botoes::menu() {
     pedir_anuncio(w());
     clique();
-    w().time.time_scale = 1;
-    w().audio_volume = 1;
-    w().load_scene("menu");
+    back_to_menu(w());
 }
 
 void botoes::on_focus(bool has_focus) {

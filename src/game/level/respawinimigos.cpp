@@ -7,6 +7,7 @@
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/core/tiro_player_pool.hpp"
+#include "game/hud/back_to_menu.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
@@ -57,7 +58,7 @@ void respawinimigos::update() {
     run_of(w()).record.pontos = run().pontos;
     run_of(w()).record.segundos += w().time.delta;
     if (w().store.get(keys::highscore) < run().pontos) w().store.set(keys::highscore, run().pontos);
-    if (w().input.key_held(eng::key::escape)) w().load_scene("menu");
+    if (w().input.key_held(eng::key::escape)) back_to_menu(w());
     if (run().ganhoub) {
         set_active(ganhou, true);
         set_active(ui, false);

@@ -25,6 +25,7 @@
 #include "game/bosses/bosses.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
+#include "game/hud/back_to_menu.hpp"
 #include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
@@ -147,7 +148,7 @@ void single_level_frame::update(T& s, int fase) {
         single_level::show(s.ui, false);
         single_level::show(s.pause, false);
     }
-    if (w.input.key_held(eng::key::escape)) w.load_scene("menu");
+    if (w.input.key_held(eng::key::escape)) back_to_menu(w);
     if (clock.timer) clock.tempo += w.time.delta;
     if (clock.tempo >= 10) {
         clock.tempo = 0;  // exactly 0, and no step in this frame
