@@ -43,6 +43,12 @@ api_response busy(int status, std::string_view message, int retry_after) {
     return r;
 }
 
+api_response needs_token() {
+    api_response r = error(401, "a valid bearer token is needed");
+    r.ask_for_token = true;
+    return r;
+}
+
 json entry_json(const board_entry& e) {
     return {{"player_id", e.player_id}, {"player_name", e.player_name}, {"rank", e.rank}, {"score", e.score}};
 }
@@ -209,9 +215,10 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             r = top(query_of(request.target));
         } else if (m.which == route::replay) {
             r = replay(m.id);
+        } else if (m.which == route::me || m.which == route::around_me) {
+            r = own_entries(request, m.which == route::around_me);
         } else if (const auto player = player_of(request); !player) {
-            r = error(401, "a valid bearer token is needed");
-            r.ask_for_token = true;
+            r = needs_token();
         } else {
             r.player_id = *player;
             const bool writes =
@@ -224,12 +231,8 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
                 r = set_name(request, *player);
             } else if (m.which == route::rotate_token) {
                 r = rotate_token(request, *player);
-            } else if (m.which == route::post_score) {
-                r = co_await post_score(request, *player);
-            } else if (m.which == route::me) {
-                r = me(*player);
             } else {
-                r = around_me(*player, query_of(request.target));
+                r = co_await post_score(request, *player);
             }
             r.player_id = *player;
         }
@@ -290,11 +293,8 @@ api_response leaderboard_api::rotate_token(const api_request& request, const std
     const std::string token = new_token();
     // Only while the token sent is still the player's: of two rotations with
     // one token, the second finds it gone and gets 401 like any stale token.
-    if (!store_.replace_token(player, sha256_hex(bearer_token(request.authorization)), sha256_hex(token))) {
-        api_response r = error(401, "a valid bearer token is needed");
-        r.ask_for_token = true;
-        return r;
-    }
+    if (!store_.replace_token(player, sha256_hex(bearer_token(request.authorization)), sha256_hex(token)))
+        return needs_token();
     return answer(200, {{"player_id", player}, {"token", token}});
 }
 
@@ -311,19 +311,26 @@ api_response leaderboard_api::top(std::string_view query) {
     return r;
 }
 
-api_response leaderboard_api::me(const std::string& player) {
-    const auto entry = store_.entry_of(player);
-    if (!entry) return error(404, "no score posted yet");
-    return answer(200, entry_json(*entry));
-}
-
-api_response leaderboard_api::around_me(const std::string& player, std::string_view query) {
-    int radius = query_number(query, "radius");
-    if (radius == -2) radius = 5;
-    if (radius < 0 || radius > 50) return error(400, "radius must be a number from 0 to 50");
-    const auto list = store_.around(player, radius);
-    if (list.empty()) return error(404, "no score posted yet");
-    return answer(200, entries_json(list));
+api_response leaderboard_api::own_entries(const api_request& request, bool around) {
+    int radius = 0;
+    if (around) {
+        radius = query_number(query_of(request.target), "radius");
+        if (radius == -2) radius = 5;
+    }
+    if (radius < 0 || radius > 50) {
+        if (!player_of(request)) return needs_token();
+        return error(400, "radius must be a number from 0 to 50");
+    }
+    // The caller, their entry and its neighbours in one round trip: a
+    // separate look-up of the token would double what a read waits for.
+    const std::string_view token = bearer_token(request.authorization);
+    const auto found = is_token(token) ? store_.around_token(sha256_hex(token), radius) : std::nullopt;
+    if (!found) return needs_token();
+    api_response r = found->entries.empty() ? error(404, "no score posted yet")
+                     : around               ? answer(200, entries_json(found->entries))
+                                            : answer(200, entry_json(found->entries.front()));
+    r.player_id = found->player_id;
+    return r;
 }
 
 api_response leaderboard_api::replay(std::string_view player_id) {

@@ -91,8 +91,8 @@ private:
     api_response set_name(const api_request& request, const std::string& player);
     api_response rotate_token(const api_request& request, const std::string& player);
     api_response top(std::string_view query);
-    api_response me(const std::string& player);
-    api_response around_me(const std::string& player, std::string_view query);
+    // `me` (the caller's entry) or `around-me` (with its neighbours).
+    api_response own_entries(const api_request& request, bool around);
     api_response replay(std::string_view player_id);
     api_response healthz();
     std::optional<std::string> player_of(const api_request& request);

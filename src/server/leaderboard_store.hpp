@@ -29,6 +29,12 @@ enum class post_outcome {
     duplicate_replay,  // this very replay was posted before; nothing changed
 };
 
+// A caller found by their token, with their entry and its neighbours.
+struct caller_board {
+    std::string player_id;
+    std::vector<board_entry> entries;  // empty when the player has no entry
+};
+
 struct post_result {
     post_outcome outcome = post_outcome::recorded;
     board_entry entry;  // the player's entry after the post
@@ -65,6 +71,10 @@ public:
     virtual std::optional<board_entry> entry_of(const std::string& player_id) = 0;
     virtual std::vector<board_entry> top(int limit) = 0;
     virtual std::vector<board_entry> around(const std::string& player_id, int radius) = 0;
+    // The player holding this token digest with the entries `radius` above
+    // to `radius` below theirs (their own alone for 0), in one round trip to
+    // the database: nothing when no player has that token.
+    virtual std::optional<caller_board> around_token(const std::string& token_hash, int radius) = 0;
     virtual std::optional<std::string> replay_of(const std::string& player_id) = 0;
     // A small write that must reach the database, for /healthz: false when
     // the database cannot take writes (down, disk full, its file gone).

@@ -249,34 +249,13 @@ public:
 
     std::vector<board_entry> around(const std::string& player_id, int radius) override {
         auto c = pool_.acquire();
-        const auto mine = entry_on(*c, player_id);
-        if (!mine) return {};
-        // Walks the rank index from the player's entry outwards, never from
-        // the top: the nearest entries ahead and behind, in one statement.
-        static const std::string sql =
-            "SELECT * FROM (" + board_columns +
-            " WHERE e.score >= $1 AND (e.score > $1 OR (e.score = $1 AND"
-            " (e.achieved_us < $2 OR (e.achieved_us = $2 AND e.player_id < $3))))"
-            " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $4) ahead"
-            " UNION ALL SELECT * FROM (" + board_columns +
-            " WHERE e.score <= $1 AND (e.score < $1 OR (e.score = $1 AND"
-            " (e.achieved_us > $2 OR (e.achieved_us = $2 AND e.player_id > $3))))" + board_order + " LIMIT $4) behind";
-        auto rows = c->query(sql, {mine->entry.score, mine->achieved_us, player_id, std::int64_t{radius}});
-        rows.push_back({mine->entry.player_id, std::nullopt, std::nullopt, std::to_string(mine->entry.score),
-                        std::to_string(mine->achieved_us)});
-        // Board order: score down, then time, then id (hex, so any collation agrees).
-        const auto key = [](const sql_row& r) { return std::tuple(-as_int(r[3]), as_int(r[4]), *r[0]); };
-        std::sort(rows.begin(), rows.end(), [&](const sql_row& a, const sql_row& b) { return key(a) < key(b); });
-        const auto at = std::find_if(rows.begin(), rows.end(), [&](const sql_row& r) { return *r[0] == player_id; });
-        const std::int64_t first = mine->entry.rank - (at - rows.begin());
-        std::vector<board_entry> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows) {
-            const std::int64_t rank = first + static_cast<std::int64_t>(out.size());
-            if (*r[0] == player_id) out.push_back(mine->entry);
-            else out.push_back({*r[0], display_name(r[1], r[2]), rank, as_int(r[3])});
-        }
-        return out;
+        auto found = neighbourhood(*c, "player_id", player_id, radius);
+        return found ? std::move(found->entries) : std::vector<board_entry>{};
+    }
+
+    std::optional<caller_board> around_token(const std::string& token_hash, int radius) override {
+        auto c = pool_.acquire();
+        return neighbourhood(*c, "token_hash", token_hash, radius);
     }
 
     bool replace_token(const std::string& player_id, const std::string& old_hash,
@@ -320,6 +299,50 @@ private:
         if (rows.empty()) return std::nullopt;
         const auto& r = rows[0];
         return placed_entry{{*r[0], display_name(r[1], r[2]), as_int(r[5]), as_int(r[3])}, as_int(r[4])};
+    }
+
+    // The player whose `key` column holds `value`, their entry with its rank
+    // and the entries up to `radius` either side of it, in one statement: the
+    // player's row, then the nearest entries ahead and behind, each walked on
+    // the rank index outwards from the player's entry, never from the top.
+    static std::optional<caller_board> neighbourhood(sql_connection& c, const std::string& key,
+                                                     const std::string& value, int radius) {
+        const auto sql = [](const std::string& column) {
+            const std::string mine = "(SELECT score FROM mine)", at = "(SELECT achieved_us FROM mine)",
+                              id = "(SELECT player_id FROM mine)";
+            return "WITH caller AS (SELECT player_id, player_name, tag FROM players WHERE " + column +
+                   " = $1), mine AS (SELECT c.player_id, c.player_name, c.tag, e.score, e.achieved_us"
+                   " FROM caller c LEFT JOIN entries e ON e.player_id = c.player_id)"
+                   " SELECT m.player_id, m.player_name, m.tag, m.score, m.achieved_us, " +
+                   rank_counts::rank_sql("m.score", "m.achieved_us", "m.player_id") +
+                   " FROM mine m UNION ALL SELECT * FROM (SELECT e.player_id, p.player_name, p.tag, e.score,"
+                   " e.achieved_us, CAST(NULL AS BIGINT)"
+                   " FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.score >= " + mine +
+                   " AND (e.score > " + mine + " OR (e.score = " + mine + " AND (e.achieved_us < " + at +
+                   " OR (e.achieved_us = " + at + " AND e.player_id < " + id + "))))"
+                   " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $2) ahead"
+                   " UNION ALL SELECT * FROM (SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us,"
+                   " CAST(NULL AS BIGINT) FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.score <= " + mine +
+                   " AND (e.score < " + mine + " OR (e.score = " + mine + " AND (e.achieved_us > " + at +
+                   " OR (e.achieved_us = " + at + " AND e.player_id > " + id + "))))" + board_order +
+                   " LIMIT $2) behind";
+        };
+        static const std::string by_player = sql("player_id"), by_token = sql("token_hash");
+        auto rows = c.query(key == "token_hash" ? by_token : by_player, {value, std::int64_t{radius}});
+        if (rows.empty() || !rows[0][0]) return std::nullopt;
+        caller_board out{*rows[0][0], {}};
+        if (!rows[0][3]) return out;  // a player without an entry
+        const std::int64_t own_rank = as_int(rows[0][5]);
+        // Board order: score down, then time, then id (hex, so any collation agrees).
+        const auto order = [](const sql_row& r) { return std::tuple(-as_int(r[3]), as_int(r[4]), *r[0]); };
+        std::sort(rows.begin(), rows.end(), [&](const sql_row& a, const sql_row& b) { return order(a) < order(b); });
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](const sql_row& r) { return *r[0] == out.player_id; });
+        const std::int64_t first = own_rank - (at - rows.begin());
+        out.entries.reserve(rows.size());
+        for (const auto& r : rows)
+            out.entries.push_back(
+                {*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.entries.size()), as_int(r[3])});
+        return out;
     }
 
     static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {

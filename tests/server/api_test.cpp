@@ -170,6 +170,8 @@ TEST_F(api_test, every_bad_request_gets_its_status_and_a_json_error_and_changes_
         {"limit zero", "GET", "/v1/leaderboards/ranking/top?limit=0", "", "", 400},
         {"limit not a number", "GET", "/v1/leaderboards/ranking/top?limit=ten", "", "", 400},
         {"radius too big", "GET", "/v1/leaderboards/ranking/around-me?radius=51", "", token, 400},
+        {"radius too big, unknown token", "GET", "/v1/leaderboards/ranking/around-me?radius=51", "", bad_token, 401},
+        {"unknown token around", "GET", "/v1/leaderboards/ranking/around-me", "", bad_token, 401},
         {"no entry yet", "GET", "/v1/leaderboards/ranking/me", "", other_token, 404},
         {"no entry around", "GET", "/v1/leaderboards/ranking/around-me", "", other_token, 404},
         {"replay of nobody", "GET", "/v1/replays/" + std::string(32, '0'), "", "", 404},

@@ -66,6 +66,19 @@ protected:
                 EXPECT_EQ(near[k].player_id, std::get<2>(order[first + k])) << "around rank " << r;
                 EXPECT_EQ(near[k].rank, static_cast<std::int64_t>(first + k));
             }
+            // The same found by the player's token (each test player's token is their id).
+            const auto by_token = store_->around_token(sha256_hex(id), 3);
+            ASSERT_TRUE(by_token) << id;
+            EXPECT_EQ(by_token->player_id, id);
+            ASSERT_EQ(by_token->entries.size(), near.size());
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                EXPECT_EQ(by_token->entries[k].player_id, near[k].player_id);
+                EXPECT_EQ(by_token->entries[k].rank, near[k].rank);
+                EXPECT_EQ(by_token->entries[k].score, near[k].score);
+            }
+            const auto alone = store_->around_token(sha256_hex(id), 0);
+            ASSERT_TRUE(alone && alone->entries.size() == 1u) << id;
+            EXPECT_EQ(alone->entries[0].rank, static_cast<std::int64_t>(r));
         }
     }
 
@@ -172,6 +185,16 @@ TEST_P(store_test, ranks_order_by_score_then_by_who_got_there_first) {
     ASSERT_EQ(at_top.size(), 3u);
     EXPECT_EQ(at_top[0].player_id, ids[1]);
     EXPECT_TRUE(store_->around(player(), 3).empty());
+    // By token: a player without an entry is known but has none; an unknown token finds nobody.
+    const std::string newcomer = player();
+    const auto without = store_->around_token(sha256_hex(newcomer), 3);
+    ASSERT_TRUE(without);
+    EXPECT_EQ(without->player_id, newcomer);
+    EXPECT_TRUE(without->entries.empty());
+    EXPECT_FALSE(store_->around_token(sha256_hex("nobody"), 3).has_value());
+    const auto named = store_->around_token(sha256_hex(ids[2]), 1);
+    ASSERT_TRUE(named && named->entries.size() == 3u);
+    EXPECT_EQ(named->entries[1].player_name, top[2].player_name);
 }
 
 TEST_P(store_test, names_show_on_the_board_with_their_tags) {
