@@ -1,4 +1,5 @@
 #include "server/http_server.hpp"
+#include "server/address_block.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -149,6 +150,7 @@ struct http_server::connection {
     beast::tcp_stream stream;
     asio::ip::address peer;
     std::string remote;  // the peer's address as text
+    std::string block;   // what its connections are counted by (an IPv6 peer's /64)
     std::uint64_t id = 0;
     bool idle = true;  // touched only on the connection's strand
 };
@@ -260,18 +262,19 @@ void http_server::admit(int fd, const tcp::endpoint& peer) {
     auto c = std::make_shared<connection>(std::move(socket));
     c->peer = plain_address(peer.address());
     c->remote = c->peer.to_string();
+    c->block = address_block(c->peer);
     const bool proxy = options_.proxies.trusts(c->peer);
     std::optional<connection_refusal> refused;
     {
         std::lock_guard lock(mutex_);
-        const auto mine = per_address_.find(c->remote);
+        const auto mine = per_address_.find(c->block);
         if (open_.size() >= max_connections_) refused = connection_refusal::server_full;
         else if (!proxy && mine != per_address_.end() && mine->second >= options_.max_connections_per_address)
             refused = connection_refusal::address_full;
         if (!refused) {
             c->id = next_id_++;
             open_.emplace(c->id, c);
-            ++per_address_[c->remote];
+            ++per_address_[c->block];
         }
     }
     if (refused) {
@@ -285,7 +288,7 @@ void http_server::admit(int fd, const tcp::endpoint& peer) {
 void http_server::forget(const connection& c) {
     std::lock_guard lock(mutex_);
     open_.erase(c.id);
-    const auto mine = per_address_.find(c.remote);
+    const auto mine = per_address_.find(c.block);
     if (mine != per_address_.end() && --mine->second == 0) per_address_.erase(mine);
 }
 

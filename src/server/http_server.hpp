@@ -86,7 +86,7 @@ private:
     std::atomic<std::size_t> body_bytes_{0};
     mutable std::mutex mutex_;
     std::map<std::uint64_t, std::shared_ptr<connection>> open_;
-    std::map<std::string, std::size_t> per_address_;  // open connections by peer address
+    std::map<std::string, std::size_t> per_address_;  // open connections by address_block() of the peer
     std::uint64_t next_id_ = 0;
     std::mutex log_mutex_;
 };

@@ -1,5 +1,6 @@
 #include "server/leaderboard_api.hpp"
 
+#include "server/address_block.hpp"
 #include "server/player_names.hpp"
 #include "server/replay_digest.hpp"
 #include "server/secrets.hpp"
@@ -193,6 +194,8 @@ std::optional<std::string> leaderboard_api::player_of(const api_request& request
 
 asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
     const matched m = match(path_of(request.target));
+    // Every limit here counts an IPv6 client by its /64.
+    request.remote = address_block(request.remote);
     api_response r;
     try {
         // HEAD is GET without the body, which the transport leaves out.

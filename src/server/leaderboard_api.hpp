@@ -39,7 +39,7 @@ struct api_request {
     std::string target;         // path and query
     std::string authorization;  // the header as sent
     std::string body;
-    std::string remote;         // the client's address, for rate limits
+    std::string remote;         // the client's address, for limits (counted by address_block())
     // Set by the transport when the client hangs up before its answer.
     std::shared_ptr<std::atomic<bool>> gone{};
 };

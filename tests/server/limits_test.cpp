@@ -1,6 +1,7 @@
 // What keeps one client from stopping others being served: budgets for
 // replay checks, caps and deadlines on connections, proxies' addresses,
 // stopping, health, and the metrics and log that show it.
+#include "server/address_block.hpp"
 #include "server/incident_log.hpp"
 #include "server/replay_check_process.hpp"
 #include "server/trusted_proxies.hpp"
@@ -335,6 +336,43 @@ TEST(trusted_proxies, behind_a_trusted_proxy_each_client_has_its_own_rate_limit_
         }
         EXPECT_EQ(log.str().find("203.0.113.2 via 127.0.0.1 GET") != std::string::npos, trusted) << log.str();
     }
+}
+
+TEST(address_block, an_ipv6_client_counts_by_its_64_and_an_ipv4_one_by_its_address) {
+    const struct {
+        const char* address;
+        const char* block;
+    } rows[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},
+        {"2001:db8:1:2::5", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::5", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"fe80::1:2:3:4", "fe80::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(address_block(r.address), r.block) << r.address;
+}
+
+TEST(address_block, addresses_of_one_ipv6_64_share_their_limits_and_the_next_64_has_its_own) {
+    auto options = test::loopback_options("");
+    options.limits.address_rate = 0.001;
+    options.limits.address_burst = 2;
+    options.limits.sign_in_rate = 0.001;
+    options.limits.sign_in_burst = 1;
+    options.http.proxies = trusted_proxies({*parse_address_range("127.0.0.1")});
+    test::running_server server(options);
+    auto client = server.client();
+    const auto from = [&](const char* address, const char* method = "GET", const char* path = "/v1/leaderboards/ranking/top") {
+        return client.send(method, path, {}, {}, {}, {{"X-Forwarded-For", address}}).status;
+    };
+    EXPECT_EQ(from("2001:db8:1:2::1", "POST", "/v1/players"), 200);
+    EXPECT_EQ(from("2001:db8:1:2::2", "POST", "/v1/players"), 429);  // the sign-in limit, shared
+    EXPECT_EQ(from("2001:db8:1:2:8000::1"), 429);                    // the request limit, spent by the two
+    EXPECT_EQ(from("2001:db8:1:3::1", "POST", "/v1/players"), 200);
+    EXPECT_EQ(from("2001:db8:1:3::2"), 200);
+    EXPECT_EQ(from("2001:db8:1:3::3"), 429);
 }
 
 // ---- stopping ---------------------------------------------------------------
