@@ -197,6 +197,7 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
     // Every limit here counts an IPv6 client by its /64.
     request.remote = address_block(request.remote);
     api_response r;
+    bool posted_by_player = false;  // a post of a known player, to count by its outcome
     try {
         // HEAD is GET without the body, which the transport leaves out.
         const bool head_of_get = request.method == "HEAD" && m.allowed == "GET";
@@ -224,6 +225,7 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             r = needs_token();
         } else {
             r.player_id = *player;
+            posted_by_player = m.which == route::post_score && request.method == "POST";
             const bool writes =
                 m.which == route::set_name || m.which == route::rotate_token || m.which == route::post_score;
             if ((m.which == route::set_name || m.which == route::rotate_token) && m.id != "me" && m.id != *player) {
@@ -246,6 +248,9 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             last_write_failure_ns_ = std::chrono::steady_clock::now().time_since_epoch().count();
         r = busy(503, "storage unavailable", 1);
     }
+    // A post that entered its boards was counted there; the others here.
+    if (posted_by_player && r.status != 200)
+        stats_.record_board_post(board_id, r.status == 409 ? board_post::duplicate : board_post::refused);
     r.which = m.which;
     co_return r;
 }
@@ -432,6 +437,8 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     const post_result posted = store_.post_score(player, v.score, request.body, digest, now_us());
     if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
     if (posted.outcome == post_outcome::recorded) board_.drop();
+    stats_.record_board_post(board_id, posted.outcome == post_outcome::recorded ? board_post::recorded
+                                                                                      : board_post::kept_best);
     co_return answer(200, {{"score", posted.entry.score}, {"rank", posted.entry.rank}});
 }
 

@@ -47,6 +47,7 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
       api_(*store_, pool_, stats_, options_.limits),
       http_(io_, api_, stats_, options_.http, log) {
     stats_.set_queue_gauge([this] { return pool_.queued(); });
+    stats_.set_boards({"ranking"});
 }
 
 leaderboard_server::~leaderboard_server() {

@@ -17,6 +17,9 @@ constexpr std::array<std::string_view, refusal_count> refusal_names{
 
 constexpr std::array<std::string_view, 2> connection_refusal_names{"server_full", "address_full"};
 
+constexpr std::array<std::string_view, board_post_count> board_post_names{"recorded", "kept_best", "duplicate",
+                                                                          "refused"};
+
 std::string number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", v);
@@ -80,6 +83,22 @@ void metrics::record_connection_refused(connection_refusal r) {
     connections_refused_[static_cast<std::size_t>(r)].fetch_add(1, std::memory_order_relaxed);
 }
 
+void metrics::set_boards(std::vector<std::string> ids) {
+    boards_ = std::move(ids);
+    board_posts_.reset(new std::array<std::atomic<std::uint64_t>, board_post_count>[boards_.size()]{});
+}
+
+void metrics::record_board_post(std::string_view board, board_post outcome) {
+    const auto it = std::find(boards_.begin(), boards_.end(), board);
+    if (it != boards_.end())
+        board_posts_[it - boards_.begin()][static_cast<std::size_t>(outcome)].fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t metrics::board_posts(std::string_view board, board_post outcome) const {
+    const auto it = std::find(boards_.begin(), boards_.end(), board);
+    return it == boards_.end() ? 0 : board_posts_[it - boards_.begin()][static_cast<std::size_t>(outcome)].load();
+}
+
 std::uint64_t metrics::requests(route r, int status) const {
     return requests_[static_cast<std::size_t>(r)][status_slot(status)].load();
 }
@@ -138,6 +157,14 @@ std::string metrics::prometheus_text() const {
     for (std::size_t i = 0; i < refusal_count; ++i)
         out += "pp_replay_refusals_total{reason=\"" + std::string(refusal_names[i]) + "\"} " +
                std::to_string(refusals_[i].load()) + "\n";
+    out += "# HELP pp_board_posts_total Posted runs by board and outcome: recorded (a new best of its player on "
+           "that board), kept_best (not better than the player's entry there), duplicate (posted before), refused "
+           "(turned away before entering any board).\n"
+           "# TYPE pp_board_posts_total counter\n";
+    for (std::size_t b = 0; b < boards_.size(); ++b)
+        for (std::size_t o = 0; o < board_post_count; ++o)
+            out += "pp_board_posts_total{board=\"" + boards_[b] + "\",outcome=\"" + std::string(board_post_names[o]) +
+                   "\"} " + std::to_string(board_posts_[b][o].load()) + "\n";
     out += "# HELP pp_verification_duration_seconds Time from a replay's queueing to its verdict, the wait for a "
            "worker included; the last bucket below +Inf is the check's time limit.\n"
            "# TYPE pp_verification_duration_seconds histogram\n";

@@ -39,6 +39,15 @@ enum class refusal {
 inline constexpr std::size_t refusal_count = 12;
 std::string_view refusal_name(refusal r);
 
+// What became of a post on one board it was meant for.
+enum class board_post {
+    recorded,   // the new best of its player on that board
+    kept_best,  // not better than the player's entry there, which stays
+    duplicate,  // that very run was posted before
+    refused,    // turned away (its check, a limit, a busy server) before entering any board
+};
+inline constexpr std::size_t board_post_count = 4;
+
 // Why a connection was closed as soon as it was accepted.
 enum class connection_refusal { server_full, address_full };
 
@@ -54,6 +63,11 @@ public:
     void record_refusal(refusal r);
     void record_connection_refused(connection_refusal r);
     void record_accept_pause() { accept_pauses_.fetch_add(1, std::memory_order_relaxed); }
+    // The boards posts are counted on, set once before any is counted; a
+    // board not among them is not counted, so the series stay bounded.
+    void set_boards(std::vector<std::string> ids);
+    void record_board_post(std::string_view board, board_post outcome);
+    std::uint64_t board_posts(std::string_view board, board_post outcome) const;
 
     // Gauges read when /metrics is asked for.
     void set_queue_gauge(std::function<std::size_t()> queued) { queued_ = std::move(queued); }
@@ -93,6 +107,8 @@ private:
     std::array<std::atomic<std::uint64_t>, refusal_count> refusals_{};
     std::array<std::atomic<std::uint64_t>, 2> connections_refused_{};
     std::atomic<std::uint64_t> accept_pauses_{0};
+    std::vector<std::string> boards_;
+    std::unique_ptr<std::array<std::atomic<std::uint64_t>, board_post_count>[]> board_posts_;
     std::function<std::size_t()> queued_, open_;
     std::function<bool()> paused_;
 };

@@ -197,6 +197,31 @@ TEST_F(api_test, every_bad_request_gets_its_status_and_a_json_error_and_changes_
     EXPECT_EQ(client.send("GET", "/v1/leaderboards/ranking/me", {}, other_token).status, 404);
 }
 
+TEST_F(api_test, posts_are_counted_by_board_and_outcome_in_the_metrics) {
+    const auto [id, token] = client.sign_in();
+    const auto [other_id, other_token] = client.sign_in();
+    const struct {
+        std::string token, replay;
+        int status;
+    } posts[] = {
+        {token, test_replay(500, "best"), 200},           // recorded
+        {token, test_replay(300, "lower"), 200},          // kept_best
+        {other_token, test_replay(500, "best"), 409},     // duplicate
+        {token, test_replay(900, "mismatch"), 422},       // refused: its check
+        {other_token, "not a replay", 422},               // refused: malformed
+        {other_token, test_replay(100, "second"), 200},   // recorded
+    };
+    for (const auto& p : posts) EXPECT_EQ(client.post_replay(p.token, p.replay).status, p.status) << p.replay;
+    EXPECT_EQ(client.post_replay(std::string(64, 'a'), test_replay(1, "nobody")).status, 401);  // no one's post
+    const auto& stats = server.server().stats();
+    EXPECT_EQ(stats.board_posts("ranking", board_post::recorded), 2u);
+    EXPECT_EQ(stats.board_posts("ranking", board_post::kept_best), 1u);
+    EXPECT_EQ(stats.board_posts("ranking", board_post::duplicate), 1u);
+    EXPECT_EQ(stats.board_posts("ranking", board_post::refused), 2u);
+    const std::string text = client.send("GET", "/metrics").body;
+    EXPECT_NE(text.find("pp_board_posts_total{board=\"ranking\",outcome=\"kept_best\"} 1\n"), std::string::npos) << text;
+}
+
 TEST_F(api_test, a_replay_larger_than_the_cap_is_refused_before_it_is_read) {
     const auto [id, token] = client.sign_in();
     const auto reply = client.post_replay(token, std::string(3 * 1024 * 1024, 'x'));
