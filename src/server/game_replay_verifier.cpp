@@ -98,7 +98,9 @@ verification game_replay_verifier::verify_until(std::string_view replay, const r
     if (!played.matches)
         return {replay_verdict::mismatch, 0,
                 played.error.empty() ? claim_differences(played.got, played.claimed) : played.error};
-    return {replay_verdict::verified, played.got.score, {}};
+    verification v{replay_verdict::verified, played.got.score, {}};
+    v.version = read.value.game_version;
+    return v;
 }
 
 } // namespace srv

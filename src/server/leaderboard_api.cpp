@@ -26,7 +26,6 @@ namespace asio = boost::asio;
 using json = nlohmann::json;
 
 constexpr std::string_view board_prefix = "/v1/leaderboards/";
-constexpr std::string_view board_id = "ranking";
 
 api_response answer(int status, const json& body) {
     api_response r;
@@ -50,52 +49,74 @@ api_response needs_token() {
     return r;
 }
 
-json entry_json(const board_entry& e) {
-    return {{"player_id", e.player_id}, {"player_name", e.player_name}, {"rank", e.rank}, {"score", e.score}};
+json entry_json(const board_entry& e, const board_def* board) {
+    json j = {{"player_id", e.player_id}, {"player_name", e.player_name}, {"rank", e.rank}, {"score", e.score},
+              {"run_id", e.run_id}, {"version", e.version ? json(*e.version) : json(nullptr)}};
+    if (board && board->level > 0) j["time_ms"] = e.time_ms;
+    return j;
 }
 
-json entries_json(const std::vector<board_entry>& list) {
+json entries_json(const std::vector<board_entry>& list, const board_def* board) {
     json rows = json::array();
-    for (const auto& e : list) rows.push_back(entry_json(e));
+    for (const auto& e : list) rows.push_back(entry_json(e, board));
     return {{"entries", rows}};
 }
 
-std::int64_t now_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+api_response replay_file(std::optional<std::string> bytes, std::string_view missing) {
+    if (!bytes) return error(404, missing);
+    api_response r;
+    r.content_type = "application/octet-stream";
+    r.body = std::move(*bytes);
+    return r;
+}
+
+bool is_run_id(std::string_view id) {
+    if (id.size() != 64) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// A query parameter's raw value; nothing when absent.
+std::optional<std::string_view> query_value(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (pair.size() > key.size() && pair.substr(0, key.size()) == key && pair[key.size()] == '=')
+            return pair.substr(key.size() + 1);
+    }
+    return std::nullopt;
 }
 
 // A small decimal from the query string: nothing when absent, -1 when not a
 // plain number of at most four digits.
 int query_number(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        const auto amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-        if (pair.substr(0, key.size()) != key || pair.size() <= key.size() || pair[key.size()] != '=') continue;
-        const std::string_view value = pair.substr(key.size() + 1);
-        if (value.empty() || value.size() > 4) return -1;
-        int n = 0;
-        for (char c : value) {
-            if (c < '0' || c > '9') return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
+    const auto value = query_value(query, key);
+    if (!value) return -2;
+    if (value->empty() || value->size() > 4) return -1;
+    int n = 0;
+    for (char c : *value) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
     }
-    return -2;
+    return n;
 }
 
 // The route of a path, and whether `method` is the one it takes.
 struct matched {
     route which = route::unknown;
     std::string_view allowed;  // the method the route takes
-    std::string_view id;       // a player id in the path
+    std::string_view id;       // a player id, run id or board id in the path
 };
 
 matched match(std::string_view path) {
     if (path == "/v1/players") return {route::sign_in, "POST", {}};
     if (path == "/healthz") return {route::healthz, "GET", {}};
     if (path == "/metrics") return {route::metrics, "GET", {}};
+    if (path == "/v1/boards") return {route::boards, "GET", {}};
+    constexpr std::string_view runs = "/v1/runs/";
+    if (path.starts_with(runs) && path.size() > runs.size()) return {route::run, "GET", path.substr(runs.size())};
     constexpr std::string_view players = "/v1/players/";
     constexpr std::string_view name = "/name";
     if (path.starts_with(players) && path.ends_with(name) && path.size() > players.size() + name.size())
@@ -109,12 +130,14 @@ matched match(std::string_view path) {
     if (path.starts_with(board_prefix)) {
         std::string_view rest = path.substr(board_prefix.size());
         const auto slash = rest.find('/');
-        if (slash == std::string_view::npos || rest.substr(0, slash) != board_id) return {};
+        if (slash == std::string_view::npos) return {};
+        const std::string_view board = rest.substr(0, slash);
         rest = rest.substr(slash + 1);
-        if (rest == "scores") return {route::post_score, "POST", {}};
-        if (rest == "top") return {route::top, "GET", {}};
-        if (rest == "me") return {route::me, "GET", {}};
-        if (rest == "around-me") return {route::around_me, "GET", {}};
+        // Posts go to "ranking" only; the run enters the other boards from there.
+        if (rest == "scores" && board == ranking_board) return {route::post_score, "POST", {}};
+        if (rest == "top") return {route::top, "GET", board};
+        if (rest == "me") return {route::me, "GET", board};
+        if (rest == "around-me") return {route::around_me, "GET", board};
     }
     return {};
 }
@@ -171,8 +194,8 @@ refusal refusal_of(replay_verdict v) {
 } // namespace
 
 leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats,
-                                 api_limits limits)
-    : store_(store), pool_(pool), stats_(stats), limits_(limits),
+                                 api_limits limits, unix_clock clock)
+    : store_(store), pool_(pool), clock_(std::move(clock)), stats_(stats), limits_(limits),
       per_address_(limits.address_rate, limits.address_burst),
       sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
       per_player_(limits.player_rate, limits.player_burst), budget_(limits.check_budget, pool.limits().max_cpu_seconds),
@@ -216,11 +239,16 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
         } else if (m.which == route::sign_in) {
             r = sign_in(request);
         } else if (m.which == route::top) {
-            r = top(query_of(request.target));
+            const board_read board = board_of(m.id, query_of(request.target));
+            r = board.error ? *board.error : top(board, query_of(request.target));
+        } else if (m.which == route::boards) {
+            r = boards();
         } else if (m.which == route::replay) {
             r = replay(m.id);
+        } else if (m.which == route::run) {
+            r = run(m.id);
         } else if (m.which == route::me || m.which == route::around_me) {
-            r = own_entries(request, m.which == route::around_me);
+            r = own_entries(request, board_of(m.id, query_of(request.target)), m.which == route::around_me);
         } else if (const auto player = player_of(request); !player) {
             r = needs_token();
         } else {
@@ -250,7 +278,7 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
     }
     // A post that entered its boards was counted there; the others here.
     if (posted_by_player && r.status != 200)
-        stats_.record_board_post(board_id, r.status == 409 ? board_post::duplicate : board_post::refused);
+        stats_.record_board_post(ranking_board, r.status == 409 ? board_post::duplicate : board_post::refused);
     r.which = m.which;
     co_return r;
 }
@@ -306,49 +334,105 @@ api_response leaderboard_api::rotate_token(const api_request& request, const std
     return answer(200, {{"player_id", player}, {"token", token}});
 }
 
-api_response leaderboard_api::top(std::string_view query) {
+std::int64_t leaderboard_api::now_us() const {
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+leaderboard_api::board_read leaderboard_api::board_of(std::string_view board, std::string_view query) const {
+    board_read out;
+    out.def = catalogue_.find(board);
+    if (!out.def) {
+        out.error = error(404, "no such board");
+        return out;
+    }
+    out.key.board = out.def->id;
+    const auto period = query_value(query, "period");
+    if (out.def->clock == board_clock::none) {
+        if (period) out.error = error(400, "this board has no periods");
+    } else if (!period) {
+        out.key.period = period_at(out.def->clock, now_us());
+    } else if (auto named = parse_period(out.def->clock, *period)) {
+        out.key.period = std::move(*named);
+    } else {
+        out.error = error(400, out.def->clock == board_clock::weekly ? "period must be a week such as 2027-W01"
+                                                                     : "period must be a day such as 2027-01-04");
+    }
+    return out;
+}
+
+api_response leaderboard_api::top(const board_read& board, std::string_view query) {
     int limit = query_number(query, "limit");
     if (limit == -2) limit = 10;
     if (limit < 1 || limit > 100) return error(400, "limit must be a number from 1 to 100");
+    const auto render = [&board](const std::vector<board_entry>& list) {
+        json body = entries_json(list, board.def);
+        body["board"] = board.key.board;
+        if (!board.key.period.empty()) body["period"] = board.key.period;
+        return body.dump(-1, ' ', false, json::error_handler_t::replace);
+    };
     api_response r;
-    r.body = board_.top(
-        limit, [this](int n) { return store_.top(n); },
-        [](const std::vector<board_entry>& list) {
-            return entries_json(list).dump(-1, ' ', false, json::error_handler_t::replace);
-        });
+    // The best hundred of the all-time board are kept in memory; the others
+    // are read from their index each time.
+    if (board.def->id == ranking_board)
+        r.body = board_.top(limit, [this](int n) { return store_.top(n); }, render);
+    else
+        r.body = render(store_.top(board.key, limit));
     return r;
 }
 
-api_response leaderboard_api::own_entries(const api_request& request, bool around) {
+api_response leaderboard_api::own_entries(const api_request& request, const board_read& board, bool around) {
     int radius = 0;
     if (around) {
         radius = query_number(query_of(request.target), "radius");
         if (radius == -2) radius = 5;
     }
-    if (radius < 0 || radius > 50) {
+    // A request without a valid token is told so first, whatever else is wrong with it.
+    if (board.error || radius < 0 || radius > 50) {
         if (!player_of(request)) return needs_token();
-        return error(400, "radius must be a number from 0 to 50");
+        return board.error ? *board.error : error(400, "radius must be a number from 0 to 50");
     }
     // The caller, their entry and its neighbours in one round trip: a
     // separate look-up of the token would double what a read waits for.
     const std::string_view token = bearer_token(request.authorization);
-    const auto found = is_token(token) ? store_.around_token(sha256_hex(token), radius) : std::nullopt;
+    const auto found = is_token(token) ? store_.around_token(sha256_hex(token), board.key, radius) : std::nullopt;
     if (!found) return needs_token();
     api_response r = found->entries.empty() ? error(404, "no score posted yet")
-                     : around               ? answer(200, entries_json(found->entries))
-                                            : answer(200, entry_json(found->entries.front()));
+                     : around               ? answer(200, entries_json(found->entries, board.def))
+                                            : answer(200, entry_json(found->entries.front(), board.def));
     r.player_id = found->player_id;
     return r;
 }
 
+api_response leaderboard_api::boards() {
+    const std::int64_t now = now_us();
+    json list = json::array();
+    for (const board_def& b : catalogue_.all()) {
+        json one = {{"id", b.id}};
+        if (b.clock != board_clock::none) one["period"] = period_at(b.clock, now);
+        list.push_back(std::move(one));
+    }
+    return answer(200, {{"boards", list}});
+}
+
+api_response leaderboard_api::run(std::string_view run_id) {
+    if (!is_run_id(run_id)) return error(404, "no such run");
+    return replay_file(store_.run_replay(std::string(run_id)), "no such run");
+}
+
+std::vector<board_score> leaderboard_api::boards_of(const verification& v, std::int64_t at_us) const {
+    std::vector<board_score> out;
+    for (const board_def& b : catalogue_.all())
+        if (b.clock != board_clock::none) out.push_back({{b.id, period_at(b.clock, at_us)}, v.score, 0});
+    for (const level_result& l : v.levels)
+        if (const board_def* b = catalogue_.level_board(l.level)) out.push_back({{b->id, {}}, l.score, l.time_ms});
+    return out;
+}
+
 api_response leaderboard_api::replay(std::string_view player_id) {
     if (!is_player_id(player_id)) return error(404, "no such player");
-    auto bytes = store_.replay_of(std::string(player_id));
-    if (!bytes) return error(404, "that player has no entry");
-    api_response r;
-    r.content_type = "application/octet-stream";
-    r.body = std::move(*bytes);
-    return r;
+    return replay_file(store_.replay_of(std::string(player_id)), "that player has no entry");
 }
 
 asio::awaitable<leaderboard_api::check_outcome> leaderboard_api::checked(const api_request& request) {
@@ -434,10 +518,12 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
         co_return error(422, why);
     }
 
-    const post_result posted = store_.post_score(player, v.score, request.body, digest, now_us());
+    verified_run run{player, v.score, request.body, digest, v.version, now_us(), {}};
+    run.boards = boards_of(v, run.at_us);
+    const post_result posted = store_.post_run(run);
     if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
     if (posted.outcome == post_outcome::recorded) board_.drop();
-    stats_.record_board_post(board_id, posted.outcome == post_outcome::recorded ? board_post::recorded
+    stats_.record_board_post(ranking_board, posted.outcome == post_outcome::recorded ? board_post::recorded
                                                                                       : board_post::kept_best);
     co_return answer(200, {{"score", posted.entry.score}, {"rank", posted.entry.rank}});
 }

@@ -6,13 +6,18 @@
 //   PUT  /v1/players/me/name                  {"name"} → {"player_name"} (bearer token)
 //   POST /v1/players/me/token                 a new token → {"player_id", "token"}; the old one
 //                                             stops working at once (bearer token)
-//   POST /v1/leaderboards/ranking/scores      replay file → {"score", "rank"} (bearer token)
-//   GET  /v1/leaderboards/ranking/top?limit=N best first, N from 1 to 100 (default 10)
-//   GET  /v1/leaderboards/ranking/me          the caller's entry (bearer token)
-//   GET  /v1/leaderboards/ranking/around-me?radius=K  K from 0 to 50 (default 5)
-//   GET  /v1/replays/PLAYER_ID                the replay of that player's entry
+//   POST /v1/leaderboards/ranking/scores      replay file → {"score", "rank"} (bearer token); the
+//                                             run enters every board (board_periods.hpp)
+//   GET  /v1/boards                           the boards and their current periods
+//   GET  /v1/leaderboards/BOARD/top?limit=N   best first, N from 1 to 100 (default 10)
+//   GET  /v1/leaderboards/BOARD/me            the caller's entry (bearer token)
+//   GET  /v1/leaderboards/BOARD/around-me?radius=K  K from 0 to 50 (default 5)
+//        (each with &period=P on "weekly" and "daily": a past period; the current one without)
+//   GET  /v1/replays/PLAYER_ID                the replay of that player's "ranking" entry
+//   GET  /v1/runs/RUN_ID                      the replay of any run on a board
 //   GET  /healthz, GET /metrics
 #include "server/board_cache.hpp"
+#include "server/board_periods.hpp"
 #include "server/check_budget.hpp"
 #include "server/incident_log.hpp"
 #include "server/leaderboard_store.hpp"
@@ -27,6 +32,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +75,14 @@ struct api_limits {
     std::chrono::milliseconds board_cache_time{1000};  // how long the best hundred stay in memory
 };
 
+// Microseconds since the Unix epoch, UTC.
+using unix_clock = std::function<std::int64_t()>;
+
 class leaderboard_api {
 public:
-    leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats, api_limits limits);
+    // An empty clock is the system's.
+    leaderboard_api(leaderboard_store& store, verification_pool& pool, metrics& stats, api_limits limits,
+                    unix_clock clock = {});
 
     boost::asio::awaitable<api_response> handle(api_request request);
 
@@ -90,15 +101,28 @@ private:
     api_response sign_in(const api_request& request);
     api_response set_name(const api_request& request, const std::string& player);
     api_response rotate_token(const api_request& request, const std::string& player);
-    api_response top(std::string_view query);
+    // The board and period a read names, or the error to answer.
+    struct board_read {
+        board_key key;
+        const board_def* def = nullptr;
+        std::optional<api_response> error;
+    };
+    board_read board_of(std::string_view board, std::string_view query) const;
+    api_response top(const board_read& board, std::string_view query);
     // `me` (the caller's entry) or `around-me` (with its neighbours).
-    api_response own_entries(const api_request& request, bool around);
+    api_response own_entries(const api_request& request, const board_read& board, bool around);
+    api_response boards();
     api_response replay(std::string_view player_id);
+    api_response run(std::string_view run_id);
+    std::vector<board_score> boards_of(const verification& v, std::int64_t at_us) const;
+    std::int64_t now_us() const;
     api_response healthz();
     std::optional<std::string> player_of(const api_request& request);
 
     leaderboard_store& store_;
     verification_pool& pool_;
+    const board_catalogue catalogue_;
+    const unix_clock clock_;
     metrics& stats_;
     const api_limits limits_;
     rate_limiter per_address_, sign_ins_, per_player_;

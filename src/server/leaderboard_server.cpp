@@ -44,7 +44,7 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
       stats_(options_.replay.max_wall_seconds),
       store_(opened(options_)),
       pool_(verifier, options_.replay, options_.verify_workers, options_.verify_queue),
-      api_(*store_, pool_, stats_, options_.limits),
+      api_(*store_, pool_, stats_, options_.limits, options_.clock),
       http_(io_, api_, stats_, options_.http, log) {
     stats_.set_queue_gauge([this] { return pool_.queued(); });
     stats_.set_boards({"ranking"});

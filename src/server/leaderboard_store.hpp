@@ -1,6 +1,7 @@
 #pragma once
 // Everything the server keeps, behind one interface: players (id, token
-// digest, name), each player's best verified score with its replay, and the
+// digest, name), each player's best verified score with its replay on every
+// board (board_periods.hpp), the runs those entries point to, and the
 // digests of replays already posted. Every method is safe to call from many
 // threads at once; failures of the database throw store_error.
 #include <cstdint>
@@ -21,6 +22,32 @@ struct board_entry {
     std::string player_name;  // with its "#" tag
     std::int64_t rank = 0;    // 0 for the best
     std::int64_t score = 0;
+    std::string run_id{};                // the digest of the entry's run
+    std::optional<std::string> version{};  // the game version it verified with; unknown for old entries
+    std::int64_t time_ms = 0;            // level boards: the time spent in the level
+};
+
+// A board and, for one that turns with the clock, its period ("" otherwise).
+struct board_key {
+    std::string board;
+    std::string period;
+};
+
+// A verified run's score on a board other than "ranking".
+struct board_score {
+    board_key key;
+    std::int64_t score = 0;
+    std::int64_t time_ms = 0;
+};
+
+struct verified_run {
+    std::string player_id;
+    std::int64_t score = 0;  // its score on "ranking"
+    std::string replay;
+    std::string replay_hash;  // its run id
+    std::string version;      // the game version that verified it
+    std::int64_t at_us = 0;
+    std::vector<board_score> boards;  // the other boards it enters
 };
 
 enum class post_outcome {
@@ -65,20 +92,39 @@ public:
     virtual std::optional<std::string> rejection_of(const std::string& replay_hash) = 0;
     virtual void remember_rejection(const std::string& replay_hash, const std::string& reason,
                                     std::int64_t now_us) = 0;
-    virtual post_result post_score(const std::string& player_id, std::int64_t score,
-                                   const std::string& replay, const std::string& replay_hash,
-                                   std::int64_t now_us) = 0;
-    virtual std::optional<board_entry> entry_of(const std::string& player_id) = 0;
-    virtual std::vector<board_entry> top(int limit) = 0;
-    virtual std::vector<board_entry> around(const std::string& player_id, int radius) = 0;
+    // Enters the run on "ranking" and on its other boards, on each where it
+    // beats the player's entry, in one transaction. The outcome and the
+    // entry are those of "ranking".
+    virtual post_result post_run(const verified_run& run) = 0;
+    post_result post_score(const std::string& player_id, std::int64_t score, const std::string& replay,
+                           const std::string& replay_hash, std::int64_t now_us) {
+        return post_run({player_id, score, replay, replay_hash, {}, now_us, {}});
+    }
+    // A board's reads; "ranking" with an empty period is the all-time board.
+    virtual std::optional<board_entry> entry_of(const std::string& player_id, const board_key& board) = 0;
+    virtual std::vector<board_entry> top(const board_key& board, int limit) = 0;
+    virtual std::vector<board_entry> around(const std::string& player_id, const board_key& board, int radius) = 0;
+    std::optional<board_entry> entry_of(const std::string& player_id) { return entry_of(player_id, ranking()); }
+    std::vector<board_entry> top(int limit) { return top(ranking(), limit); }
+    std::vector<board_entry> around(const std::string& player_id, int radius) {
+        return around(player_id, ranking(), radius);
+    }
     // The player holding this token digest with the entries `radius` above
-    // to `radius` below theirs (their own alone for 0), in one round trip to
-    // the database: nothing when no player has that token.
-    virtual std::optional<caller_board> around_token(const std::string& token_hash, int radius) = 0;
+    // to `radius` below theirs on the board (their own alone for 0), in one
+    // round trip to the database: nothing when no player has that token.
+    virtual std::optional<caller_board> around_token(const std::string& token_hash, const board_key& board,
+                                                     int radius) = 0;
+    std::optional<caller_board> around_token(const std::string& token_hash, int radius) {
+        return around_token(token_hash, ranking(), radius);
+    }
+    // The replay of the player's "ranking" entry, and of any stored run.
     virtual std::optional<std::string> replay_of(const std::string& player_id) = 0;
+    virtual std::optional<std::string> run_replay(const std::string& run_id) = 0;
     // A small write that must reach the database, for /healthz: false when
     // the database cannot take writes (down, disk full, its file gone).
     virtual bool healthy() = 0;
+
+    static board_key ranking() { return {"ranking", {}}; }
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; otherwise SQLite in

@@ -16,9 +16,10 @@
 namespace srv {
 
 enum class route {
-    sign_in, set_name, rotate_token, post_score, top, me, around_me, replay, healthz, metrics, preflight, unknown,
+    sign_in, set_name, rotate_token, post_score, top, me, around_me, replay, healthz, metrics, preflight, boards, run,
+    unknown,
 };
-inline constexpr std::size_t route_count = 12;
+inline constexpr std::size_t route_count = 14;
 std::string_view route_name(route r);
 
 // Why a posted replay was turned away, checked or not.

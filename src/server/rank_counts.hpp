@@ -31,17 +31,35 @@ std::int64_t bucket_of(std::int64_t score, int level);
 // left out; the order keeps two writers from locking rows crosswise.
 std::vector<delta> moved(const std::int64_t* old_score, std::int64_t new_score);
 
-// Adds the changes (any order; merged and sorted here) to the table.
-void apply(sql_connection& c, std::vector<delta> changes);
+// Where a board's entries and counts are. "ranking" has tables of its own;
+// the other boards share two, keyed by board and period first.
+struct table_scope {
+    std::string entries = "entries";
+    std::string counts = "rank_counts";
+    bool keyed = false;  // the tables have board and period columns
+};
+inline const table_scope ranking_tables{};
+inline const table_scope board_tables{"board_entries", "board_rank_counts", true};
+
+// Adds the changes (any order; merged and sorted here) to the table; for
+// keyed tables, to the counts of that board and period.
+void apply(sql_connection& c, std::vector<delta> changes, const table_scope& scope = ranking_tables,
+           const std::string& board = {}, const std::string& period = {});
 
 // A SQL expression for the rank (0 for the best) of the entry whose score,
 // time and player id are the given column expressions: the higher scores
 // from the counts, the equal ones that came first from the entries' rank
-// index, so that an entry and its rank come in one statement.
-std::string rank_sql(const std::string& score, const std::string& achieved_us, const std::string& player_id);
+// index, so that an entry and its rank come in one statement. For keyed
+// tables, `board` and `period` are the expressions of the board counted.
+std::string rank_sql(const std::string& score, const std::string& achieved_us, const std::string& player_id,
+                     const table_scope& scope = ranking_tables, const std::string& board = {},
+                     const std::string& period = {});
 
 // The migration that makes the table and counts the entries already there.
 std::string create_and_fill_sql();
+// The migration that makes the other boards' tables (entries and counts) and
+// the stored runs, which start with the replays of "ranking"'s entries.
+std::string boards_and_runs_sql(const std::string& bytes_type);
 
 } // namespace rank_counts
 } // namespace srv

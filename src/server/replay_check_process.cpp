@@ -105,10 +105,55 @@ std::string verdict_line(const verification& v) {
         if (verdict == v.verdict) name = text;
     std::string detail;
     for (char c : v.detail.substr(0, 300)) detail += (c == '\n' || c == '\r') ? ' ' : c;
-    return name + " " + std::to_string(v.score) + " " + detail + "\n";
+    std::string out = name + " " + std::to_string(v.score) + " " + detail + "\n";
+    // What a verified run adds: its version and the levels it won, a line each.
+    if (!v.version.empty() && v.version.find('\n') == std::string::npos) out += "version " + v.version + "\n";
+    for (const auto& l : v.levels)
+        out += "level " + std::to_string(l.level) + " " + std::to_string(l.score) + " " + std::to_string(l.time_ms) + "\n";
+    return out;
 }
 
-verification parse_verdict_line(std::string_view line) {
+// The verdict, score and detail.
+static verification parse_first_line(std::string_view line);
+
+namespace {
+
+// "level F SCORE TIME_MS" into the verification; false when it is not one.
+bool read_level_line(std::string_view line, verification& v) {
+    level_result l;
+    char tail = 0;
+    const std::string text(line);
+    long long level = 0, score = 0, time = 0;
+    if (std::sscanf(text.c_str(), "level %lld %lld %lld%c", &level, &score, &time, &tail) != 3) return false;
+    if (level < 1 || level > 1000 || time < 0) return false;
+    l.level = static_cast<int>(level);
+    l.score = score;
+    l.time_ms = time;
+    v.levels.push_back(l);
+    return true;
+}
+
+} // namespace
+
+verification parse_verdict_line(std::string_view answer) {
+    const auto end_of_first = answer.find('\n');
+    std::string_view rest = end_of_first == std::string_view::npos ? std::string_view{} : answer.substr(end_of_first + 1);
+    verification v = parse_first_line(answer.substr(0, end_of_first));
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+        if (line.starts_with("version ")) v.version = std::string(line.substr(8));
+        else if (!line.empty() && !read_level_line(line, v)) return {replay_verdict::malformed, 0, "the replay checker failed"};
+    }
+    if (v.verdict != replay_verdict::verified) {
+        v.version.clear();
+        v.levels.clear();
+    }
+    return v;
+}
+
+verification parse_first_line(std::string_view line) {
     const auto first = line.find(' ');
     if (first == std::string_view::npos) return {replay_verdict::malformed, 0, "the replay checker failed"};
     const std::string_view name = line.substr(0, first);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace srv {
 
@@ -32,11 +33,20 @@ enum class replay_verdict {
     cancelled,        // given up on request (its client gone, the server stopping)
 };
 
+// A level the run won, as the check measured it.
+struct level_result {
+    int level = 0;             // the level table's number
+    std::int64_t score = 0;    // points gained from the level's start to the next one's
+    std::int64_t time_ms = 0;  // from the level's start to its boss's fall
+};
+
 struct verification {
     replay_verdict verdict = replay_verdict::unavailable;
     std::int64_t score = 0;  // the verified score, when verified
     std::string detail;      // for the player, when not verified
     double cpu_seconds = 0;  // CPU time the check took outside the calling thread (a child process)
+    std::string version{};   // the game version that verified it, when verified
+    std::vector<level_result> levels{};  // the levels the run won, in order, when verified
 };
 
 class replay_verifier {

@@ -41,13 +41,15 @@ constexpr const char* refusals_and_probe =
 
 const std::vector<std::string>& sqlite_migrations() {
     static const std::vector<std::string> list{first_schema("BLOB"), refusals_and_probe,
-                                               rank_counts::create_and_fill_sql()};
+                                               rank_counts::create_and_fill_sql(),
+                                               rank_counts::boards_and_runs_sql("BLOB")};
     return list;
 }
 
 const std::vector<std::string>& postgres_migrations() {
     static const std::vector<std::string> list{first_schema("BYTEA"), refusals_and_probe,
-                                               rank_counts::create_and_fill_sql()};
+                                               rank_counts::create_and_fill_sql(),
+                                               rank_counts::boards_and_runs_sql("BYTEA")};
     return list;
 }
 

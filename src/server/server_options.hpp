@@ -15,6 +15,7 @@ struct server_options {
     std::string database_url;  // postgresql://... instead of SQLite
     http_options http;
     api_limits limits;
+    unix_clock clock;  // when posts are made, which sets their boards' periods; the system's when empty
     replay_limits replay;
     int threads = 0;         // request threads; 0: one per core, at most 8
     int verify_workers = 0;  // 0: one per core but one

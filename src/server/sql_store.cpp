@@ -142,10 +142,72 @@ std::string display_name(const std::optional<std::string>& name, const std::opti
     return tagged_name(unnamed_player, static_cast<unsigned>(as_int(tag)));
 }
 
-const std::string board_columns =
-    "SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us"
-    " FROM entries e JOIN players p ON p.player_id = e.player_id";
-const std::string board_order = " ORDER BY e.score DESC, e.achieved_us, e.player_id";
+// One board's statements: "ranking" on its own tables, the others on the
+// shared ones with their board and period bound after the other parameters.
+struct board_queries {
+    rank_counts::table_scope scope;
+    std::string entry, page, by_player, by_token;
+
+    std::string run_column() const { return scope.keyed ? "e.run_id" : "e.replay_hash"; }
+    // Columns: player id, name, tag, score, time reached, run id, version, time in the level.
+    std::string columns(const std::string& more = {}) const {
+        return "SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us, " + run_column() + ", r.version, " +
+               (scope.keyed ? "e.time_ms" : "0") + more + " FROM " + scope.entries +
+               " e JOIN players p ON p.player_id = e.player_id LEFT JOIN runs r ON r.run_id = " + run_column();
+    }
+    // " AND e.board = $n AND e.period = $n+1", or nothing for "ranking".
+    std::string same_board(int first) const {
+        return scope.keyed ? " AND e.board = $" + std::to_string(first) + " AND e.period = $" + std::to_string(first + 1)
+                           : std::string();
+    }
+
+    // The player whose `column` holds $1, their entry with its rank and the
+    // entries up to $2 either side of it, in one statement: the player's
+    // row, then the nearest entries ahead and behind, each walked on the
+    // rank index outwards from the player's entry, never from the top.
+    std::string neighbourhood(const std::string& column) const {
+        const std::string mine = "(SELECT score FROM mine)", at = "(SELECT achieved_us FROM mine)",
+                          id = "(SELECT player_id FROM mine)";
+        const std::string order = " ORDER BY e.score DESC, e.achieved_us, e.player_id";
+        return "WITH caller AS (SELECT player_id, player_name, tag FROM players WHERE " + column +
+               " = $1), mine AS (SELECT c.player_id, c.player_name, c.tag, e.score, e.achieved_us, " + run_column() +
+               " AS run_id, r.version, " + (scope.keyed ? "e.time_ms" : "0") + " AS time_ms FROM caller c LEFT JOIN " +
+               scope.entries + " e ON e.player_id = c.player_id" + same_board(3) +
+               " LEFT JOIN runs r ON r.run_id = " + run_column() + ")"
+               " SELECT m.player_id, m.player_name, m.tag, m.score, m.achieved_us, m.run_id, m.version, m.time_ms, " +
+               rank_counts::rank_sql("m.score", "m.achieved_us", "m.player_id", scope, "$3", "$4") +
+               " FROM mine m UNION ALL SELECT * FROM (" + columns(", CAST(NULL AS BIGINT)") + " WHERE e.score >= " +
+               mine + same_board(3) + " AND (e.score > " + mine + " OR (e.score = " + mine + " AND (e.achieved_us < " +
+               at + " OR (e.achieved_us = " + at + " AND e.player_id < " + id + "))))" +
+               " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $2) ahead"
+               " UNION ALL SELECT * FROM (" + columns(", CAST(NULL AS BIGINT)") + " WHERE e.score <= " + mine +
+               same_board(3) + " AND (e.score < " + mine + " OR (e.score = " + mine + " AND (e.achieved_us > " + at +
+               " OR (e.achieved_us = " + at + " AND e.player_id > " + id + "))))" + order + " LIMIT $2) behind";
+    }
+
+    explicit board_queries(const rank_counts::table_scope& s) : scope(s) {
+        entry = columns(", " + rank_counts::rank_sql("e.score", "e.achieved_us", "e.player_id", scope, "e.board",
+                                                     "e.period")) +
+                " WHERE e.player_id = $1" + same_board(2);
+        page = columns() + (scope.keyed ? " WHERE e.board = $3 AND e.period = $4" : "") +
+               " ORDER BY e.score DESC, e.achieved_us, e.player_id LIMIT $1 OFFSET $2";
+        by_player = neighbourhood("player_id");
+        by_token = neighbourhood("token_hash");
+    }
+
+    // The board and period as parameters, after `params`.
+    std::vector<sql_param> with_key(std::vector<sql_param> params, const board_key& key) const {
+        if (scope.keyed) {
+            params.emplace_back(key.board);
+            params.emplace_back(key.period);
+        }
+        return params;
+    }
+};
+
+board_entry entry_from(const sql_row& r, std::int64_t rank) {
+    return {*r[0], display_name(r[1], r[2]), rank, as_int(r[3]), r[5].value_or(std::string()), r[6], as_int(r[7])};
+}
 
 class sql_store final : public leaderboard_store {
 public:
@@ -204,58 +266,98 @@ public:
                  {replay_hash, reason, at_us});
     }
 
-    post_result post_score(const std::string& player_id, std::int64_t score, const std::string& replay,
-                           const std::string& replay_hash, std::int64_t at_us) override {
+    post_result post_run(const verified_run& run) override {
         auto c = pool_.acquire();
         const post_outcome outcome = in_transaction(*c, [&] {
             const auto fresh = c->query(
                 "INSERT INTO posted_replays (replay_hash, player_id, posted_us) VALUES ($1, $2, $3)"
                 " ON CONFLICT (replay_hash) DO NOTHING RETURNING replay_hash",
-                {replay_hash, player_id, at_us});
+                {run.replay_hash, run.player_id, run.at_us});
             if (fresh.empty()) return post_outcome::duplicate_replay;
             // The player's row is locked first, so that two servers posting for
-            // the same player at once take turns and count the entry once.
-            c->query("SELECT player_id FROM players WHERE player_id = $1" + std::string(c->lock_rows()), {player_id});
-            const auto before = c->query("SELECT score FROM entries WHERE player_id = $1", {player_id});
-            const std::optional<std::int64_t> old_score =
-                before.empty() ? std::nullopt : std::optional<std::int64_t>(as_int(before[0][0]));
-            if (old_score && *old_score >= score) return post_outcome::kept_best;
-            c->query("INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay)"
-                     " VALUES ($1, $2, $3, $4, $5)"
-                     " ON CONFLICT (player_id) DO UPDATE SET score = excluded.score,"
-                     " achieved_us = excluded.achieved_us, replay_hash = excluded.replay_hash,"
-                     " replay = excluded.replay",
-                     {player_id, score, at_us, replay_hash, sql_blob{replay}});
-            rank_counts::apply(*c, rank_counts::moved(old_score ? &*old_score : nullptr, score));
-            return post_outcome::recorded;
+            // the same player at once take turns and count each entry once.
+            c->query("SELECT player_id FROM players WHERE player_id = $1" + std::string(c->lock_rows()),
+                     {run.player_id});
+            const auto best = score_on(*c, ranking_, run.player_id, leaderboard_store::ranking());
+            const bool ranked = !best || *best < run.score;
+            // In key order, as the counts' rows are changed, so that two
+            // writers never lock rows crosswise.
+            std::vector<const board_score*> boards;
+            for (const auto& b : run.boards) boards.push_back(&b);
+            // One score a board: the best, should a run name a board twice.
+            std::stable_sort(boards.begin(), boards.end(), [](const board_score* x, const board_score* y) {
+                return std::tie(x->key.board, x->key.period) < std::tie(y->key.board, y->key.period) ||
+                       (std::tie(x->key.board, x->key.period) == std::tie(y->key.board, y->key.period) &&
+                        x->score > y->score);
+            });
+            boards.erase(std::unique(boards.begin(), boards.end(),
+                                     [](const board_score* x, const board_score* y) {
+                                         return std::tie(x->key.board, x->key.period) ==
+                                                std::tie(y->key.board, y->key.period);
+                                     }),
+                         boards.end());
+            std::vector<std::pair<const board_score*, std::optional<std::int64_t>>> better;
+            for (const board_score* b : boards)
+                if (const auto old = score_on(*c, boards_, run.player_id, b->key); !old || *old < b->score)
+                    better.emplace_back(b, old);
+            if (!ranked && better.empty()) return post_outcome::kept_best;
+            c->query("INSERT INTO runs (run_id, player_id, version, replay, posted_us)"
+                     " VALUES ($1, $2, NULLIF($3, ''), $4, $5) ON CONFLICT (run_id) DO NOTHING",
+                     {run.replay_hash, run.player_id, run.version, sql_blob{run.replay}, run.at_us});
+            if (ranked) {
+                c->query("INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay)"
+                         " VALUES ($1, $2, $3, $4, $5)"
+                         " ON CONFLICT (player_id) DO UPDATE SET score = excluded.score,"
+                         " achieved_us = excluded.achieved_us, replay_hash = excluded.replay_hash,"
+                         " replay = excluded.replay",
+                         {run.player_id, run.score, run.at_us, run.replay_hash, sql_blob{run.replay}});
+                rank_counts::apply(*c, rank_counts::moved(best ? &*best : nullptr, run.score));
+            }
+            for (const auto& [b, old] : better) {
+                c->query("INSERT INTO board_entries (board, period, player_id, score, achieved_us, time_ms, run_id)"
+                         " VALUES ($1, $2, $3, $4, $5, $6, $7)"
+                         " ON CONFLICT (board, period, player_id) DO UPDATE SET score = excluded.score,"
+                         " achieved_us = excluded.achieved_us, time_ms = excluded.time_ms, run_id = excluded.run_id",
+                         {b->key.board, b->key.period, run.player_id, b->score, run.at_us, b->time_ms,
+                          run.replay_hash});
+                rank_counts::apply(*c, rank_counts::moved(old ? &*old : nullptr, b->score), rank_counts::board_tables,
+                                   b->key.board, b->key.period);
+            }
+            return ranked ? post_outcome::recorded : post_outcome::kept_best;
         });
         post_result result;
         result.outcome = outcome;
-        if (auto e = entry_on(*c, player_id)) result.entry = std::move(e->entry);
+        if (auto e = entry_on(*c, ranking_, run.player_id, leaderboard_store::ranking())) result.entry = std::move(e->entry);
         return result;
     }
 
-    std::optional<board_entry> entry_of(const std::string& player_id) override {
+    std::optional<board_entry> entry_of(const std::string& player_id, const board_key& board) override {
         auto c = pool_.acquire();
-        auto e = entry_on(*c, player_id);
+        auto e = entry_on(*c, queries_for(board), player_id, board);
         if (!e) return std::nullopt;
         return std::move(e->entry);
     }
 
-    std::vector<board_entry> top(int limit) override {
+    std::vector<board_entry> top(const board_key& board, int limit) override {
         auto c = pool_.acquire();
-        return page(*c, 0, limit);
+        const board_queries& q = queries_for(board);
+        const auto rows = c->query(q.page, q.with_key({std::int64_t{limit}, std::int64_t{0}}, board));
+        std::vector<board_entry> out;
+        out.reserve(rows.size());
+        for (const auto& r : rows) out.push_back(entry_from(r, static_cast<std::int64_t>(out.size())));
+        return out;
     }
 
-    std::vector<board_entry> around(const std::string& player_id, int radius) override {
+    std::vector<board_entry> around(const std::string& player_id, const board_key& board, int radius) override {
         auto c = pool_.acquire();
-        auto found = neighbourhood(*c, "player_id", player_id, radius);
+        auto found = neighbourhood(*c, queries_for(board), false, player_id, board, radius);
         return found ? std::move(found->entries) : std::vector<board_entry>{};
     }
 
-    std::optional<caller_board> around_token(const std::string& token_hash, int radius) override {
+    std::optional<caller_board> around_token(const std::string& token_hash, const board_key& board,
+                                             int radius) override {
         auto c = pool_.acquire();
-        return neighbourhood(*c, "token_hash", token_hash, radius);
+        return neighbourhood(*c, queries_for(board), true, token_hash, board, radius);
     }
 
     bool replace_token(const std::string& player_id, const std::string& old_hash,
@@ -270,6 +372,11 @@ public:
     std::optional<std::string> replay_of(const std::string& player_id) override {
         auto c = pool_.acquire();
         return c->query_blob("SELECT replay FROM entries WHERE player_id = $1", {player_id});
+    }
+
+    std::optional<std::string> run_replay(const std::string& run_id) override {
+        auto c = pool_.acquire();
+        return c->query_blob("SELECT replay FROM runs WHERE run_id = $1", {run_id});
     }
 
     bool healthy() override {
@@ -290,71 +397,47 @@ private:
         std::int64_t achieved_us = 0;
     };
 
-    static std::optional<placed_entry> entry_on(sql_connection& c, const std::string& player_id) {
-        static const std::string sql =
-            "SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us, " +
-            rank_counts::rank_sql("e.score", "e.achieved_us", "e.player_id") +
-            " FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.player_id = $1";
-        const auto rows = c.query(sql, {player_id});
-        if (rows.empty()) return std::nullopt;
-        const auto& r = rows[0];
-        return placed_entry{{*r[0], display_name(r[1], r[2]), as_int(r[5]), as_int(r[3])}, as_int(r[4])};
+    const board_queries& queries_for(const board_key& board) const {
+        return board.board == leaderboard_store::ranking().board && board.period.empty() ? ranking_ : boards_;
     }
 
-    // The player whose `key` column holds `value`, their entry with its rank
-    // and the entries up to `radius` either side of it, in one statement: the
-    // player's row, then the nearest entries ahead and behind, each walked on
-    // the rank index outwards from the player's entry, never from the top.
-    static std::optional<caller_board> neighbourhood(sql_connection& c, const std::string& key,
-                                                     const std::string& value, int radius) {
-        const auto sql = [](const std::string& column) {
-            const std::string mine = "(SELECT score FROM mine)", at = "(SELECT achieved_us FROM mine)",
-                              id = "(SELECT player_id FROM mine)";
-            return "WITH caller AS (SELECT player_id, player_name, tag FROM players WHERE " + column +
-                   " = $1), mine AS (SELECT c.player_id, c.player_name, c.tag, e.score, e.achieved_us"
-                   " FROM caller c LEFT JOIN entries e ON e.player_id = c.player_id)"
-                   " SELECT m.player_id, m.player_name, m.tag, m.score, m.achieved_us, " +
-                   rank_counts::rank_sql("m.score", "m.achieved_us", "m.player_id") +
-                   " FROM mine m UNION ALL SELECT * FROM (SELECT e.player_id, p.player_name, p.tag, e.score,"
-                   " e.achieved_us, CAST(NULL AS BIGINT)"
-                   " FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.score >= " + mine +
-                   " AND (e.score > " + mine + " OR (e.score = " + mine + " AND (e.achieved_us < " + at +
-                   " OR (e.achieved_us = " + at + " AND e.player_id < " + id + "))))"
-                   " ORDER BY e.score, e.achieved_us DESC, e.player_id DESC LIMIT $2) ahead"
-                   " UNION ALL SELECT * FROM (SELECT e.player_id, p.player_name, p.tag, e.score, e.achieved_us,"
-                   " CAST(NULL AS BIGINT) FROM entries e JOIN players p ON p.player_id = e.player_id WHERE e.score <= " + mine +
-                   " AND (e.score < " + mine + " OR (e.score = " + mine + " AND (e.achieved_us > " + at +
-                   " OR (e.achieved_us = " + at + " AND e.player_id > " + id + "))))" + board_order +
-                   " LIMIT $2) behind";
-        };
-        static const std::string by_player = sql("player_id"), by_token = sql("token_hash");
-        auto rows = c.query(key == "token_hash" ? by_token : by_player, {value, std::int64_t{radius}});
+    static std::optional<placed_entry> entry_on(sql_connection& c, const board_queries& q, const std::string& player_id,
+                                                const board_key& board) {
+        const auto rows = c.query(q.entry, q.with_key({player_id}, board));
+        if (rows.empty()) return std::nullopt;
+        const auto& r = rows[0];
+        return placed_entry{entry_from(r, as_int(r[8])), as_int(r[4])};
+    }
+
+    // See board_queries::neighbourhood: the player by token or by id.
+    static std::optional<caller_board> neighbourhood(sql_connection& c, const board_queries& q, bool by_token,
+                                                     const std::string& value, const board_key& board, int radius) {
+        auto rows = c.query(by_token ? q.by_token : q.by_player, q.with_key({value, std::int64_t{radius}}, board));
         if (rows.empty() || !rows[0][0]) return std::nullopt;
         caller_board out{*rows[0][0], {}};
         if (!rows[0][3]) return out;  // a player without an entry
-        const std::int64_t own_rank = as_int(rows[0][5]);
+        const std::int64_t own_rank = as_int(rows[0][8]);
         // Board order: score down, then time, then id (hex, so any collation agrees).
         const auto order = [](const sql_row& r) { return std::tuple(-as_int(r[3]), as_int(r[4]), *r[0]); };
         std::sort(rows.begin(), rows.end(), [&](const sql_row& a, const sql_row& b) { return order(a) < order(b); });
         const auto at = std::find_if(rows.begin(), rows.end(), [&](const sql_row& r) { return *r[0] == out.player_id; });
         const std::int64_t first = own_rank - (at - rows.begin());
         out.entries.reserve(rows.size());
-        for (const auto& r : rows)
-            out.entries.push_back(
-                {*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.entries.size()), as_int(r[3])});
+        for (const auto& r : rows) out.entries.push_back(entry_from(r, first + static_cast<std::int64_t>(out.entries.size())));
         return out;
     }
 
-    static std::vector<board_entry> page(sql_connection& c, std::int64_t first, std::int64_t count) {
-        const auto rows = c.query(board_columns + board_order + " LIMIT $1 OFFSET $2", {count, first});
-        std::vector<board_entry> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows)
-            out.push_back({*r[0], display_name(r[1], r[2]), first + static_cast<std::int64_t>(out.size()),
-                           as_int(r[3])});
-        return out;
+    static std::optional<std::int64_t> score_on(sql_connection& c, const board_queries& q,
+                                                const std::string& player_id, const board_key& board) {
+        const auto rows = c.query(std::string("SELECT score FROM ") + q.scope.entries + " e WHERE e.player_id = $1" +
+                                      q.same_board(2),
+                                  q.with_key({player_id}, board));
+        if (rows.empty()) return std::nullopt;
+        return as_int(rows[0][0]);
     }
 
+    const board_queries ranking_{rank_counts::ranking_tables};
+    const board_queries boards_{rank_counts::board_tables};
     connection_pool pool_;
 };
 

@@ -41,8 +41,10 @@ TEST_F(api_test, a_player_signs_in_names_posts_and_finds_the_score_on_the_board)
 
     const auto top = client.send("GET", "/v1/leaderboards/ranking/top?limit=10").json();
     ASSERT_EQ(top["entries"].size(), 1u);
-    EXPECT_EQ(top["entries"][0],
-              (nlohmann::json{{"player_id", id}, {"player_name", tagged}, {"rank", 0}, {"score", 4200}}));
+    const std::string run_id = top["entries"][0].value("run_id", "");
+    EXPECT_EQ(top["entries"][0], (nlohmann::json{{"player_id", id}, {"player_name", tagged}, {"rank", 0},
+                                                 {"score", 4200}, {"run_id", run_id}, {"version", "test"}}));
+    EXPECT_EQ(run_id.size(), 64u);
 
     const auto me = client.send("GET", "/v1/leaderboards/ranking/me", {}, token);
     ASSERT_EQ(me.status, 200);
@@ -53,6 +55,10 @@ TEST_F(api_test, a_player_signs_in_names_posts_and_finds_the_score_on_the_board)
     ASSERT_EQ(replay.status, 200);
     EXPECT_EQ(replay.content_type, "application/octet-stream");
     EXPECT_EQ(replay.body, test_replay(4200, "run-1"));
+    const auto run = client.send("GET", "/v1/runs/" + run_id);
+    ASSERT_EQ(run.status, 200);
+    EXPECT_EQ(run.content_type, "application/octet-stream");
+    EXPECT_EQ(run.body, replay.body);
 }
 
 TEST(api_tokens, a_rotated_token_replaces_the_old_one_at_once_and_neither_is_logged) {

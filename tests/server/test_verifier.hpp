@@ -9,10 +9,12 @@
 //   "test-replay long ..."             past the limits
 //   "test-replay spin ..."             never ends (for CPU limits in a child)
 //   "... cpu=S"                        says the check took S CPU seconds
+//   "... level=F:S:T"                  the run won level F with S points in T ms (repeatable)
 //   anything else                      malformed
 #include "server/replay_verifier.hpp"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -40,7 +42,18 @@ public:
             score = score * 10 + (rest[i] - '0');
         const double cpu = cpu_of(rest);
         if (rest.find("mismatch") != std::string_view::npos) return {replay_verdict::mismatch, 0, "score differs", cpu};
-        return {replay_verdict::verified, score, {}, cpu};
+        verification v{replay_verdict::verified, score, {}, cpu, "test"};
+        for (auto at = rest.find("level="); at != std::string_view::npos; at = rest.find("level=", at + 1)) {
+            level_result l;
+            long long f = 0, s = 0, t = 0;
+            if (std::sscanf(std::string(rest.substr(at + 6)).c_str(), "%lld:%lld:%lld", &f, &s, &t) != 3)
+                return {replay_verdict::malformed, 0, "bad level"};
+            l.level = static_cast<int>(f);
+            l.score = s;
+            l.time_ms = t;
+            v.levels.push_back(l);
+        }
+        return v;
     }
 
 private:
