@@ -1,6 +1,7 @@
 #include "server/leaderboard_api.hpp"
 
 #include "server/address_block.hpp"
+#include "server/board_json.hpp"
 #include "server/player_names.hpp"
 #include "server/replay_digest.hpp"
 #include "server/secrets.hpp"
@@ -47,13 +48,6 @@ api_response needs_token() {
     api_response r = error(401, "a valid bearer token is needed");
     r.ask_for_token = true;
     return r;
-}
-
-json entry_json(const board_entry& e, const board_def* board) {
-    json j = {{"player_id", e.player_id}, {"player_name", e.player_name}, {"rank", e.rank}, {"score", e.score},
-              {"run_id", e.run_id}, {"version", e.version ? json(*e.version) : json(nullptr)}};
-    if (board && board->level > 0) j["time_ms"] = e.time_ms;
-    return j;
 }
 
 json entries_json(const std::vector<board_entry>& list, const board_def* board) {
@@ -523,8 +517,9 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     const post_result posted = store_.post_run(run);
     if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
     if (posted.outcome == post_outcome::recorded) board_.drop();
-    stats_.record_board_post(ranking_board, posted.outcome == post_outcome::recorded ? board_post::recorded
-                                                                                      : board_post::kept_best);
+    const auto counted = [](post_outcome o) { return o == post_outcome::recorded ? board_post::recorded : board_post::kept_best; };
+    stats_.record_board_post(ranking_board, counted(posted.outcome));
+    for (const auto& [key, o] : posted.boards) stats_.record_board_post(key.board, counted(o));
     co_return answer(200, {{"score", posted.entry.score}, {"rank", posted.entry.rank}});
 }
 

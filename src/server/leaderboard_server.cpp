@@ -1,5 +1,7 @@
 #include "server/leaderboard_server.hpp"
 
+#include "server/board_periods.hpp"
+
 #include <boost/asio/signal_set.hpp>
 
 #include <unistd.h>
@@ -47,7 +49,10 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
       api_(*store_, pool_, stats_, options_.limits, options_.clock),
       http_(io_, api_, stats_, options_.http, log) {
     stats_.set_queue_gauge([this] { return pool_.queued(); });
-    stats_.set_boards({"ranking"});
+    std::vector<std::string> boards;
+    const board_catalogue catalogue;
+    for (const board_def& b : catalogue.all()) boards.push_back(b.id);
+    stats_.set_boards(std::move(boards));
 }
 
 leaderboard_server::~leaderboard_server() {

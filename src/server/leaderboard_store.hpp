@@ -5,10 +5,13 @@
 // digests of replays already posted. Every method is safe to call from many
 // threads at once; failures of the database throw store_error.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace srv {
@@ -65,6 +68,14 @@ struct caller_board {
 struct post_result {
     post_outcome outcome = post_outcome::recorded;
     board_entry entry;  // the player's entry after the post
+    // The run's other boards, each `recorded` or `kept_best` (none for a duplicate).
+    std::vector<std::pair<board_key, post_outcome>> boards{};
+};
+
+// A stored run as operators see it (its replay is read with run_replay()).
+struct stored_run {
+    std::string run_id, player_id;
+    std::optional<std::string> version;
 };
 
 // Entries are ordered by score, higher first; equal scores by who reached it
@@ -120,6 +131,18 @@ public:
     // The replay of the player's "ranking" entry, and of any stored run.
     virtual std::optional<std::string> replay_of(const std::string& player_id) = 0;
     virtual std::optional<std::string> run_replay(const std::string& run_id) = 0;
+    // For operators (operator_tasks.hpp). Every stored run, by run id.
+    virtual std::vector<stored_run> stored_runs() = 0;
+    // What a re-check with this build found ("verified", "other_version",
+    // "failed"), kept beside the run, which stays as it is.
+    virtual void record_recheck(const std::string& run_id, const std::string& outcome, const std::string& detail,
+                                std::int64_t at_us) = 0;
+    // The runs whose last re-check found they no longer verify: run id to why.
+    virtual std::map<std::string, std::string> recheck_failures() = 0;
+    // Every board and period holding entries: "ranking" first, then by board and period.
+    virtual std::vector<board_key> boards_held() = 0;
+    // Every entry of a board in rank order, read `page` entries at a time.
+    virtual void each_entry(const board_key& board, int page, const std::function<void(const board_entry&)>& visit) = 0;
     // A small write that must reach the database, for /healthz: false when
     // the database cannot take writes (down, disk full, its file gone).
     virtual bool healthy() = 0;

@@ -1,6 +1,7 @@
 // parsec-patrol-server: the online leaderboard. See README.md for the API.
 #include "server/game_replay_verifier.hpp"
 #include "server/leaderboard_server.hpp"
+#include "server/operator_tasks.hpp"
 #include "server/replay_check_process.hpp"
 #include "server/server_options.hpp"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         const srv::game_replay_verifier in_process;
         return srv::run_replay_check(in_process, o.replay, o.limits.max_replay_bytes);
     }
+    if (o.reverify || o.export_boards) return srv::run_operator_task(o, std::cout, std::cerr);
     std::signal(SIGPIPE, SIG_IGN);
     // A file that may grow no more (a size limit) is a write error, not the end.
     std::signal(SIGXFSZ, SIG_IGN);

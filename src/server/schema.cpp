@@ -37,19 +37,27 @@ constexpr const char* refusals_and_probe =
     " probe_id TEXT PRIMARY KEY,"
     " probed_us BIGINT NOT NULL);";
 
+// What operators' re-checks of stored runs found (a run is never deleted).
+constexpr const char* run_rechecks =
+    "CREATE TABLE run_rechecks ("
+    " run_id TEXT PRIMARY KEY,"
+    " outcome TEXT NOT NULL,"
+    " detail TEXT NOT NULL,"
+    " checked_us BIGINT NOT NULL);";
+
 } // namespace
 
 const std::vector<std::string>& sqlite_migrations() {
     static const std::vector<std::string> list{first_schema("BLOB"), refusals_and_probe,
                                                rank_counts::create_and_fill_sql(),
-                                               rank_counts::boards_and_runs_sql("BLOB")};
+                                               rank_counts::boards_and_runs_sql("BLOB"), run_rechecks};
     return list;
 }
 
 const std::vector<std::string>& postgres_migrations() {
     static const std::vector<std::string> list{first_schema("BYTEA"), refusals_and_probe,
                                                rank_counts::create_and_fill_sql(),
-                                               rank_counts::boards_and_runs_sql("BYTEA")};
+                                               rank_counts::boards_and_runs_sql("BYTEA"), run_rechecks};
     return list;
 }
 

@@ -71,6 +71,12 @@ const char* server_usage() {
            "                          on the same database within this time)\n"
            "  --allow-origin URL      a browser page's origin (http[s]://host[:port]) that may call\n"
            "                          the server; repeatable; no others get CORS headers\n"
+           "  --reverify              check every stored run again with this build, on\n"
+           "                          --verify-workers threads, report each that does not verify\n"
+           "                          and exit (3 when a run no longer verifies); runs of another\n"
+           "                          game version are kept, runs that fail are marked, none removed\n"
+           "  --export                write every board (each kept period) as JSON lines to\n"
+           "                          standard output and exit\n"
            "  --help                  this text\n";
 }
 
@@ -136,8 +142,8 @@ options_result parse_server_options(const std::vector<std::string>& args) {
             o.help = true;
             return r;
         }
-        if (a == "--check-replay") {
-            o.check_replay = true;
+        if (a == "--check-replay" || a == "--reverify" || a == "--export") {
+            (a == "--check-replay" ? o.check_replay : a == "--reverify" ? o.reverify : o.export_boards) = true;
             continue;
         }
         const auto it = with_value.find(a);
@@ -155,6 +161,7 @@ options_result parse_server_options(const std::vector<std::string>& args) {
         }
     }
     o.http.proxies = trusted_proxies(std::move(proxies));
+    if (o.reverify + o.export_boards + o.check_replay > 1) r.error = "--reverify, --export and --check-replay go alone";
     if (o.data_dir.empty() && o.database_url.empty() && !o.check_replay) r.error = "--data-dir or --database is needed";
     return r;
 }

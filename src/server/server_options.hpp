@@ -23,6 +23,8 @@ struct server_options {
     std::chrono::seconds stop_timeout{10};  // how long a stop waits for requests in flight
     bool help = false;
     bool check_replay = false;  // be a replay-checking child (see replay_check_process.hpp)
+    bool reverify = false;      // check every stored run again and exit (operator_tasks.hpp)
+    bool export_boards = false;  // write the boards as JSON lines to standard output and exit
 };
 
 struct options_result {

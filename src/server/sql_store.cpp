@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace srv {
@@ -268,7 +269,9 @@ public:
 
     post_result post_run(const verified_run& run) override {
         auto c = pool_.acquire();
+        std::vector<std::pair<board_key, post_outcome>> on_boards;
         const post_outcome outcome = in_transaction(*c, [&] {
+            on_boards.clear();  // a transaction run again starts afresh
             const auto fresh = c->query(
                 "INSERT INTO posted_replays (replay_hash, player_id, posted_us) VALUES ($1, $2, $3)"
                 " ON CONFLICT (replay_hash) DO NOTHING RETURNING replay_hash",
@@ -297,9 +300,12 @@ public:
                                      }),
                          boards.end());
             std::vector<std::pair<const board_score*, std::optional<std::int64_t>>> better;
-            for (const board_score* b : boards)
-                if (const auto old = score_on(*c, boards_, run.player_id, b->key); !old || *old < b->score)
-                    better.emplace_back(b, old);
+            for (const board_score* b : boards) {
+                const auto old = score_on(*c, boards_, run.player_id, b->key);
+                const bool beats = !old || *old < b->score;
+                if (beats) better.emplace_back(b, old);
+                on_boards.emplace_back(b->key, beats ? post_outcome::recorded : post_outcome::kept_best);
+            }
             if (!ranked && better.empty()) return post_outcome::kept_best;
             c->query("INSERT INTO runs (run_id, player_id, version, replay, posted_us)"
                      " VALUES ($1, $2, NULLIF($3, ''), $4, $5) ON CONFLICT (run_id) DO NOTHING",
@@ -327,6 +333,7 @@ public:
         });
         post_result result;
         result.outcome = outcome;
+        if (outcome != post_outcome::duplicate_replay) result.boards = std::move(on_boards);
         if (auto e = entry_on(*c, ranking_, run.player_id, leaderboard_store::ranking())) result.entry = std::move(e->entry);
         return result;
     }
@@ -377,6 +384,66 @@ public:
     std::optional<std::string> run_replay(const std::string& run_id) override {
         auto c = pool_.acquire();
         return c->query_blob("SELECT replay FROM runs WHERE run_id = $1", {run_id});
+    }
+
+    std::vector<stored_run> stored_runs() override {
+        auto c = pool_.acquire();
+        std::vector<stored_run> out;
+        for (const auto& r : c->query("SELECT run_id, player_id, version FROM runs ORDER BY run_id", {}))
+            out.push_back({*r[0], *r[1], r[2]});
+        return out;
+    }
+
+    void record_recheck(const std::string& run_id, const std::string& outcome, const std::string& detail,
+                        std::int64_t at_us) override {
+        auto c = pool_.acquire();
+        c->query("INSERT INTO run_rechecks (run_id, outcome, detail, checked_us) VALUES ($1, $2, $3, $4)"
+                 " ON CONFLICT (run_id) DO UPDATE SET outcome = excluded.outcome, detail = excluded.detail,"
+                 " checked_us = excluded.checked_us",
+                 {run_id, outcome, detail, at_us});
+    }
+
+    std::map<std::string, std::string> recheck_failures() override {
+        auto c = pool_.acquire();
+        std::map<std::string, std::string> out;
+        for (const auto& r : c->query("SELECT run_id, detail FROM run_rechecks WHERE outcome = 'failed'", {}))
+            out.emplace(*r[0], r[1].value_or(std::string()));
+        return out;
+    }
+
+    std::vector<board_key> boards_held() override {
+        auto c = pool_.acquire();
+        std::vector<board_key> out;
+        if (!c->query("SELECT player_id FROM entries LIMIT 1", {}).empty()) out.push_back(leaderboard_store::ranking());
+        for (const auto& r : c->query("SELECT DISTINCT board, period FROM board_entries ORDER BY board, period", {}))
+            out.push_back({*r[0], *r[1]});
+        return out;
+    }
+
+    void each_entry(const board_key& board, int page, const std::function<void(const board_entry&)>& visit) override {
+        const board_queries& q = queries_for(board);
+        // Pages follow the rank index from where the last one ended, so the
+        // walk costs the same for the last page as for the first.
+        const std::string order = " ORDER BY e.score DESC, e.achieved_us, e.player_id LIMIT $1";
+        const std::string first = q.columns() + " WHERE 1 = 1" + q.same_board(2) + order;
+        const std::string after = q.columns() + " WHERE (e.score < $2 OR (e.score = $2 AND (e.achieved_us > $3 OR"
+                                  " (e.achieved_us = $3 AND e.player_id > $4))))" + q.same_board(5) + order;
+        const std::int64_t size = std::max(1, page);
+        std::int64_t rank = 0;
+        std::optional<std::tuple<std::int64_t, std::int64_t, std::string>> last;
+        for (;;) {
+            std::vector<sql_row> rows;
+            {
+                auto c = pool_.acquire();
+                rows = last ? c->query(after, q.with_key({size, std::get<0>(*last), std::get<1>(*last), std::get<2>(*last)},
+                                                         board))
+                            : c->query(first, q.with_key({size}, board));
+            }
+            for (const auto& r : rows) visit(entry_from(r, rank++));
+            if (static_cast<std::int64_t>(rows.size()) < size) return;
+            const auto& end = rows.back();
+            last.emplace(as_int(end[3]), as_int(end[4]), *end[0]);
+        }
     }
 
     bool healthy() override {
