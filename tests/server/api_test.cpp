@@ -226,6 +226,19 @@ TEST_F(api_test, posts_are_counted_by_board_and_outcome_in_the_metrics) {
     EXPECT_EQ(stats.board_posts("ranking", board_post::refused), 2u);
     const std::string text = client.send("GET", "/metrics").body;
     EXPECT_NE(text.find("pp_board_posts_total{board=\"ranking\",outcome=\"kept_best\"} 1\n"), std::string::npos) << text;
+    // The other boards a run enters count it too: a lower run that won level 1 better.
+    const auto [third, third_token] = client.sign_in();
+    ASSERT_EQ(client.post_replay(third_token, test_replay(800, "level=1:200:9000")).status, 200);
+    ASSERT_EQ(client.post_replay(third_token, test_replay(700, "level=1:300:8000")).status, 200);
+    EXPECT_EQ(stats.board_posts("ranking", board_post::recorded), 3u);
+    EXPECT_EQ(stats.board_posts("ranking", board_post::kept_best), 2u);
+    for (const char* board : {"weekly", "daily"}) {
+        EXPECT_EQ(stats.board_posts(board, board_post::recorded), 3u) << board;  // the first posts of three players
+        EXPECT_EQ(stats.board_posts(board, board_post::kept_best), 2u) << board;
+        EXPECT_EQ(stats.board_posts(board, board_post::refused), 0u) << board;
+    }
+    EXPECT_EQ(stats.board_posts("level-1", board_post::recorded), 2u);
+    EXPECT_EQ(stats.board_posts("level-2", board_post::recorded), 0u);
 }
 
 TEST_F(api_test, a_replay_larger_than_the_cap_is_refused_before_it_is_read) {
