@@ -14,6 +14,7 @@
 #include "game/services/local_leaderboard.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
+#include "finger_reach.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
 #include "platform/raster/utf8.hpp"
@@ -23,12 +24,21 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas_group.hpp"
 #include "platform/ui/input_field.hpp"
+#include "platform/ui/outline.hpp"
 #include "platform/ui/ui_rect.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace {
 
 using eng::leaderboard_entry;
+
+// A run viewer that keeps what it was asked to play.
+struct asked_viewer final : eng::run_viewer {
+    std::vector<std::vector<std::uint8_t>> runs;
+    bool has_best_run() override { return false; }
+    void watch_best_run() override {}
+    void watch_run(std::vector<std::uint8_t> file) override { runs.push_back(std::move(file)); }
+};
 
 class board_world : public menu_test::menu_world {
 protected:
@@ -56,7 +66,12 @@ protected:
         frames(2);  // the answers
     }
     raking_nuvem& rk() { return *named("pop_ranking").get<raking_nuvem>(); }
-    std::string text(const std::string& name) { return named(name).get<eng::ui_text>()->text; }
+    // Any cell, on the page shown or not.
+    std::string text(const std::string& name) {
+        eng::scene_object* o = w.find_even_inactive(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->get<eng::ui_text>()->text : std::string();
+    }
     std::string cell(const char* kind, int row) { return text(kind + std::to_string(row)); }
     bool loading() {
         eng::scene_object* l = rk().loading.get();
@@ -162,7 +177,7 @@ TEST_F(board_world, without_a_posted_score_only_the_top_list_is_fetched) {
     EXPECT_EQ(w.store.get_int("gravou"), 0);
     EXPECT_EQ(calls("get_scores ranking 10"), 1);
     EXPECT_EQ(calls("get_player_score"), 0);
-    EXPECT_EQ(text("posicaoatual"), "-");
+    EXPECT_EQ(text("posicaoatual"), "NO ENTRY YET") << "nothing posted: no board has the player";
 }
 
 TEST_F(board_world, a_failed_top_list_takes_loading_down_and_leaves_the_rows_as_they_were) {
@@ -255,12 +270,7 @@ TEST_F(board_world, the_offline_mark_sits_in_the_title_band_and_a_board_on_the_d
 // Watching an entry's run from the pop-up, where the board keeps runs.
 class watch_world : public board_world {
 protected:
-    struct asked_viewer final : eng::run_viewer {
-        std::vector<std::vector<std::uint8_t>> runs;
-        bool has_best_run() override { return false; }
-        void watch_best_run() override {}
-        void watch_run(std::vector<std::uint8_t> file) override { runs.push_back(std::move(file)); }
-    } viewer;
+    asked_viewer viewer;
 
     void SetUp() override {
         board_world::SetUp();
@@ -332,6 +342,7 @@ TEST_F(board_world, a_name_of_any_length_or_content_draws_only_inside_its_cell) 
         eng::render_scene(w, fb, f, false);
         return fb;
     };
+    board.top = table(2);  // rows with entries show (an empty board shows its state instead)
     open_ranking();
     frames(32);  // fully open
     // Every pixel a name changes lies in its own cell (less the drop shadow's pixel).
@@ -367,6 +378,237 @@ TEST_F(board_world, a_name_of_any_length_or_content_draws_only_inside_its_cell) 
         EXPECT_EQ(c.name.rfind(w.store.get_string("nome"), 0), 0u);
         EXPECT_EQ(text("nomeatual"), w.store.get_string("nome")) << "the stored name itself is kept whole";
     }
+}
+
+// ---- the boards: tabs, the level picker, around me, pages ------------------------------
+
+class boards_world : public board_world {
+protected:
+    asked_viewer viewer;
+
+    void SetUp() override {
+        board_world::SetUp();
+        svc.viewer = &viewer;
+        w.store.set_int("gravou", 1);
+    }
+    bool on(const std::string& name) {
+        eng::scene_object* o = w.find_even_inactive(name);
+        return o && o->active_in_hierarchy();
+    }
+    // What the player reads in the list: "RANK NAME SCORE" for each row shown.
+    std::vector<std::string> rows_shown() {
+        std::vector<std::string> out;
+        for (int r = 1; r <= 15; ++r)
+            if (on("linha" + std::to_string(r))) out.push_back(cell("lugar", r) + " " + cell("nome", r) + " " + cell("pontos", r));
+        return out;
+    }
+    std::string state() { return on("estado") ? text("estado") : std::string(); }
+    std::string chosen_tab() {
+        std::string chosen;
+        for (const char* t : {"aba_sempre", "aba_semana", "aba_hoje", "aba_fase"})
+            if (named(t).get<eng::outline>()->enabled()) chosen += t;
+        return chosen;
+    }
+    static std::vector<leaderboard_entry> ranked(int from, int n, const std::string& me = "") {
+        std::vector<leaderboard_entry> t;
+        for (int i = from; i < from + n; ++i)
+            t.push_back({i == from + n / 2 && !me.empty() ? me : "p" + std::to_string(i), "P" + std::to_string(i), i, 5000.0 - i});
+        return t;
+    }
+};
+
+TEST_F(boards_world, each_tab_shows_its_own_board_and_the_player_s_rank_there) {
+    board.top = table(10);
+    board.own = leaderboard_entry{"me", "Ace", 6, 10};
+    board.tops["weekly"] = {{"w1", "Week#0001", 0, 700}, {"w2", "Two#0002", 1, 600}};
+    board.owns["weekly"] = leaderboard_entry{"me", "Ace", 1, 600};
+    board.tops["daily"] = {};
+    board.owns["daily"] = std::nullopt;
+    open_ranking();
+    EXPECT_EQ(chosen_tab(), "aba_sempre");
+    EXPECT_EQ(text("posicaoatual"), "7");
+    EXPECT_EQ(rows_shown().size(), 5u) << "a page of the ten best";
+
+    press("aba_semana");
+    frames(2);
+    EXPECT_EQ(calls("get_scores weekly 10"), 1);
+    EXPECT_EQ(calls("get_player_score weekly"), 1);
+    EXPECT_EQ(chosen_tab(), "aba_semana");
+    EXPECT_EQ(rows_shown(), (std::vector<std::string>{"1 Week 00700", "2 Two 00600"}))
+        << "the all-time rows do not linger under the week's";
+    EXPECT_EQ(text("posicaoatual"), "2");
+    EXPECT_EQ(state(), "");
+
+    press("aba_hoje");
+    frames(2);
+    EXPECT_EQ(state(), "NO ENTRIES YET");
+    EXPECT_TRUE(rows_shown().empty());
+    EXPECT_EQ(text("posicaoatual"), "NO ENTRY YET");
+    EXPECT_FALSE(w.log.contains("unhandled error: leaderboard own entry")) << "no entry is a state, not a failure";
+
+    press("aba_sempre");
+    frames(2);
+    EXPECT_EQ(text("posicaoatual"), "7");
+    EXPECT_EQ(rows_shown().front(), "1 P0 01000");
+    // Each opening starts on the all-time board.
+    press("aba_semana");
+    frames(2);
+    press("bt_fechar_ranking");
+    frames(40);
+    board.calls.clear();
+    press("bt_ranking");
+    frames(2);
+    EXPECT_EQ(chosen_tab(), "aba_sempre");
+    EXPECT_EQ(calls("get_scores ranking 10"), 1);
+    EXPECT_EQ(rows_shown().front(), "1 P0 01000");
+}
+
+TEST_F(boards_world, the_level_picker_walks_the_level_table_and_shows_each_level_s_time) {
+    board.top = table(3);
+    board.tops["level-1"] = {{"a", "A#1", 0, 900, "", 65300}};
+    board.tops["level-2"] = {{"b", "B#2", 0, 800, "", 600000}};
+    board.tops["level-8"] = {};
+    open_ranking();
+    EXPECT_EQ(cell("tempo", 1), "") << "the all-time board has no level time";
+    press("aba_fase");
+    frames(2);
+    EXPECT_EQ(chosen_tab(), "aba_fase");
+    EXPECT_EQ(text("aba_fase_txt"), "LEVEL 1");
+    EXPECT_EQ(cell("nome", 1), "A");
+    EXPECT_EQ(cell("tempo", 1), "1:05.3");
+    press("bt_fase_mais");
+    frames(2);
+    EXPECT_EQ(text("aba_fase_txt"), "LEVEL 2");
+    EXPECT_EQ(calls("get_scores level-2 10"), 1);
+    EXPECT_EQ(cell("tempo", 1), "10:00.0");
+    // Round the table both ways: as many levels as the level table has.
+    press("bt_fase_menos");
+    press("bt_fase_menos");
+    frames(2);
+    EXPECT_EQ(text("aba_fase_txt"), "LEVEL 8");
+    EXPECT_EQ(calls("get_scores level-8 10"), 1);
+    EXPECT_EQ(state(), "NO ENTRIES YET");
+    press("bt_fase_mais");
+    frames(2);
+    EXPECT_EQ(text("aba_fase_txt"), "LEVEL 1");
+}
+
+TEST_F(boards_world, an_answer_for_a_board_no_longer_shown_is_dropped) {
+    board.top = table(10);
+    board.tops["weekly"] = {{"w", "Week#1", 0, 700}};
+    board.tops["daily"] = {{"d", "Day#1", 0, 300}};
+    open_ranking();
+    board.hold = true;
+    press("aba_semana");
+    EXPECT_EQ(state(), "LOADING...");
+    EXPECT_TRUE(loading());
+    press("aba_hoje");
+    board.hold = false;
+    frames(2);
+    EXPECT_EQ(rows_shown(), (std::vector<std::string>{"1 Day 00300"}));
+    EXPECT_EQ(chosen_tab(), "aba_hoje");
+    EXPECT_FALSE(loading());
+}
+
+TEST_F(boards_world, a_player_below_the_ten_best_sees_five_above_and_five_below) {
+    sign_in();
+    const std::string me = games.player_id();
+    ASSERT_FALSE(me.empty());
+    board.top = table(10);
+    board.own = leaderboard_entry{me, "Ace", 22, 4978};
+    board.around = ranked(17, 11, me);  // ranks 17..27, the player in the middle
+    open_ranking();
+    EXPECT_EQ(text("posicaoatual"), "23");
+    ASSERT_TRUE(on("bt_ao_redor"));
+    EXPECT_EQ(text("bt_ao_redor_txt"), "AROUND ME");
+    press("bt_ao_redor");
+    frames(2);
+    EXPECT_EQ(calls("get_around_me ranking 5"), 1);
+    EXPECT_EQ(text("bt_ao_redor_txt"), "TOP 10");
+    // The page that holds the player: the player and four below; the five
+    // above a page up, the fifth below a page down.
+    EXPECT_EQ(rows_shown(), (std::vector<std::string>{"23 P22 04978", "24 P23 04977", "25 P24 04976", "26 P25 04975",
+                                                      "27 P26 04974"}));
+    EXPECT_TRUE(on("destaque6")) << "the player's own row is marked";
+    EXPECT_EQ(text("txt_pagina"), "2/3");
+    press("bt_pagina_cima");
+    EXPECT_EQ(rows_shown().front(), "18 P17 04983");
+    EXPECT_EQ(rows_shown().size(), 5u);
+    press("bt_pagina_baixo");
+    press("bt_pagina_baixo");
+    EXPECT_EQ(rows_shown(), (std::vector<std::string>{"28 P27 04973"}));
+    EXPECT_EQ(text("posicaoatual"), "23");
+    press("bt_ao_redor");
+    frames(2);
+    EXPECT_EQ(rows_shown().front(), "1 P0 01000");
+    EXPECT_EQ(text("txt_pagina"), "1/2");
+
+    // Among the ten best there is no around-me switch.
+    board.own = leaderboard_entry{me, "Ace", 9, 910};
+    refill();
+    EXPECT_FALSE(on("bt_ao_redor"));
+}
+
+TEST_F(boards_world, loading_unreachable_and_a_board_the_service_lacks_each_say_so) {
+    board.top = table(10);
+    open_ranking();
+    // The server goes away while another board is chosen.
+    board.unreachable = true;
+    board.fail_next_scores("server unreachable");
+    board.fail_next_player_score("server unreachable");
+    press("aba_semana");
+    frames(2);
+    EXPECT_EQ(state(), "SERVER UNREACHABLE");
+    EXPECT_TRUE(rows_shown().empty());
+    EXPECT_EQ(text("posicaoatual"), "-");
+    // A service that keeps "ranking" only (the board kept on the device).
+    board.unreachable = false;
+    board.boards = {"ranking"};
+    board.calls.clear();
+    press("aba_hoje");
+    frames(2);
+    EXPECT_EQ(state(), "ONLINE RANKING ONLY");
+    EXPECT_TRUE(board.calls.empty()) << "nothing asked of a board that is not there";
+    local_leaderboard on_device;
+    for (const char* id : {"weekly", "daily", "level-1"}) EXPECT_FALSE(on_device.has_board(id)) << id;
+    EXPECT_TRUE(on_device.has_board("ranking"));
+}
+
+TEST_F(boards_world, pages_of_five_rows_each_a_fingertip_with_its_watch_button) {
+    board.top = table(10);
+    board.replays = {{"id0", {1}}, {"id7", {2}}};
+    open_ranking();
+    frames(32);  // fully open
+    EXPECT_EQ(text("txt_pagina"), "1/2");
+    EXPECT_FALSE(on("linha6"));
+    int checked = 0;
+    for (const std::string& miss : test::short_of_a_finger(w, &checked)) ADD_FAILURE() << miss;
+    EXPECT_GE(checked, 14) << "close, four tabs, two level steps, two page steps, five watch buttons";
+    // The watch button's own box is a fingertip, not only its reach.
+    const eng::ui_box b = named("assistir1").get<eng::ui_rect>()->box();
+    EXPECT_GE(b.max.x - b.min.x, eng::finger_size);
+    EXPECT_GE(b.max.y - b.min.y, eng::finger_size);
+    press("bt_pagina_baixo");
+    EXPECT_TRUE(on("linha6"));
+    EXPECT_FALSE(on("linha1"));
+    EXPECT_EQ(text("txt_pagina"), "2/2");
+    for (const std::string& miss : test::short_of_a_finger(w, &checked)) ADD_FAILURE() << miss;
+    press("assistir8");
+    EXPECT_EQ(calls("get_replay id7"), 1);
+}
+
+TEST_F(boards_world, a_row_naming_its_run_watches_that_run) {
+    board.top = table(2);
+    board.tops["daily"] = {{"id0", "P0#0000", 0, 100, "abc123"}};
+    board.replays = {{"id0", {1}}, {"abc123", {9, 9}}};
+    open_ranking();
+    press("aba_hoje");
+    frames(2);
+    press("assistir1");
+    frames(2);
+    EXPECT_EQ(calls("get_run abc123"), 1) << "today's run, not the all-time best";
+    ASSERT_EQ(viewer.runs.size(), 1u);
+    EXPECT_EQ(viewer.runs[0], (std::vector<std::uint8_t>{9, 9}));
 }
 
 // ---- the nickname pop-up ------------------------------------------------------------

@@ -387,4 +387,83 @@ TEST_F(online_client, board_pages_with_numbers_out_of_bounds_are_not_shown) {
     }
 }
 
+// The boards besides "ranking": each one's top list, the player's entry and
+// the entries round it go to that board's routes; a level board's rows
+// carry their time, and a row's run downloads by its own id.
+TEST_F(online_client, every_board_has_its_routes_and_its_rows_carry_their_run_and_time) {
+    signed_in_as("me-id", "tok");
+    for (const char* id : {"ranking", "weekly", "daily", "level-1", "level-8", "level-12"})
+        EXPECT_TRUE(online.board.has_board(id)) << id;
+    for (const char* id : {"", "monthly", "level-", "level-0", "level-x", "level-1/top", "../ranking", "level-01"})
+        EXPECT_FALSE(online.board.has_board(id)) << id;
+
+    std::vector<eng::leaderboard_entry> rows;
+    std::string error = "unanswered";
+    online.board.get_scores("level-3", 10, [&](std::vector<eng::leaderboard_entry> e, std::string_view why) {
+        rows = std::move(e);
+        error = std::string(why);
+    });
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].url, "http://board.test/v1/leaderboards/level-3/top?limit=10");
+    http.answer(200, R"({"board":"level-3","entries":[)"
+                     R"({"player_id":"a","player_name":"A#1","rank":0,"score":900,"run_id":"00ff","version":"1","time_ms":65300},)"
+                     R"({"player_id":"b","player_name":"B#2","rank":1,"score":800,"run_id":"../x","time_ms":-5}]})");
+    tick();
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].run_id, "00ff");
+    EXPECT_EQ(rows[0].time_ms, 65300);
+    EXPECT_EQ(rows[1].run_id, "") << "an id that would change a path is left out, the row stays";
+    EXPECT_EQ(rows[1].time_ms, -1);
+
+    // The player's entry and the entries round it go with the token.
+    std::string own_error = "unanswered";
+    online.board.get_player_score("weekly", [&](std::optional<eng::leaderboard_entry>, std::string_view why) {
+        own_error = std::string(why);
+    });
+    std::string around_error = "unanswered";
+    online.board.get_around_me("daily", 5, [&](std::vector<eng::leaderboard_entry> e, std::string_view why) {
+        rows = std::move(e);
+        around_error = std::string(why);
+    });
+    ASSERT_EQ(http.sent.size(), 3u);
+    EXPECT_EQ(http.sent[1].url, "http://board.test/v1/leaderboards/weekly/me");
+    EXPECT_EQ(http.sent[2].url, "http://board.test/v1/leaderboards/daily/around-me?radius=5");
+    for (std::size_t i : {1u, 2u}) EXPECT_EQ(http.header(i, "Authorization"), "Bearer tok");
+    http.answer(404, R"({"error":"no entry"})");
+    http.answer(200, R"({"entries":[{"player_id":"x","player_name":"X#3","rank":41,"score":50},)"
+                     R"({"player_id":"me-id","player_name":"Me#4","rank":42,"score":40}]})");
+    tick();
+    EXPECT_EQ(own_error, eng::no_entry_error) << "no entry this week is a state, not a failure";
+    EXPECT_EQ(around_error, "");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].rank, 42);
+
+    // No entry round the player either way the server says it.
+    for (auto [status, body] : {std::pair{404L, R"({"error":"no entry"})"}, std::pair{200L, R"({"entries":[]})"}}) {
+        around_error = "unanswered";
+        online.board.get_around_me("weekly", 5, [&](auto, std::string_view why) { around_error = std::string(why); });
+        http.answer(status, body);
+        tick();
+        EXPECT_EQ(around_error, eng::no_entry_error) << body;
+    }
+
+    // A row's own run, by its id; odd ids and boards never reach a path.
+    std::string run_error = "unanswered";
+    online.board.get_run("00ff", [&](std::vector<std::uint8_t>, std::string_view why) { run_error = std::string(why); });
+    EXPECT_EQ(http.sent.back().url, "http://board.test/v1/runs/00ff");
+    http.answer(200, "PPR");
+    tick();
+    EXPECT_EQ(run_error, "");
+    const std::size_t before = http.sent.size();
+    online.board.get_run("../players", [&](auto, std::string_view why) { run_error = std::string(why); });
+    online.board.get_scores("level-1/../../x", 10, [&](auto, std::string_view why) { error = std::string(why); });
+    online.board.get_around_me("monthly", 5, [&](auto, std::string_view why) { around_error = std::string(why); });
+    tick();
+    EXPECT_EQ(http.sent.size(), before);
+    EXPECT_EQ(run_error, "not a run id of the server");
+    EXPECT_NE(error.find("no leaderboard named"), std::string::npos) << error;
+    EXPECT_NE(around_error.find("no leaderboard named"), std::string::npos) << around_error;
+}
+
 } // namespace

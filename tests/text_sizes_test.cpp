@@ -8,11 +8,13 @@
 
 #include "game/core/run_state.hpp"
 #include "game/game.hpp"
+#include "game/services/raking_nuvem.hpp"
 #include "platform/audio/synth.hpp"
 #include "platform/raster/font.hpp"
 #include "platform/raster/pixel_art.hpp"
 #include "platform/ui/input_field.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 #include "platform/world.hpp"
 #include "test_world.hpp"
@@ -86,30 +88,33 @@ TEST_F(text_sizes, the_rows_of_the_ranking_do_not_touch) {
     open("menu");
     eng::scene_object* pop = w.find("pop_ranking");
     ASSERT_NE(pop, nullptr);
+    eng::scene_object* box = pop->find_child("pop_ranking_painel");
+    ASSERT_NE(box, nullptr);
     const eng::font f = eng::load_game_font(w.log);
-    // Row boxes in the pop-up's own units (its size animates).
-    auto row_box = [&](const std::string& name) {
-        eng::scene_object* o = pop->find_child("pop_ranking_painel")->find_child(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    };
-    eng::scene_object* first = row_box("nome1");
+    // Rows in the pop-up's own units (its size animates); a page shows five.
+    auto row = [&](int i) { return box->find_child("linha" + std::to_string(i)); };
+    eng::scene_object* first = row(1);
     ASSERT_NE(first, nullptr);
-    const int scale = first->get<eng::ui_text>()->scale;
+    eng::scene_object* name = first->find_child("nome1");
+    ASSERT_NE(name, nullptr);
+    const int scale = name->get<eng::ui_text>()->scale;
     // A row's ink: the font cell (capitals to descenders) and the one-pixel shadow.
     const float ink = static_cast<float>(f.cell_height() * scale + 1);
+    const int per_page = raking_nuvem::por_pagina;
     for (int i = 1; i < 10; ++i) {
+        if (i % per_page == 0) continue;  // the next row is on the next page, in the first row's place
         SCOPED_TRACE(i);
-        eng::scene_object* a = row_box("nome" + std::to_string(i));
-        eng::scene_object* b = row_box("nome" + std::to_string(i + 1));
+        eng::scene_object* a = row(i);
+        eng::scene_object* b = row(i + 1);
         ASSERT_TRUE(a && b);
         const float pitch = a->local_position.y - b->local_position.y;
         EXPECT_GE(pitch, ink + static_cast<float>(scale)) << "a clear gap of a font pixel at least";
+        EXPECT_GE(pitch, eng::finger_size) << "a row takes a fingertip";
     }
-    // The profile line and the last row stay inside the box.
-    eng::scene_object* box = pop->find_child("pop_ranking_painel");
+    EXPECT_EQ(row(per_page + 1)->local_position.y, first->local_position.y);
+    // The last row of a page stays inside the box.
     const float half = box->get<eng::ui_rect>()->size.y / 2;
-    EXPECT_GT(row_box("nome10")->local_position.y - ink / 2, -half);
+    EXPECT_GT(row(per_page)->local_position.y - ink / 2, -half);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/core/object_names.hpp"
 #include "game/core/resource_paths.hpp"
 #include "game/core/run_state.hpp"
+#include "game/level/levels.hpp"
 #include "scenes/scene_blocks.hpp"
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "platform/ui/ui_action.hpp"
 #include "platform/ui/ui_image.hpp"
 #include "platform/ui/ui_rect.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "platform/ui/ui_text.hpp"
 
 namespace {
@@ -167,12 +169,38 @@ const eng::sprite* ship_look(world& w, int i) {
 // [SECTION] leaderboard and nickname
 // ============================================================================
 
-// The leaderboard's box is taller than the other panels' (340 units, the
-// title band the top 42), so ten rows of text as large as the HUD's score
-// keep a clear gap between them.
-constexpr int ranking_rows = 10;
-constexpr float ranking_box_height = 339;  // "menu_painel_alto" at three times size
-constexpr float row_top = 78, row_step = 24;
+// The leaderboard's box is wider and taller than the other panels' (624 x
+// 354, "menu_painel_largo" at three times size; the title band the top 42):
+// under the title the tabs, then the player's line, then the rows. A row
+// is a fingertip tall (its watch button takes a whole one), so five show
+// at a time and the arrows page through the rest.
+constexpr int ranking_rows = 15;  // the top ten, or five above and five below the player
+constexpr vec2 ranking_box{624, 354};
+constexpr float tabs_y = 110, me_y = 64, row_top = 17, row_step = 42;
+constexpr float row_left = -300, row_right = 256;  // right of the rows: the page arrows
+constexpr float watch_x = 190;  // a row's watch button; the spot right of it (x 232) is the copy link's
+constexpr float pages_x = 280;
+
+// A small picture in a fingertip-sized touch area of its own, with its
+// classic form (icone_classico), bound to `action`.
+scene_object& step_button(world& w, scene_object& parent, std::string name, vec2 at, const char* art, vec2 art_size,
+                          eng::ui_action action) {
+    scene_object& b = element(w, parent, std::move(name), {.at = at, .size = {eng::finger_size, row_step}});
+    image(b, {.tint = eng::colors::clear, .touches = true, .classic = classic_look::unchanged});
+    clickable(b, std::move(action));
+    eng::ui_image& pic = image(w, b, "icone", {.size = art_size},
+                               {.image = w.res.sprite_at(art), .classic = classic_look::unchanged});
+    auto& look = pic.object().add<icone_classico>();
+    look.imagem = pic.self_ref<eng::ui_image>();
+    look.aceitar(pic.image);
+    return b;
+}
+
+int levels_in_table() {
+    int n = 0;
+    while (level_of(n + 1)) ++n;
+    return n;
+}
 
 } // namespace
 
@@ -252,57 +280,108 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
     if (!box) return;
     auto& rk = panel.add<raking_nuvem>();
     rk.pop_up = animator_of(panel);
+    rk.fases = levels_in_table();
     rebind_close(*box, eng::make_action(rk, [](raking_nuvem& r) { r.voltar(); }));
-    if (auto* r = box->get<eng::ui_rect>()) r->size.y = ranking_box_height;
+    if (auto* r = box->get<eng::ui_rect>()) r->size = ranking_box;
     box->local_position.y = 0;
-    if (auto* im = box->get<eng::ui_image>()) im->image = w.res.sprite_at("menu_painel_alto");
+    if (auto* im = box->get<eng::ui_image>()) im->image = w.res.sprite_at("menu_painel_largo");
     if (auto* pv = box->get<particula_visual>()) {
-        pv->sprite_original = w.res.sprite_at("menu_painel_alto");
-        pv->novo_sprite = w.res.sprite_at("menu_painel_altob");
+        pv->sprite_original = w.res.sprite_at("menu_painel_largo");
+        pv->novo_sprite = w.res.sprite_at("menu_painel_largob");
     }
-    const float half = ranking_box_height / 2;
+    const float half = ranking_box.y / 2;
+    constexpr eng::text_align left = eng::text_align::left, right = eng::text_align::right;
 
-    // The player: nickname, best score, rank.
-    const float me = half - 60;
-    constexpr eng::text_align left = eng::text_align::left;
-    // A name of any length stays in its cell.
-    rk.nomeatual = label(w, *box, "nomeatual", -190, me, 150, {.align = left, .ellipsis = true}).self_ref<eng::ui_text>();
-    label(w, *box, "txt_melhor", -32, me, 48, {.text = "BEST", .tint = ink_caption, .align = left});
-    rk.melhor_ponto = label(w, *box, "melhor_ponto", 22, me, 64, {.text = "00000", .tint = blocks::ink_score, .align = left})
+    // The boards: three tabs, then the level picker round the level tab.
+    const struct {
+        const char* name;
+        const char* caption;
+        float x;
+    } tabs[] = {{"aba_sempre", "ALL TIME", -244}, {"aba_semana", "THIS WEEK", -128}, {"aba_hoje", "TODAY", -12},
+                {"aba_fase", "LEVEL 1", 164}};
+    for (int i = 0; i < 4; ++i) {
+        scene_object& t = blocks::button(w, *box, tabs[i].name,
+                                         {.at = {tabs[i].x, tabs_y}, .caption = tabs[i].caption,
+                                          .action = eng::make_action(rk, [i](raking_nuvem& r) { r.escolher_aba(i); })});
+        auto& ol = t.add<eng::outline>();
+        ol.thickness = 2;
+        ol.set_enabled(i == 0);
+        rk.abas.push_back(t.handle());
+    }
+    rk.nome_fase = box->find_child("aba_fase")->find_child("aba_fase_txt")->get_ref<eng::ui_text>();
+    rk.bt_fase_menos = step_button(w, *box, "bt_fase_menos", {80, tabs_y}, "painel_seta_esq", {32, 32},
+                                   eng::make_action(rk, [](raking_nuvem& r) { r.mudar_fase(-1); }))
+                           .handle();
+    rk.bt_fase_mais = step_button(w, *box, "bt_fase_mais", {248, tabs_y}, "painel_seta_dir", {32, 32},
+                                  eng::make_action(rk, [](raking_nuvem& r) { r.mudar_fase(1); }))
+                          .handle();
+
+    // The player: nickname, best score, rank on the board shown.
+    rk.nomeatual = label(w, *box, "nomeatual", -296, me_y, 150, {.align = left, .ellipsis = true}).self_ref<eng::ui_text>();
+    label(w, *box, "txt_melhor", -136, me_y, 48, {.text = "BEST", .tint = ink_caption, .align = left});
+    rk.melhor_ponto = label(w, *box, "melhor_ponto", -82, me_y, 96, {.text = "00000", .tint = blocks::ink_score, .align = left})
                           .self_ref<eng::ui_text>();
-    label(w, *box, "txt_posicao", 94, me, 48, {.text = "RANK", .tint = ink_caption, .align = left});
+    label(w, *box, "txt_posicao", 22, me_y, 48, {.text = "RANK", .tint = ink_caption, .align = left});
     rk.posicaoatual =
-        label(w, *box, "posicaoatual", 148, me, 42, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>();
-    image(w, *box, "divisoria", {.at = {0, me - 14}, .size = {380, 1}}, {.tint = ink_dim});
+        label(w, *box, "posicaoatual", 76, me_y, 146, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>();
+    scene_object& around = blocks::button(w, *box, "bt_ao_redor",
+                                          {.at = {245, me_y}, .caption = "AROUND ME",
+                                           .action = eng::make_action(rk, [](raking_nuvem& r) { r.alternar_ao_redor(); })});
+    rk.txt_ao_redor = around.find_child("bt_ao_redor_txt")->get_ref<eng::ui_text>();
+    rk.bt_ao_redor = around.handle();
+    around.set_active(false);
+    image(w, *box, "divisoria", {.at = {0, me_y - 24}, .size = {600, 1}}, {.tint = ink_dim});
 
+    const float rows_x = (row_left + row_right) / 2;
     for (int i = 0; i < ranking_rows; ++i) {
-        float y = row_top - row_step * static_cast<float>(i);
+        float y = row_top - row_step * static_cast<float>(i % raking_nuvem::por_pagina);
         std::string n = std::to_string(i + 1);
-        label(w, *box, "lugar" + n, -160, y, 30, {.text = n, .tint = ink_caption, .align = eng::text_align::right});
+        scene_object& row = element(w, *box, "linha" + n, {.at = {rows_x, y}, .size = {row_right - row_left, row_step}});
+        rk.linhas.push_back(row.handle());
+        auto x = [&](float box_x) { return box_x - rows_x; };  // the row's own units
+        // The player's own entry wears a band (the classic mode shows its name alone).
+        eng::ui_image& band = image(w, row, "destaque" + n, {.size = {row_right - row_left, row_step - 4}},
+                                    {.tint = {0.31f, 0.56f, 1, 0.22f}, .classic = classic_look::hidden});
+        band.object().set_active(false);
+        rk.destaques.push_back(band.object().handle());
+        rk.lugares.push_back(label(w, row, "lugar" + n, x(-226), 0, 72, {.text = n, .tint = ink_caption, .align = right})
+                                 .self_ref<eng::ui_text>());
         rk.nomes.push_back(
-            label(w, *box, "nome" + n, -148, y, 204, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
+            label(w, row, "nome" + n, x(-216), 0, 204, {.text = "-", .align = left, .ellipsis = true}).self_ref<eng::ui_text>());
+        rk.tempos.push_back(label(w, row, "tempo" + n, x(64), 0, 72, {.tint = ink_dim, .align = right}).self_ref<eng::ui_text>());
+        rk.pontos.push_back(label(w, row, "pontos" + n, x(166), 0, 98,
+                                  {.text = "-----", .tint = blocks::ink_score, .align = right})
+                                .self_ref<eng::ui_text>());
         // Watches the entry's run, where the board keeps runs.
-        eng::ui_image& watch_icon = image(w, *box, "assistir" + n, {.at = {72, y}, .size = {20, 20}},
-                                          {.image = w.res.sprite_at("ranking_assistir"), .touches = true,
-                                           .classic = classic_look::unchanged});
-        scene_object& watch = watch_icon.object();
-        auto& look = watch.add<icone_classico>();
-        look.imagem = watch_icon.self_ref<eng::ui_image>();
-        look.aceitar(watch_icon.image);
-        clickable(watch, eng::make_action(rk, [i](raking_nuvem& r) { r.assistir_linha(i); }));
+        scene_object& watch = step_button(w, row, "assistir" + n, {x(watch_x), 0}, "ranking_assistir", {24, 24},
+                                          eng::make_action(rk, [i](raking_nuvem& r) { r.assistir_linha(i); }));
         watch.set_active(false);
         rk.assistir.push_back(watch.handle());
-        rk.pontos.push_back(label(w, *box, "pontos" + n, 190, y, 80,
-                                  {.text = "-----", .tint = blocks::ink_score, .align = eng::text_align::right})
-                                .self_ref<eng::ui_text>());
+        row.set_active(i < raking_nuvem::por_pagina);
     }
+    // The pages: up, which of how many, down.
+    const float list_mid = row_top - row_step * 2;
+    rk.bt_subir = step_button(w, *box, "bt_pagina_cima", {pages_x, row_top}, "painel_seta_cima", {32, 32},
+                              eng::make_action(rk, [](raking_nuvem& r) { r.virar_pagina(-1); }))
+                      .handle();
+    rk.bt_descer = step_button(w, *box, "bt_pagina_baixo", {pages_x, row_top - row_step * 4}, "painel_seta_baixo", {32, 32},
+                               eng::make_action(rk, [](raking_nuvem& r) { r.virar_pagina(1); }))
+                       .handle();
+    rk.bt_subir.get()->set_active(false);
+    rk.bt_descer.get()->set_active(false);
+    rk.txt_pagina = label(w, *box, "txt_pagina", pages_x, list_mid, 44, {.tint = ink_dim}).self_ref<eng::ui_text>();
+    // What the list area says while no row shows an entry.
+    eng::ui_text& state = label(w, *box, "estado", rows_x, list_mid, 520, {.tint = ink_dim});
+    rk.estado = state.self_ref<eng::ui_text>();
+    state.object().set_active(false);
+
     // In the title band, left of the title.
-    eng::ui_text& wait = label(w, *box, "loading", -140, half - 21, 120, {.text = "LOADING...", .tint = ink_dim});
+    eng::ui_text& wait = label(w, *box, "loading", -200, half - 21, 120, {.text = "LOADING...", .tint = ink_dim});
     rk.loading = wait.object().handle();
     wait.object().set_active(false);
     // Between the title and the close button: signal bars struck through
     // and the word, while the server cannot be reached.
-    scene_object& off = element(w, *box, "offline", {.at = {112, half - 21}, .size = {112, 24}});
+    scene_object& off = element(w, *box, "offline", {.at = {196, half - 21}, .size = {112, 24}});
     image(w, off, "offline_icone", {.at = {-44, 0}, .size = {24, 24}}, {.image = w.res.sprite_at("menu_offline")});
     label(w, off, "offline_txt", -28, 0, 84, {.text = "OFFLINE", .tint = ink_warning, .align = left});
     rk.offline = off.handle();

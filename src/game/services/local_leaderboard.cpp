@@ -270,6 +270,17 @@ void local_leaderboard::get_scores(std::string_view leaderboard_id, int limit, e
     queue(std::move(c));
 }
 
+void local_leaderboard::get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) {
+    call c;
+    c.what = kind::around;
+    c.board = std::string(leaderboard_id);
+    c.limit = radius;
+    c.entries_done = std::move(done);
+    queue(std::move(c));
+}
+
+void local_leaderboard::get_run(std::string_view, replay_fn done) { get_replay({}, std::move(done)); }
+
 void local_leaderboard::get_replay(std::string_view, replay_fn done) {
     call c;
     c.what = kind::replay;
@@ -304,7 +315,7 @@ void local_leaderboard::answer(call& c, eng::debug_log& log) {
         }
         case kind::own: {
             int i = error.empty() ? find_row(players_->player_id()) : -1;
-            if (error.empty() && i < 0) error = "player has no entry";
+            if (error.empty() && i < 0) error = std::string(eng::no_entry_error);
             save(log);
             if (c.entry_done) c.entry_done(entry_of(i), error);
             return;
@@ -314,6 +325,19 @@ void local_leaderboard::answer(call& c, eng::debug_log& log) {
             if (error.empty()) {
                 std::size_t n = std::min(rows_.size(), static_cast<std::size_t>(std::max(c.limit, 0)));
                 for (std::size_t i = 0; i < n; ++i) out.push_back(entry_at(i));
+            }
+            save(log);
+            if (c.entries_done) c.entries_done(std::move(out), error);
+            return;
+        }
+        case kind::around: {
+            std::vector<eng::leaderboard_entry> out;
+            int i = error.empty() ? find_row(players_->player_id()) : -1;
+            if (error.empty() && i < 0) error = std::string(eng::no_entry_error);
+            if (error.empty()) {
+                const int r = std::clamp(c.limit, 0, static_cast<int>(max_rows));
+                const int last = std::min(i + r, static_cast<int>(rows_.size()) - 1);
+                for (int k = std::max(i - r, 0); k <= last; ++k) out.push_back(entry_at(static_cast<std::size_t>(k)));
             }
             save(log);
             if (c.entries_done) c.entries_done(std::move(out), error);

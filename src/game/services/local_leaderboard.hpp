@@ -1,5 +1,10 @@
 #pragma once
-// The leaderboard "ranking" kept on this device. It answers a little later,
+// The leaderboard "ranking" kept on this device, and only that one: the
+// weekly, daily and level boards are the server's (has_board says no, and
+// the pop-up's tabs for them say they need the online board). A week's or a
+// day's board of one device would show one player's own best under a
+// date this table never kept, and the level scores come from the server's
+// own replay of each run. It answers a little later,
 // as a network would, and keeps each player's best score: a row per player
 // id, shown under the player's display name at the game-services client and
 // a tag made from the id ("Ace#4821"), so two players of one name stay
@@ -68,8 +73,10 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    void get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) override;
     // A table on the device keeps scores only.
     void get_replay(std::string_view player_id, replay_fn done) override;
+    void get_run(std::string_view run_id, replay_fn done) override;
     void tick(eng::world& w, float dt) override;
 
     const std::vector<row>& rows() const { return rows_; }  // best first
@@ -88,7 +95,7 @@ public:
     static std::string tagged_name(std::string_view display_name, std::string_view player_id);
 
 private:
-    enum class kind { add, own, top, replay };
+    enum class kind { add, own, top, around, replay };
     struct call {
         kind what = kind::add;
         std::string board;

@@ -79,12 +79,43 @@ std::optional<double> score_in(const json& j) {
     return v;
 }
 
+// Ids the server makes (player ids, run digests, board names): they go into
+// a request's path, so nothing else may.
+bool plain_id(std::string_view id, std::size_t most) {
+    bool plain = !id.empty() && id.size() <= most;
+    for (char c : id) plain = plain && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-');
+    return plain && id.front() != '-';
+}
+
+// The parts an entry may carry besides the four every board gives: a
+// missing or odd one is left out, it never spoils the row.
+void extras_into(const json& j, leaderboard_entry& e) {
+    if (has_string(j, "run_id") && plain_id(j["run_id"].get<std::string>(), 64)) e.run_id = j["run_id"].get<std::string>();
+    auto t = j.find("time_ms");
+    if (t != j.end() && t->is_number_integer() && !t->is_number_unsigned()) {
+        const std::int64_t ms = t->get<std::int64_t>();
+        if (ms >= 0 && ms < std::int64_t{10} * 24 * 3600 * 1000) e.time_ms = ms;
+    } else if (t != j.end() && t->is_number_unsigned() && t->get<std::uint64_t>() < std::uint64_t{10} * 24 * 3600 * 1000) {
+        e.time_ms = static_cast<long long>(t->get<std::uint64_t>());
+    }
+}
+
 std::optional<leaderboard_entry> entry_from(const json& j) {
     if (!j.is_object() || !has_string(j, "player_id") || !has_string(j, "player_name")) return std::nullopt;
     std::optional<int> rank = rank_in(j);
     std::optional<double> score = score_in(j);
     if (!rank || !score) return std::nullopt;
-    return leaderboard_entry{j["player_id"].get<std::string>(), j["player_name"].get<std::string>(), *rank, *score};
+    leaderboard_entry e{j["player_id"].get<std::string>(), j["player_name"].get<std::string>(), *rank, *score};
+    extras_into(j, e);
+    return e;
+}
+
+// "level-3": a level board's id, its level from 1.
+bool level_board(std::string_view id) {
+    constexpr std::string_view prefix = "level-";
+    if (id.rfind(prefix, 0) != 0 || id.size() == prefix.size() || id.size() > prefix.size() + 3) return false;
+    if (id[prefix.size()] == '0') return false;
+    return std::all_of(id.begin() + static_cast<long>(prefix.size()), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<eng::replay> replay_in(std::string_view bytes) {
@@ -460,6 +491,12 @@ void online_leaderboard::get_player_score(std::string_view leaderboard_id, entry
         refuse(std::move(done));
         return;
     }
+    if (!has_board(leaderboard_id)) {
+        ready_.push_back([done = std::move(done), why = "no leaderboard named \"" + std::string(leaderboard_id) + "\""] {
+            if (done) done(std::nullopt, why);
+        });
+        return;
+    }
     auto make = [this, path = "/v1/leaderboards/" + std::string(leaderboard_id) + "/me"] {
         return link_.request("GET", path, true);
     };
@@ -467,46 +504,80 @@ void online_leaderboard::get_player_score(std::string_view leaderboard_id, entry
         std::optional<leaderboard_entry> e = a.status == 200 ? entry_from(parsed(a)) : std::nullopt;
         if (!done) return;
         if (e) done(std::move(e), "");
-        else if (a.status == 404 && server_error(parsed(a))) done(std::nullopt, "player has no entry");
+        else if (a.status == 404 && server_error(parsed(a))) done(std::nullopt, eng::no_entry_error);
         else done(std::nullopt, a.status == 200 ? std::string("malformed entry") : why_not(a));
     });
 }
 
+std::optional<std::vector<leaderboard_entry>> entries_in(const http_response& a, int most) {
+    json j = a.status == 200 ? parsed(a) : json();
+    if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) return std::nullopt;
+    std::vector<leaderboard_entry> out;
+    for (const json& row : j["entries"]) {
+        std::optional<leaderboard_entry> e = entry_from(row);
+        // One odd row makes the whole page suspect.
+        if (!e || static_cast<int>(out.size()) >= most) return std::nullopt;
+        out.push_back(std::move(*e));
+    }
+    return out;
+}
+
+bool online_leaderboard::has_board(std::string_view id) const {
+    return id == "ranking" || id == "weekly" || id == "daily" || level_board(id);
+}
+
+void online_leaderboard::refuse_entries(entries_fn done, std::string why) {
+    ready_.push_back([done = std::move(done), why = std::move(why)] {
+        if (done) done({}, why);
+    });
+}
+
+void online_leaderboard::refuse_replay(replay_fn done, std::string why) {
+    ready_.push_back([done = std::move(done), why = std::move(why)] {
+        if (done) done({}, why);
+    });
+}
+
 void online_leaderboard::get_scores(std::string_view leaderboard_id, int limit, entries_fn done) {
+    if (!has_board(leaderboard_id)) {
+        refuse_entries(std::move(done), "no leaderboard named \"" + std::string(leaderboard_id) + "\"");
+        return;
+    }
     int n = limit < 1 ? 1 : limit > 100 ? 100 : limit;
     http_request r = link_.request("GET", "/v1/leaderboards/" + std::string(leaderboard_id) + "/top?limit=" + std::to_string(n), false);
     link_.send(std::move(r), [n, done = std::move(done)](http_response a) {
-        std::vector<leaderboard_entry> out;
-        json j = a.status == 200 ? parsed(a) : json();
-        bool ok = j.is_object() && j.contains("entries") && j["entries"].is_array();
-        if (ok)
-            for (const json& row : j["entries"]) {
-                std::optional<leaderboard_entry> e = entry_from(row);
-                // One odd row makes the whole page suspect.
-                if (!e || static_cast<int>(out.size()) >= n) {
-                    ok = false;
-                    break;
-                }
-                out.push_back(std::move(*e));
-            }
+        std::optional<std::vector<leaderboard_entry>> out = entries_in(a, n);
         if (!done) return;
-        if (ok) done(std::move(out), "");
+        if (out) done(std::move(*out), "");
         else done({}, a.status == 200 ? std::string("malformed board") : why_not(a));
     });
 }
 
-void online_leaderboard::get_replay(std::string_view player_id, replay_fn done) {
-    // Ids are the server's own; anything else would change the request's path.
-    bool plain = !player_id.empty() && player_id.size() <= 64;
-    for (char c : player_id) plain = plain && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-    if (!plain) {
-        ready_.push_back([done = std::move(done)] {
-            if (done) done({}, "not a player id of the server");
-        });
+void online_leaderboard::get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) {
+    if (link_.token.empty()) {
+        refuse_entries(std::move(done), "player is not signed in");
         return;
     }
+    if (!has_board(leaderboard_id)) {
+        refuse_entries(std::move(done), "no leaderboard named \"" + std::string(leaderboard_id) + "\"");
+        return;
+    }
+    const int k = std::clamp(radius, 0, 50);  // what the server takes
+    auto make = [this, path = "/v1/leaderboards/" + std::string(leaderboard_id) + "/around-me?radius=" + std::to_string(k)] {
+        return link_.request("GET", path, true);
+    };
+    link_.send_signed(make, [k, done = std::move(done)](http_response a) {
+        std::optional<std::vector<leaderboard_entry>> out = entries_in(a, 2 * k + 1);
+        if (!done) return;
+        if (out && !out->empty()) done(std::move(*out), "");
+        else if (out || (a.status == 404 && server_error(parsed(a)))) done({}, eng::no_entry_error);
+        else done({}, a.status == 200 ? std::string("malformed board") : why_not(a));
+    });
+}
+
+void online_leaderboard::fetch_replay(std::string path, replay_fn done) {
     link_.send(
-        link_.request("GET", "/v1/replays/" + std::string(player_id), false),
+        link_.request("GET", path, false),
         [done = std::move(done)](http_response a) {
             if (!done) return;
             if (a.status != 200) {
@@ -516,6 +587,22 @@ void online_leaderboard::get_replay(std::string_view player_id, replay_fn done) 
             done(std::vector<std::uint8_t>(a.body.begin(), a.body.end()), "");
         },
         false);
+}
+
+void online_leaderboard::get_replay(std::string_view player_id, replay_fn done) {
+    if (!plain_id(player_id, 64)) {
+        refuse_replay(std::move(done), "not a player id of the server");
+        return;
+    }
+    fetch_replay("/v1/replays/" + std::string(player_id), std::move(done));
+}
+
+void online_leaderboard::get_run(std::string_view run_id, replay_fn done) {
+    if (!plain_id(run_id, 64)) {
+        refuse_replay(std::move(done), "not a run id of the server");
+        return;
+    }
+    fetch_replay("/v1/runs/" + std::string(run_id), std::move(done));
 }
 
 void online_leaderboard::tick(eng::world&, float dt) {

@@ -110,9 +110,13 @@ public:
     void add_score(std::string_view leaderboard_id, double score, entry_fn done) override;
     void get_player_score(std::string_view leaderboard_id, entry_fn done) override;
     void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) override;
+    void get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) override;
+    // "ranking", "weekly", "daily" and "level-N": the server's boards.
+    bool has_board(std::string_view leaderboard_id) const override;
     bool keeps_replays() const override { return true; }
     bool tags_names() const override { return true; }
     void get_replay(std::string_view player_id, replay_fn done) override;
+    void get_run(std::string_view run_id, replay_fn done) override;
     bool offline() const override { return link_.unreachable; }
     void tick(eng::world& w, float dt) override;
 
@@ -132,6 +136,11 @@ public:
 
 private:
     void refuse(entry_fn done);
+    // Answers `why` on the next tick, as a refusal of the server would.
+    void refuse_entries(entries_fn done, std::string why);
+    void refuse_replay(replay_fn done, std::string why);
+    // The answer of a GET for a replay file.
+    void fetch_replay(std::string path, replay_fn done);
     // The queued run's bytes when it is a replay worth posting; damage is
     // set aside, an empty item dropped, each with a log line.
     std::optional<std::string> queued_run();
@@ -171,3 +180,6 @@ struct post_verdict {
     std::string why;                              // refused, kept: what the log says
 };
 post_verdict judge_post_answer(const eng::http_response& a);
+// A page of entries ({"entries": [...]}, at most `most`), or none when any
+// row is not an entry of the server.
+std::optional<std::vector<eng::leaderboard_entry>> entries_in(const eng::http_response& a, int most);

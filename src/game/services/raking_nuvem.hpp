@@ -14,11 +14,24 @@
 //
 // Where the board keeps each entry's replay (the leaderboard server), each
 // filled row shows a small watch button (`assistir`, also the pop-up's
-// own): it downloads that entry's run and plays it on a world of its own
-// that stores nothing, the menu coming back as it was afterwards.
+// own): it downloads that entry's run (the row's own stored run where the
+// board names it, else the player's best) and plays it on a world of its
+// own that stores nothing, the menu coming back as it was afterwards.
 //
-// postar_recorde() is the post of the high score at each menu start
-// (controlemenu.AddScore); its answer is logged as one JSON line.
+// Besides "ranking" the pop-up shows the service's other boards: tabs for
+// the week ("weekly") and the day ("daily"), and a level picker over the
+// level table ("level-1" ...). Each opening starts on "ranking" and its
+// top list, the Part's view. Choosing another board empties the rows
+// (what they showed belongs to the other board) and asks for that board's
+// top list and the player's entry there; answers of a board no longer shown
+// are dropped. A player ranked below the ten best gets the around-me view
+// (`ao_redor`): the entries from five above to five below. The rows show
+// five at a time (a row must take a fingertip), paged with the arrows.
+// What the list area says when no row has anything: "LOADING...", "NO
+// ENTRIES YET", "SERVER UNREACHABLE", "NOT SIGNED IN", that the board could
+// not be read, or, on a service that lacks the board (the leaderboard kept
+// on the device keeps "ranking" only), "ONLINE RANKING ONLY". The rank
+// says "NO ENTRY YET" while the player has none on the board shown.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,28 +52,73 @@ public:
     eng::object_ref offline;                // shown while the service cannot be reached
     std::vector<eng::object_ref> assistir;  // each row's watch button
     std::vector<std::string> jogadores;     // code: the player id each row shows
+    std::vector<std::string> corridas;      // code: the run id each row shows (empty: none named)
+
+    // The boards. scene: each row (its cells hang under it, so a page shows
+    // or hides it whole), its rank and level-time cells and the band that
+    // marks the player's own entry; the tabs (all time, week, today, the
+    // level) with the outline of the one shown; the level tab's caption;
+    // the list's state line; the around-me switch and its caption; the page
+    // arrows and the page line; how many levels the picker offers.
+    std::vector<eng::object_ref> linhas, destaques;
+    std::vector<eng::ref<eng::ui_text>> lugares, tempos;
+    std::vector<eng::object_ref> abas;
+    eng::ref<eng::ui_text> nome_fase, estado, txt_ao_redor, txt_pagina;
+    eng::object_ref bt_ao_redor, bt_subir, bt_descer, bt_fase_menos, bt_fase_mais;
+    int fases = 8;
+
+    // code: the board shown, the level the picker is on, the view, the page.
+    std::string quadro = "ranking";
+    int fase = 1;
+    bool ao_redor = false;
+    int pagina = 0;
+    int linhas_cheias = 0;  // rows that show an entry of the board shown
+    int meu_lugar = -1;     // the player's rank there (0 for the best); -1: none known
+
+    static constexpr int por_pagina = 5;
+    static constexpr int raio = 5;  // around-me: this many above and below
+    enum aba { aba_sempre, aba_semana, aba_hoje, aba_fase };
 
     void visit_refs(eng::ref_visitor& v) override {
         v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up, offline);
         v(nomes, pontos, assistir);
+        v(linhas, destaques, lugares, tempos, abas);
+        v(nome_fase, estado, txt_ao_redor, txt_pagina);
+        v(bt_ao_redor, bt_subir, bt_descer, bt_fase_menos, bt_fase_mais);
     }
 
-    void update() override;   // the offline mark follows the service
+    void update() override;   // the offline mark follows the service; the tabs' look the colour mode
     void atualizar_perfil();  // fills the pop-up; called when it opens
     eng::routine GetPlayerScore();
     eng::routine GetScores(std::string ranking_id);
+    eng::routine GetAroundMe(std::string ranking_id);
     void voltar();  // bound to the close button
     void assistir_linha(int row);  // bound to a row's watch button
-    eng::routine BaixarReplay(std::string player_id);
+    eng::routine BaixarReplay(std::string player_id, std::string run_id);
 
+    void escolher_aba(int which);   // bound to the tabs
+    void mudar_fase(int step);      // bound to the level picker's arrows
+    void alternar_ao_redor();       // bound to the around-me switch
+    void virar_pagina(int step);    // bound to the page arrows
+
+    // The board id of a tab ("level-3" for the level tab on level 3).
+    std::string quadro_da_aba(int which) const;
+    // "1:05.3" from milliseconds; empty for none.
+    static std::string tempo_texto(long long ms);
     // The part of a player name before its first '#'.
     static std::string nome_visivel(std::string_view player_name);
+
+private:
+    void mostrar_quadro(std::string id);  // shows another board, rows emptied
+    void pedir();                          // asks for what the board shown needs
+    void limpar_linhas();
+    void preencher(const std::vector<eng::leaderboard_entry>& entries);
+    void mostrar_pagina();
+    void dizer_estado(std::string text);  // the list's state line; empty hides it
+    void marcar_abas();
+    int pedido_ = 0;  // counts board changes: an answer of an older one is dropped
 };
 
-// Posts a high score to "ranking" and logs the entry that comes back as
-// JSON; a failure is logged as an unhandled error, except the refusal of a
-// player who is not signed in, which gets a plain log line. Nothing is
-// retried.
 eng::routine postar_recorde(eng::world& w, int score);
 // The entry as the JSON line of the log.
 std::string entry_json(const eng::leaderboard_entry& e);

@@ -8,6 +8,11 @@
 // An entry's player name is the player's display name at the service, which
 // may carry a tag after a '#' ("Ace#4821"); ranks count from 0 for the best.
 //
+// Boards by id: "ranking" (all time), "weekly" and "daily" (the current
+// week and day, UTC), "level-1" ... (the best run through each level). A
+// service says which it keeps (has_board); a board kept on the device has
+// "ranking" only.
+//
 // A routine waits for an answer through a shared slot that outlives it:
 //
 //   auto slot = std::make_shared<eng::answer_slot<std::vector<eng::leaderboard_entry>>>();
@@ -30,10 +35,18 @@ namespace eng {
 class world;
 
 struct leaderboard_entry {
+    leaderboard_entry() = default;
+    leaderboard_entry(std::string id, std::string name, int rank_from_0, double points, std::string run = {},
+                      long long level_ms = -1)
+        : player_id(std::move(id)), player_name(std::move(name)), rank(rank_from_0), score(points),
+          run_id(std::move(run)), time_ms(level_ms) {}
+
     std::string player_id;
     std::string player_name;
     int rank = 0;       // 0 for the best
     double score = 0;
+    std::string run_id;  // the stored run that made it, where the board keeps runs
+    long long time_ms = -1;  // level boards: time spent in the level; -1: none
     friend bool operator==(const leaderboard_entry&, const leaderboard_entry&) = default;
 };
 
@@ -52,6 +65,12 @@ public:
     virtual void get_player_score(std::string_view leaderboard_id, entry_fn done) = 0;
     // The best `limit` entries, best first (no metadata).
     virtual void get_scores(std::string_view leaderboard_id, int limit, entries_fn done) = 0;
+    // The player's entry with up to `radius` entries above and below it,
+    // best first; an error (no_entry_error) when the player has none.
+    virtual void get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) = 0;
+
+    // Whether the service keeps this board at all.
+    virtual bool has_board(std::string_view leaderboard_id) const { return leaderboard_id == "ranking"; }
 
     // Whether the service tags names ("Ace#0421") so that equal names stay
     // apart: the tag is then part of what a player sees.
@@ -62,6 +81,9 @@ public:
     // The replay file of a player's entry, to watch; a board that keeps no
     // replays answers with an error.
     virtual void get_replay(std::string_view player_id, replay_fn done) = 0;
+    // The replay of one stored run (an entry's run_id); a board that keeps
+    // none answers with an error.
+    virtual void get_run(std::string_view run_id, replay_fn done) = 0;
 
     // True while the service cannot be reached: its last request found no
     // server (refused, timed out). A board kept on the device never is.
@@ -70,6 +92,10 @@ public:
     // Called once a frame with unscaled seconds; due answers are delivered here.
     virtual void tick(world& w, float dt) = 0;
 };
+
+// The error text of get_player_score and get_around_me when the player has
+// no entry on that board (yet): a state, not a failure.
+inline constexpr std::string_view no_entry_error = "player has no entry";
 
 // The world's leaderboard service, or null when the front-end gave none.
 inline leaderboard_service* leaderboard_of(const services* s) { return s ? s->leaderboard : nullptr; }
