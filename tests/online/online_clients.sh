@@ -120,7 +120,7 @@ printf '8 press ad_close\n9 press bt_ranking\n10.5 press assistir1\n' > "$work/w
 "$game" --headless --scene splash --seconds 14 --data-dir "$work/Bravo" --log "$work/watch.log" \
   --input "$work/watch.input" --report "$work/watch.report" > /dev/null
 grep -q "replays: watching the leaderboard's run" "$work/watch.log" || fail "the entry's run did not play: $(cat "$work/watch.log")"
-[[ "$(grep -c 'GET /v1/replays/' "$work/server.log")" -ge 1 ]] || fail "the run was not downloaded"
+[[ "$(grep -Ec 'GET /v1/(replays|runs)/' "$work/server.log")" -ge 1 ]] || fail "the run was not downloaded"
 python3 - "$work/Bravo.report" "$work/watch.report" <<'PY' || fail "watching changed the player's settings"
 import json, sys
 before, after = (json.load(open(p))["settings"] for p in sys.argv[1:3])

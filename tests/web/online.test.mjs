@@ -128,14 +128,15 @@ test('the page signs in, posts its queued run and shows the board with both play
     await page.mouse.click(at.x, at.y);
     await page.waitForFunction(() => pp_test.text('nome2') !== '-', { timeout: 20_000 });
     const shown = await page.evaluate(() => ({
-      rows: [1, 2, 3].map((i) => [pp_test.text(`nome${i}`), pp_test.text(`pontos${i}`)]),
+      rows: [1, 2].map((i) => [pp_test.text(`nome${i}`), pp_test.text(`pontos${i}`)]),
+      third_row: pp_test.active_named('linha3'),
       rank: pp_test.text('posicaoatual'), me: pp_test.text('nomeatual'), offline: pp_test.active_named('offline'),
     }));
     const best_first = [...entries].sort((a, b) => a.rank - b.rank);
     const five = (n) => String(n).padStart(5, '0');
     assert.deepEqual(shown.rows.slice(0, 2),
       best_first.map((e) => [e.player_name, five(e.score)]), JSON.stringify(shown));  // with the tag
-    assert.deepEqual(shown.rows[2], ['-', '-----']);
+    assert.equal(shown.third_row, false, 'a board of two shows two rows');
     assert.equal(shown.rank, String(best_first.findIndex((e) => e.player_name.startsWith('WebAce#')) + 1));
     assert.equal(shown.me, 'WebAce');
     assert.equal(shown.offline, false);
