@@ -76,6 +76,7 @@ public:
     void rollback() override {
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) execute_script("ROLLBACK");
     }
+    void lift_time_limit() override { execute_script("SET LOCAL statement_timeout = 0"); }
     const std::vector<std::string>& migrations() const override { return postgres_migrations(); }
     std::string_view lock_rows() const override { return " FOR UPDATE"; }
     bool broken() const override { return PQstatus(conn_) != CONNECTION_OK; }

@@ -44,6 +44,9 @@ public:
     virtual void begin_write() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Lifts the limit on a statement's time for the rest of this transaction:
+    // a migration rewrites a whole board, which takes longer than any request may.
+    virtual void lift_time_limit() {}
     // The schema, one migration per element, oldest first; never edit a released one.
     virtual const std::vector<std::string>& migrations() const = 0;
     // What locks a selected row until commit (" FOR UPDATE"), or nothing where

@@ -123,6 +123,7 @@ void migrate(sql_connection& c) {
             try {
                 c.begin_write();
                 if (c.query("SELECT version FROM schema_migrations WHERE version = $1", {version}).empty()) {
+                    c.lift_time_limit();
                     c.execute_script(list[i]);
                     c.query("INSERT INTO schema_migrations (version, applied_us) VALUES ($1, $2)",
                             {version, now_us()});
