@@ -128,6 +128,53 @@ for key in ("highscore", "fase1", "fase2", "estrelas1", "gravou", "nome"):
     assert before.get(key) == after.get(key), (key, before.get(key), after.get(key))
 PY
 
+# The pop-up's other boards: the week, the day, levels 1 and 2 (the level
+# tab, then its arrow). What each view shows (rows, the player's rank, the
+# list's state line) is what the server's own routes answer for that board.
+printf '8 press ad_close\n9 press bt_ranking\n10 press aba_semana\n11 press aba_hoje\n12 press aba_fase\n13 press bt_fase_mais\n14 press aba_sempre\n' \
+  > "$work/boards.input"
+"$game" --headless --scene splash --seconds 15 --data-dir "$work/Alpha" --log "$work/boards.log" \
+  --input "$work/boards.input" --dump-at 9.8,10.8,11.8,12.8,13.8,14.8 --dump "$work/boards.dump" > /dev/null
+python3 - "$work/boards.dump" "http://127.0.0.1:$port" "$work/Alpha/online_account.json" <<'PY' || fail "a board view differs from the server's board: $(cat "$work/boards.log")"
+import json, sys, urllib.error, urllib.request
+dump, server, account = sys.argv[1:4]
+token = json.load(open(account))["accounts"][0]["token"]
+def get(path, signed=False):
+    req = urllib.request.Request(server + path, headers={"Authorization": "Bearer " + token} if signed else {})
+    try:
+        with urllib.request.urlopen(req, timeout=10) as r:
+            return json.load(r)
+    except urllib.error.HTTPError as e:
+        if e.code == 404: return None
+        raise
+def clock(ms):
+    if ms is None: return ""
+    t = ms // 100
+    return "%d:%02d.%d" % (t // 600, t // 10 % 60, t % 10)
+frames = [json.loads(line) for line in open(dump)]
+views = ["ranking", "weekly", "daily", "level-1", "level-2", "ranking"]
+captions = ["LEVEL 1"] * 4 + ["LEVEL 2"] * 2  # the level tab keeps the level last chosen
+assert len(frames) == len(views), len(frames)
+for board, frame, caption in zip(views, frames, captions):
+    by = {o["name"]: o for o in frame["objects"]}
+    text = lambda n: by[n].get("text", "")
+    top = get("/v1/leaderboards/%s/top?limit=10" % board)["entries"]
+    me = get("/v1/leaderboards/%s/me" % board, signed=True)
+    shown = [(text("lugar%d" % i), text("nome%d" % i), text("pontos%d" % i), text("tempo%d" % i))
+             for i in range(1, 11) if i <= len(top)]
+    want = [(str(e["rank"] + 1), e["player_name"], "%05d" % e["score"], clock(e.get("time_ms"))) for e in top]
+    assert shown == want, (board, shown, want)
+    for i in range(1, 6):
+        assert by["linha%d" % i]["active"] == (i <= len(top)), (board, "row", i, "shown with", len(top), "entries")
+    assert text("posicaoatual") == (str(me["rank"] + 1) if me else "NO ENTRY YET"), (board, text("posicaoatual"), me)
+    state = text("estado") if by["estado"]["active"] else ""
+    assert state == ("" if top else "NO ENTRIES YET"), (board, state)
+    assert text("aba_fase_txt") == caption, (board, text("aba_fase_txt"), caption)
+    assert not by["offline"]["active"], board
+# The two players posted this week and today: those boards are not empty.
+assert all(get("/v1/leaderboards/%s/top?limit=10" % b)["entries"] for b in ("weekly", "daily"))
+PY
+
 # A queued run damaged on the device (one bit flipped): the game does not
 # post it, keeps its bytes aside with one log line, and the board stays
 # without it.

@@ -140,11 +140,38 @@ test('the page signs in, posts its queued run and shows the board with both play
     assert.equal(shown.rank, String(best_first.findIndex((e) => e.player_name.startsWith('WebAce#')) + 1));
     assert.equal(shown.me, 'WebAce');
     assert.equal(shown.offline, false);
+    // The other boards, as the page's own fetch() reads them from the server
+    // (the player's entry with the token, across origins): the week's tab
+    // shows that board and the page's rank there, the level tab the level's.
+    for (const [tab, board_id] of [['aba_semana', 'weekly'], ['aba_fase', 'level-1']]) {
+      const asked = `GET /v1/leaderboards/${board_id}/me`;
+      const want = (await (await fetch(`${board_url}/v1/leaderboards/${board_id}/top?limit=10`)).json()).entries;
+      const at_tab = await page.evaluate((n) => pp_test.ui_client_of(n), tab);
+      await page.mouse.click(at_tab.x, at_tab.y);
+      for (let i = 0; i < 200 && !board.log().includes(asked); ++i) await new Promise((r) => setTimeout(r, 100));
+      assert.ok(board.log().includes(asked), `the page did not ask for ${board_id}`);
+      await page.waitForFunction(() => !pp_test.active_named('loading'), { timeout: 20_000 });
+      const view = await page.evaluate((n) => ({
+        rows: Array.from({ length: n }, (_, i) => [pp_test.text(`nome${i + 1}`), pp_test.text(`pontos${i + 1}`)]),
+        state: pp_test.active_named('estado') ? pp_test.text('estado') : '',
+        rank: pp_test.text('posicaoatual'),
+      }), want.length);
+      assert.deepEqual(view.rows, want.map((e) => [e.player_name, five(e.score)]), `${board_id}: ${JSON.stringify(view)}`);
+      assert.equal(view.state, want.length ? '' : 'NO ENTRIES YET', board_id);
+      const mine = want.findIndex((e) => e.player_name.startsWith('WebAce#'));
+      assert.equal(view.rank, mine >= 0 ? String(mine + 1) : 'NO ENTRY YET', board_id);
+    }
     // The token went nowhere near the log.
     const logs = await page.evaluate(() => pp_test.logs.join('\n'));
     assert.ok(!logs.includes(account.token), 'the token was logged');
     assert.ok(!board.log().includes(account.token), 'the server logged the token');
-    assert.deepEqual(page.problems, [], 'the page reported problems');
+    // A board without the player's entry answers its "me" with a 404, the
+    // browser says so once for each; nothing else went wrong.
+    const no_entry = page.problems.filter((p) => /^HTTP 404: .*\/v1\/leaderboards\/[a-z0-9-]+\/me$/.test(p));
+    const said_404 = page.problems.filter((p) => /^console error: Failed to load resource: .* status of 404 /.test(p));
+    assert.equal(said_404.length, no_entry.length, JSON.stringify(page.problems));
+    assert.deepEqual(page.problems.filter((p) => !no_entry.includes(p) && !said_404.includes(p)), [],
+      'the page reported problems');
   } finally {
     await page.context_close();
   }
