@@ -346,6 +346,8 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
             req.method = std::string(head.get().method_string());
             req.target = std::string(head.get().target());
             req.authorization = std::string(head.get()[http::field::authorization]);
+            req.accept_encoding = joined(head.get(), "Accept-Encoding");
+            req.if_none_match = joined(head.get(), "If-None-Match");
             req.remote = options_.proxies.empty()
                              ? c->remote
                              : options_.proxies.client_address(c->peer, joined(head.get(), "X-Forwarded-For"),
@@ -407,14 +409,18 @@ asio::awaitable<void> http_server::serve(std::shared_ptr<connection> c) {
         http::response<http::string_body> out{static_cast<http::status>(res.status), 11};
         out.set(http::field::server, "parsec-patrol-server");
         if (!res.content_type.empty()) out.set(http::field::content_type, res.content_type);
-        out.set(http::field::cache_control, "no-store");
+        out.set(http::field::cache_control, res.cache_control);
+        for (const auto& [name, value] : res.headers) out.set(name, value);
         if (res.retry_after > 0) out.set(http::field::retry_after, std::to_string(res.retry_after));
         if (res.ask_for_token) out.set(http::field::www_authenticate, "Bearer");
         if (!res.allow.empty()) out.set(http::field::allow, res.allow);
         if (options_.cors.allows(origin)) {
             for (const auto& [name, value] : options_.cors.headers(origin, preflight)) out.set(name, value);
         }
-        if (!origin.empty()) out.set(http::field::vary, "Origin");
+        if (!origin.empty()) {
+            const std::string before(out[http::field::vary]);
+            out.set(http::field::vary, before.empty() ? "Origin" : before + ", Origin");
+        }
         out.body() = std::move(res.body);
         out.keep_alive(keep_alive);
         out.prepare_payload();

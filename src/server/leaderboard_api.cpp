@@ -2,6 +2,7 @@
 
 #include "server/address_block.hpp"
 #include "server/board_json.hpp"
+#include "server/board_page.hpp"
 #include "server/player_names.hpp"
 #include "server/replay_digest.hpp"
 #include "server/secrets.hpp"
@@ -111,6 +112,12 @@ matched match(std::string_view path) {
     if (path == "/v1/boards") return {route::boards, "GET", {}};
     constexpr std::string_view runs = "/v1/runs/";
     if (path.starts_with(runs) && path.size() > runs.size()) return {route::run, "GET", path.substr(runs.size())};
+    if (path == "/") return {route::board_page, "GET", {}};
+    if (path == "/play") return {route::web_file, "GET", path};
+    constexpr std::string_view play = "/play/";
+    if (path.starts_with(play)) return {route::web_file, "GET", path.substr(play.size())};
+    constexpr std::string_view watch = "/watch/";
+    if (path.starts_with(watch) && path.size() > watch.size()) return {route::watch_page, "GET", path.substr(watch.size())};
     constexpr std::string_view players = "/v1/players/";
     constexpr std::string_view name = "/name";
     if (path.starts_with(players) && path.ends_with(name) && path.size() > players.size() + name.size())
@@ -243,6 +250,12 @@ asio::awaitable<api_response> leaderboard_api::handle(api_request request) {
             r = run(m.id);
         } else if (m.which == route::me || m.which == route::around_me) {
             r = own_entries(request, board_of(m.id, query_of(request.target)), m.which == route::around_me);
+        } else if (m.which == route::board_page) {
+            r = board_page();
+        } else if (m.which == route::web_file) {
+            r = web_file(request, m.id);
+        } else if (m.which == route::watch_page) {
+            r = watch_page(m.id);
         } else if (const auto player = player_of(request); !player) {
             r = needs_token();
         } else {
@@ -427,6 +440,85 @@ std::vector<board_score> leaderboard_api::boards_of(const verification& v, std::
 api_response leaderboard_api::replay(std::string_view player_id) {
     if (!is_player_id(player_id)) return error(404, "no such player");
     return replay_file(store_.replay_of(std::string(player_id)), "that player has no entry");
+}
+
+api_response leaderboard_api::board_page() {
+    // Every board in the catalogue's order, each in its current period.
+    const std::int64_t now = now_us();
+    std::vector<board_page_section> sections;
+    for (const board_def& b : catalogue_.all()) {
+        board_page_section section;
+        section.board = b.id;
+        board_key key{b.id, {}};
+        if (b.clock != board_clock::none) section.period = key.period = period_at(b.clock, now);
+        for (board_entry& e : b.id == ranking_board ? store_.top(10) : store_.top(key, 10)) {
+            board_page_row row;
+            row.rank = e.rank;
+            row.player_id = std::move(e.player_id);
+            row.player_name = std::move(e.player_name);
+            row.score = e.score;
+            row.run_id = std::move(e.run_id);
+            if (b.level > 0) row.time_ms = e.time_ms;
+            section.rows.push_back(std::move(row));
+        }
+        sections.push_back(std::move(section));
+    }
+    api_response r;
+    r.content_type = "text/html; charset=utf-8";
+    r.cache_control = "no-cache";
+    // No script, frame or plug-in: the page is text and links.
+    r.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+                 {"X-Content-Type-Options", "nosniff"}};
+    board_page_options shown;
+    shown.links = web_ != nullptr;
+    r.body = board_page_html(sections, shown);
+    return r;
+}
+
+namespace {
+
+api_response from_web(web_answer a) {
+    if (a.status >= 400) return error(a.status, a.body);
+    api_response r;
+    r.status = a.status;
+    r.content_type = std::move(a.content_type);
+    r.body = std::move(a.body);
+    r.cache_control = std::move(a.cache_control);
+    r.headers = std::move(a.headers);
+    return r;
+}
+
+
+} // namespace
+
+api_response leaderboard_api::web_file(const api_request& request, std::string_view path) {
+    if (!web_) return error(404, "this server serves no web build (--web-root)");
+    if (path == "/play") {
+        // The page's own files are named from its directory.
+        api_response r;
+        r.status = 301;
+        r.content_type.clear();
+        r.headers = {{"Location", "/play/"}};
+        return r;
+    }
+    return from_web(web_->file(path, request.accept_encoding, request.if_none_match));
+}
+
+// The game's page, told by its address which run to watch: it fetches the
+// run from this server and stores nothing.
+api_response leaderboard_api::watch_page(std::string_view which) {
+    if (!web_) return error(404, "this server serves no web build (--web-root)");
+    constexpr std::string_view run = "run/";
+    const bool known = which.starts_with(run) ? is_run_id(which.substr(run.size())) : is_player_id(which);
+    if (!known) return error(404, "no such run");
+    auto page = web_->read("index.html");
+    if (!page) return error(404, "the web build has no index.html");
+    api_response r;
+    r.content_type = "text/html; charset=utf-8";
+    r.cache_control = "no-cache";
+    r.headers = {{"X-Content-Type-Options", "nosniff"}};
+    r.body = page_based_at(std::move(*page), "/play/");
+    return r;
 }
 
 asio::awaitable<leaderboard_api::check_outcome> leaderboard_api::checked(const api_request& request) {

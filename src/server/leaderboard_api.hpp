@@ -16,6 +16,9 @@
 //   GET  /v1/replays/PLAYER_ID                the replay of that player's "ranking" entry
 //   GET  /v1/runs/RUN_ID                      the replay of any run on a board
 //   GET  /healthz, GET /metrics
+//   GET  /                                    the boards as a page of their own (board_page.hpp)
+//   GET  /play/...                            the browser build, with --web-root (web_root.hpp)
+//   GET  /watch/PLAYER_ID, /watch/run/RUN_ID  the game's page, watching that run
 #include "server/board_cache.hpp"
 #include "server/board_periods.hpp"
 #include "server/check_budget.hpp"
@@ -25,6 +28,7 @@
 #include "server/rate_limiter.hpp"
 #include "server/replay_digest.hpp"
 #include "server/verification_pool.hpp"
+#include "server/web_root.hpp"
 
 // Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
 #include <utility>
@@ -48,6 +52,8 @@ struct api_request {
     std::string remote;         // the client's address, for limits (counted by address_block())
     // Set by the transport when the client hangs up before its answer.
     std::shared_ptr<std::atomic<bool>> gone{};
+    std::string accept_encoding{};  // for the web root's files
+    std::string if_none_match{};
 };
 
 struct api_response {
@@ -57,6 +63,8 @@ struct api_response {
     int retry_after = 0;  // seconds; sent when above 0
     bool ask_for_token = false;
     std::string allow;    // methods, for a 405
+    std::string cache_control = "no-store";
+    std::vector<std::pair<std::string, std::string>> headers;  // more lines (ETag, Location ...)
     route which = route::unknown;
     std::string player_id;  // for the log, once the caller is known
 };
@@ -90,6 +98,9 @@ public:
     std::size_t body_limit(std::string_view method, std::string_view target) const;
     // True for a post whose answer waits for a replay check.
     bool checks_replay(std::string_view method, std::string_view target) const;
+    // Serves the browser build from this directory (owned by the caller);
+    // without one /play/ and /watch/ are 404 and the page links to neither.
+    void serve_web(const web_root* root) { web_ = root; }
 
 private:
     boost::asio::awaitable<api_response> post_score(const api_request& request, const std::string& player);
@@ -117,6 +128,9 @@ private:
     std::vector<board_score> boards_of(const verification& v, std::int64_t at_us) const;
     std::int64_t now_us() const;
     api_response healthz();
+    api_response board_page();
+    api_response web_file(const api_request& request, std::string_view path);
+    api_response watch_page(std::string_view which);
     std::optional<std::string> player_of(const api_request& request);
 
     leaderboard_store& store_;
@@ -125,6 +139,7 @@ private:
     const unix_clock clock_;
     metrics& stats_;
     const api_limits limits_;
+    const web_root* web_ = nullptr;
     rate_limiter per_address_, sign_ins_, per_player_;
     check_budget budget_;
     decode_budget decoding_;

@@ -53,6 +53,10 @@ leaderboard_server::leaderboard_server(const server_options& options, const repl
     const board_catalogue catalogue;
     for (const board_def& b : catalogue.all()) boards.push_back(b.id);
     stats_.set_boards(std::move(boards));
+    if (!options_.web_root.empty()) {
+        web_ = std::make_unique<web_root>(options_.web_root);
+        api_.serve_web(web_.get());
+    }
 }
 
 leaderboard_server::~leaderboard_server() {

@@ -8,6 +8,7 @@
 #include "server/metrics.hpp"
 #include "server/server_options.hpp"
 #include "server/verification_pool.hpp"
+#include "server/web_root.hpp"
 
 #include <boost/asio/io_context.hpp>
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<leaderboard_store> store_;
     verification_pool pool_;
     leaderboard_api api_;
+    std::unique_ptr<web_root> web_;
     http_server http_;
     std::vector<std::thread> threads_;
     std::mutex threads_mutex_;

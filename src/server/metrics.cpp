@@ -7,7 +7,8 @@ namespace srv {
 namespace {
 
 constexpr std::array<std::string_view, route_count> route_names{
-    "sign_in", "set_name", "rotate_token", "post_score", "top", "me", "around_me", "replay", "healthz", "metrics", "preflight", "boards", "run", "unknown",
+    "sign_in", "set_name", "rotate_token", "post_score", "top", "me", "around_me", "replay", "healthz", "metrics", "preflight",
+    "boards", "run", "board_page", "web_file", "watch_page", "unknown",
 };
 
 constexpr std::array<std::string_view, refusal_count> refusal_names{

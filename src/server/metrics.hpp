@@ -17,9 +17,9 @@ namespace srv {
 
 enum class route {
     sign_in, set_name, rotate_token, post_score, top, me, around_me, replay, healthz, metrics, preflight, boards, run,
-    unknown,
+    board_page, web_file, watch_page, unknown,
 };
-inline constexpr std::size_t route_count = 14;
+inline constexpr std::size_t route_count = 17;
 std::string_view route_name(route r);
 
 // Why a posted replay was turned away, checked or not.
@@ -85,9 +85,9 @@ public:
 
 private:
     // Every status the server answers with; anything else counts as 500.
-    static constexpr std::array<int, 15> statuses{100, 200, 400, 401, 403, 404, 405, 408,
-                                                  409, 413, 422, 429, 431, 500, 503};
-    static constexpr std::size_t other_status = 13;
+    static constexpr std::array<int, 17> statuses{100, 200, 301, 304, 400, 401, 403, 404, 405,
+                                                  408, 409, 413, 422, 429, 431, 500, 503};
+    static constexpr std::size_t other_status = 15;
     static_assert(statuses[other_status] == 500);
     struct histogram {
         explicit histogram(std::vector<double> upper_bounds);

@@ -77,6 +77,9 @@ const char* server_usage() {
            "                          game version are kept, runs that fail are marked, none removed\n"
            "  --export                write every board (each kept period) as JSON lines to\n"
            "                          standard output and exit\n"
+           "  --web-root DIR          serve the browser build in DIR (scripts/build_web.sh) under\n"
+           "                          /play/, and /watch/PLAYER_ID or /watch/run/RUN_ID to watch a\n"
+           "                          run in it; the boards' page at / links to them\n"
            "  --help                  this text\n";
 }
 
@@ -87,6 +90,7 @@ options_result parse_server_options(const std::vector<std::string>& args) {
     const std::map<std::string, std::function<bool(const std::string&)>> with_value{
         {"--data-dir", [&](const std::string& v) { o.data_dir = v; return !v.empty(); }},
         {"--database", [&](const std::string& v) { o.database_url = v; return !v.empty(); }},
+        {"--web-root", [&](const std::string& v) { o.web_root = v; return !v.empty(); }},
         {"--listen", [&](const std::string& v) { o.http.listen = v; return !v.empty(); }},
         {"--port", [&](const std::string& v) { return to_int(v, o.http.port, 0, 65535); }},
         {"--threads", [&](const std::string& v) { return to_int(v, o.threads, 1, 256); }},

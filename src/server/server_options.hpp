@@ -13,6 +13,7 @@ namespace srv {
 struct server_options {
     std::string data_dir;      // SQLite's directory
     std::string database_url;  // postgresql://... instead of SQLite
+    std::string web_root;      // the browser build to serve under /play/; empty: none
     http_options http;
     api_limits limits;
     unix_clock clock;  // when posts are made, which sets their boards' periods; the system's when empty
