@@ -68,6 +68,10 @@ begin "browser tests (headless Chromium)"
 PP_WEB_BUILD_DIR="$web_build" PP_NATIVE_EXE="$build/parsec-patrol" PP_SERVER_EXE="$build/parsec-patrol-server" \
   timeout --kill-after=15 900 node --test tests/web/frame_pacer.test.mjs tests/web/browser.test.mjs tests/web/online.test.mjs
 
+begin "the server's pages in headless Chromium (SQLite and PostgreSQL)"
+PP_WEB_BUILD_DIR="$web_build" PP_NATIVE_EXE="$build/parsec-patrol" PP_SERVER_EXE="$build/parsec-patrol-server" \
+  timeout --kill-after=15 600 bash scripts/with_postgres.sh node --test tests/web/watch.test.mjs
+
 trap - ERR
 echo
 echo "test.sh: all stages passed"

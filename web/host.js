@@ -13,6 +13,7 @@
 // [SECTION] sound              AudioWorklet, ScriptProcessor fallback
 // [SECTION] page state         shown/hidden, fullscreen, screen wake lock
 // [SECTION] frame loop         animation frames and the frame-rate target
+// [SECTION] watching a link    /watch/PLAYER_ID, /watch/run/RUN_ID
 // [SECTION] test hooks         only with the test build of the core
 // [SECTION] start
 import { sample_ring } from './audio_ring.js';
@@ -208,7 +209,8 @@ function open_local_storage() {
   }
 }
 
-const storage = open_local_storage();
+// A page watching a run from a link keeps nothing, so it opens no storage.
+const storage = watched_run_address() ? null : open_local_storage();
 let storage_read_cache = null;
 // The core's storage slots: its settings, the local leaderboard's table,
 // the last and the best run as replays (base64 text), the leaderboard
@@ -776,6 +778,7 @@ function run_frame(dt) {
   const t0 = performance.now();
   core.pp_frame(dt);
   const t1 = performance.now();
+  if (watching && core.pp_watching() !== 1) leave_watch();
   ++frames_run;
   sound.feed(dt);
   present();
@@ -871,6 +874,62 @@ function net_answer(id, status, bytes) {
   const ptr = core.pp_net_inbox(bytes.length);
   if (ptr) bytes_at(ptr, bytes.length).set(bytes);
   core.pp_net_answer(id, status);
+}
+
+// ============================================================================
+// [SECTION] watching a link
+// ============================================================================
+
+// The server serves this page at /watch/PLAYER_ID (that player's best run)
+// and /watch/run/RUN_ID (one stored run); the run comes from the same
+// origin. Null for the page played as a game.
+function watched_run_address() {
+  const m = /^\/watch\/(?:([0-9a-f]{32})|run\/([0-9a-f]{64}))$/.exec(location.pathname);
+  if (!m) return null;
+  return m[1] ? `/v1/replays/${m[1]}` : `/v1/runs/${m[2]}`;
+}
+
+let watching = false;
+
+// The run's replay file, or an Error saying why there is none.
+async function fetch_watched_run(address) {
+  try {
+    const r = await fetch(address, { credentials: 'omit', cache: 'no-store', redirect: 'error', referrerPolicy: 'no-referrer' });
+    if (r.status === 404) return new Error('This run is no longer on the board.');
+    if (!r.ok) return new Error(`The server could not give this run (${r.status}).`);
+    const bytes = new Uint8Array(await r.arrayBuffer());
+    if (bytes.length > MAX_ANSWER_BYTES) return new Error('This run is larger than any run can be.');
+    return bytes;
+  } catch (e) {
+    return new Error('The server could not be reached.');
+  }
+}
+
+// Hands the run to the core, which plays it on a session that stores
+// nothing; false (and the reason shown) when it cannot be watched.
+function start_watch(seed, run) {
+  if (run instanceof Error) return say_unwatchable(run.message);
+  const ptr = core.pp_net_inbox(run.length);
+  if (ptr) bytes_at(ptr, run.length).set(run);
+  if (core.pp_watch(seed) !== 1) return say_unwatchable('This run cannot be watched with this version of the game.');
+  watching = true;
+  return true;
+}
+
+function say_unwatchable(why) {
+  message.textContent = `${why}\n`;
+  const back = document.createElement('a');
+  back.href = '/';
+  back.textContent = 'Back to the boards';
+  back.style.color = '#ffd140';
+  message.append(back);
+  return false;
+}
+
+// The run is over or the viewer left it: back to the boards.
+function leave_watch() {
+  watching = false;
+  location.assign('/');
 }
 
 // ============================================================================
@@ -984,6 +1043,9 @@ const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 
 
 async function start() {
   const simd = WebAssembly.validate(SIMD_PROBE);
+  const watch_address = watched_run_address();
+  // Fetched while the core downloads.
+  const watched_run = watch_address ? fetch_watched_run(watch_address) : null;
   const module = await load_module(simd ? 'parsec_patrol.wasm' : 'parsec_patrol_nosimd.wasm');
   const imports = make_imports(module, { wasi_snapshot_preview1: make_wasi(), pp_host: host_imports });
   const instance = await WebAssembly.instantiate(module, imports);
@@ -994,7 +1056,7 @@ async function start() {
   const params = new URLSearchParams(location.search);
   const test = !!core.pp_test_scene;
   let seed = crypto.getRandomValues(new Uint32Array(1))[0];
-  const server = server_address(params, test);
+  const server = watched_run ? null : server_address(params, test);
   if (server) {
     server_origin = new URL(server).origin;
     to_inbox(server);
@@ -1005,7 +1067,11 @@ async function start() {
     seed = Number(params.get('seed') ?? 1) >>> 0;
     if (params.get('scene')) to_inbox(params.get('scene'));
   }
-  core.pp_start(seed, storage ? 1 : 0);
+  if (watched_run) {
+    if (!start_watch(seed, await watched_run)) return;
+  } else {
+    core.pp_start(seed, storage ? 1 : 0);
+  }
   log(`web: started in ${Math.round(performance.now())} ms${simd ? '' : ' (without SIMD)'}`);
   fb_width = core.pp_framebuffer_width();
   fb_height = core.pp_framebuffer_height();

@@ -40,8 +40,11 @@ constexpr std::string_view page_head = R"(<!doctype html>
   body { margin: 0; padding: 12px; background: #05060f; color: #dde; font: 16px/1.4 sans-serif; }
   h1 { font-size: 24px; margin: 4px 0 12px; color: #ffd140; letter-spacing: 1px; }
   nav { display: flex; flex-wrap: wrap; gap: 8px; margin-bottom: 12px; }
-  nav a, a.play { display: inline-block; padding: 10px 14px; min-height: 24px; border: 2px solid #ffd140;
-    border-radius: 8px; color: #ffd140; text-decoration: none; font-weight: bold; }
+  /* Every link takes a fingertip: 44 CSS pixels at least, each way. */
+  nav a, a.play, td.watch a { display: inline-flex; align-items: center; justify-content: center;
+    box-sizing: border-box; min-height: 44px; min-width: 44px; padding: 0 14px; border-radius: 8px;
+    text-decoration: none; font-weight: bold; }
+  nav a { border: 2px solid #ffd140; color: #ffd140; }
   a.play { background: #ffd140; color: #05060f; }
   section { max-width: 720px; margin: 0 auto 20px; }
   h2 { font-size: 20px; margin: 0 0 6px; color: #ffd140; }
@@ -51,8 +54,8 @@ constexpr std::string_view page_head = R"(<!doctype html>
   th { color: #99a; font-size: 14px; font-weight: normal; }
   td.rank, td.score, td.time { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
   td.name { word-break: break-word; }
-  td.watch a { display: inline-block; padding: 10px 12px; color: #05060f; background: #ffd140;
-    border-radius: 6px; text-decoration: none; font-weight: bold; font-size: 14px; }
+  td.watch { text-align: right; }
+  td.watch a { color: #05060f; background: #ffd140; font-size: 14px; padding: 0 12px; }
   p.empty { color: #99a; margin: 4px 0; }
 </style>
 </head>

@@ -345,13 +345,17 @@ std::string& net_inbox() {
     return bytes;
 }
 
-std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_available, std::string first_scene) {
+// What a session is for: the player's game, or watching one run from a link.
+enum class session_use { play, watch };
+
+std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_available, std::string first_scene,
+                                          session_use use = session_use::play) {
     auto s = std::make_unique<web_session>(seed, storage_available);
     s->storage.log_to(s->w.log);
     // What was logged while the host opened (a damaged settings text).
     for (const std::string& line : s->w.log.lines()) host_log(line.data(), static_cast<int>(line.size()));
     s->w.log.set_sink([](std::string_view line) { host_log(line.data(), static_cast<int>(line.size())); });
-    if (!storage_available)
+    if (!storage_available && use == session_use::play)
         s->w.log.write("web: this browser keeps no local storage here; progress lasts until the page closes");
     // What did not load cleanly is kept aside before the first save over it.
     if (!s->host.settings_loaded_cleanly() && s->storage.settings_item) s->storage.settings_item->keep_before_next_write();
@@ -484,6 +488,26 @@ PP_EXPORT(pp_start) int pp_start(std::uint32_t seed, int storage_available) {
     session() = open_session(seed, storage_available != 0, std::move(first));
     return 1;
 }
+
+// Watches one run instead of starting the game: the replay file is the
+// body last placed with pp_net_inbox. The session keeps everything in
+// memory and has no leaderboard server, so nothing is stored or posted;
+// it waits at the menu, unseen, while the run plays with the watch's
+// controls (the same as the menu's). 1 when the run plays (after its first
+// frame, which pp_watch runs), 0 when it cannot be watched (logged).
+PP_EXPORT(pp_watch) int pp_watch(std::uint32_t seed) {
+    if (live()) return 0;
+    server_url().clear();
+    session() = open_session(seed, false, "menu", session_use::watch);
+    const std::string& file = net_inbox();
+    live()->svc.viewer->watch_run(std::vector<std::uint8_t>(file.begin(), file.end()));
+    net_inbox().clear();
+    live()->host.run_frame(0);
+    return live()->host.watching() ? 1 : 0;
+}
+
+// 1 while a run is being watched; the page watching a link leaves when it ends.
+PP_EXPORT(pp_watching) int pp_watching() { return live() && live()->host.watching() ? 1 : 0; }
 
 // The leaderboard server's address, from the inbox, before pp_start; an
 // address that is not http or https leaves the local leaderboard.

@@ -17,6 +17,7 @@ export const repo = path.resolve(here, '../..');
 export const web_dir = path.resolve(repo, process.env.PP_WEB_BUILD_DIR ?? 'build-web');
 export const native_exe = path.resolve(repo, process.env.PP_NATIVE_EXE ?? 'build/parsec-patrol');
 export const chromium = process.env.PP_CHROMIUM ?? '/usr/bin/chromium';
+export const server_exe = path.resolve(repo, process.env.PP_SERVER_EXE ?? 'build/parsec-patrol-server');
 
 // ---- static server ----------------------------------------------------------
 
@@ -55,6 +56,49 @@ export async function start_server(dir = web_dir) {
     url: `http://127.0.0.1:${port}`,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// ---- the leaderboard server -----------------------------------------------------
+
+// parsec-patrol-server with these arguments on a free loopback port; resolves
+// once it listens, with its address and its log so far.
+export function start_board_server(args) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(server_exe, [...args, '--port', '0'], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const timer = setTimeout(() => reject(new Error(`the server did not start: ${log}`)), 20_000);
+    child.stderr.on('data', (d) => {
+      log += d;
+      const m = log.match(/listening on 127\.0\.0\.1 port (\d+)/);
+      if (m && timer) {
+        clearTimeout(timer);
+        resolve({ url: `http://127.0.0.1:${m[1]}`, child, log: () => log });
+      }
+    });
+    child.on('error', reject);
+    child.on('close', (code) => reject(new Error(`the server exited ${code}: ${log}`)));
+  });
+}
+
+export async function stop_board_server(board) {
+  if (!board) return;
+  const closed = new Promise((resolve) => board.child.once('close', resolve));
+  board.child.kill('SIGTERM');
+  await closed;
+}
+
+// scripts/build_web.sh with the page's server set (PP_SERVER_URL), as a user
+// runs it, into a directory of its own, reusing build-web/'s build trees.
+export function build_page(out, server) {
+  return new Promise((resolve, reject) => {
+    const env = { ...process.env, PP_SERVER_URL: server, PP_WEB_BUILD_DIR: out, PP_WEB_TREES: web_dir };
+    const child = spawn('bash', [path.join(repo, 'scripts/build_web.sh')], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    child.stdout.on('data', (d) => { said += d; });
+    child.stderr.on('data', (d) => { said += d; });
+    child.on('error', reject);
+    child.on('close', (code) => (code === 0 ? resolve() : reject(new Error(`build_web.sh exited ${code}: ${said}`))));
+  });
 }
 
 // ---- browser ------------------------------------------------------------------

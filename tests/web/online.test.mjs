@@ -10,54 +10,25 @@
 // Needs build-web/ (scripts/build_web.sh), the native game and the server
 // (PP_NATIVE_EXE, PP_SERVER_EXE; defaults under build/).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch_browser, load_game, open_page, repo, run_native, start_server, web_dir } from './harness.mjs';
-
-const server_exe = path.resolve(repo, process.env.PP_SERVER_EXE ?? 'build/parsec-patrol-server');
+import {
+  build_page, launch_browser, load_game, open_page, run_native, start_board_server, start_server, stop_board_server,
+} from './harness.mjs';
 
 let pages, other_pages, browser, scratch, board, board_url;
 
-// The leaderboard server on a free loopback port; resolves once it listens.
 function start_board(dir, origins) {
-  return new Promise((resolve, reject) => {
-    const args = ['--data-dir', dir, '--port', '0', ...origins.flatMap((o) => ['--allow-origin', o])];
-    const child = spawn(server_exe, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-    let log = '';
-    const timer = setTimeout(() => reject(new Error(`the server did not start: ${log}`)), 20_000);
-    child.stderr.on('data', (d) => {
-      log += d;
-      const m = log.match(/listening on 127\.0\.0\.1 port (\d+)/);
-      if (m && timer) {
-        clearTimeout(timer);
-        resolve({ url: `http://127.0.0.1:${m[1]}`, child, log: () => log });
-      }
-    });
-    child.on('error', reject);
-  });
+  return start_board_server(['--data-dir', dir, ...origins.flatMap((o) => ['--allow-origin', o])]);
 }
 
 async function top() {
   const r = await fetch(`${board_url}/v1/leaderboards/ranking/top?limit=10`);
   return (await r.json()).entries;
-}
-
-// scripts/build_web.sh with the page's server set, as a user runs it.
-function build_page(out, server) {
-  return new Promise((resolve, reject) => {
-    const env = { ...process.env, PP_SERVER_URL: server, PP_WEB_BUILD_DIR: out, PP_WEB_TREES: web_dir };
-    const child = spawn('bash', [path.join(repo, 'scripts/build_web.sh')], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    let said = '';
-    child.stdout.on('data', (d) => { said += d; });
-    child.stderr.on('data', (d) => { said += d; });
-    child.on('error', reject);
-    child.on('close', (code) => (code === 0 ? resolve() : reject(new Error(`build_web.sh exited ${code}: ${said}`))));
-  });
 }
 
 before(async () => {
@@ -76,10 +47,7 @@ after(async () => {
   await browser?.close();
   await pages?.close();
   await other_pages?.close();
-  if (board) {
-    board.child.kill('SIGTERM');
-    await new Promise((resolve) => board.child.once('close', resolve));
-  }
+  await stop_board_server(board);
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 
