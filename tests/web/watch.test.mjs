@@ -30,7 +30,7 @@ function start_board(storage) {
   return start_board_server([...storage, '--web-root', path.join(page_dir, 'test')]);
 }
 
-// A player with a chosen name posts the run; answers the player's id.
+// A player with a chosen name posts the run; answers the player's id and the run's.
 async function post_run(url, name) {
   const signed = await (await fetch(`${url}/v1/players`, { method: 'POST' })).json();
   const auth = { Authorization: `Bearer ${signed.token}` };
@@ -42,7 +42,9 @@ async function post_run(url, name) {
     method: 'POST', headers: { ...auth, 'Content-Type': 'application/octet-stream' }, body: run,
   });
   assert.equal(posted.status, 200, await posted.text());
-  return signed.player_id;
+  const top = await (await fetch(`${url}/v1/leaderboards/ranking/top`)).json();
+  const entry = top.entries.find((e) => e.player_id === signed.player_id);
+  return { player: signed.player_id, run_id: entry.run_id };
 }
 
 // The watch bar's buttons, framebuffer pixels of their middles.
@@ -78,12 +80,12 @@ if (postgres_host) {
 
 for (const [backend, storage] of backends) {
   describe(`the server's pages on ${backend}`, () => {
-    let board, player;
+    let board, player, run_id;
     const name = '<i>Ace&"</i>';
 
     before(async () => {
       board = await start_board(storage());
-      player = await post_run(board.url, name);
+      ({ player, run_id } = await post_run(board.url, name));
     }, { timeout: 120_000 });
     after(async () => stop_board_server(board));
 
@@ -104,7 +106,7 @@ for (const [backend, storage] of backends) {
         });
         assert.match(seen.name, /^<i>Ace&"<\/i>#\d{4}$/, JSON.stringify(seen));
         assert.equal(seen.injected, 0, 'a name became markup');
-        assert.equal(seen.href, `/watch/${player}`);
+        assert.equal(seen.href, `/watch/run/${run_id}`);
         assert.ok(seen.tall >= 44 && seen.wide >= 44, `a fingertip's target: ${JSON.stringify(seen)}`);
         assert.ok(seen.overflow <= 0, `no sideways scrolling on a phone: ${seen.overflow}px`);
         assert.ok(seen.headings.includes('ALL TIME'), JSON.stringify(seen.headings));
@@ -123,12 +125,12 @@ for (const [backend, storage] of backends) {
         const served = [];
         page.on('response', (r) => served.push({ url: r.url(), encoding: r.headers()['content-encoding'] }));
         await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#ranking td.watch a')]);
-        assert.equal(new URL(page.url()).pathname, `/watch/${player}`);
+        assert.equal(new URL(page.url()).pathname, `/watch/run/${run_id}`);
         await page.waitForFunction(() => window.pp_test && pp_test.watch() && pp_test.watch().frames > 30, { timeout: 30_000 });
         assert.equal(await page.evaluate(() => pp_test.scene()), 'fase1');
         const wasm = served.find((s) => s.url.endsWith('/play/parsec_patrol.wasm'));
         assert.ok(wasm && ['br', 'gzip'].includes(wasm.encoding), JSON.stringify(served));
-        assert.ok(served.some((s) => s.url === `${board.url}/v1/replays/${player}`), JSON.stringify(served));
+        assert.ok(served.some((s) => s.url === `${board.url}/v1/runs/${run_id}`), JSON.stringify(served));
 
         await tap_bar(page, 'pause');
         await page.waitForFunction(() => pp_test.watch()?.paused === true, { timeout: 5_000 });
@@ -144,6 +146,18 @@ for (const [backend, storage] of backends) {
         await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), tap_bar(page, 'menu')]);
         assert.equal(new URL(page.url()).pathname, '/');
         assert.ok(await page.$('#ranking td.watch a'), 'back on the boards');
+        assert.equal(await page.evaluate(() => localStorage.length), 0);
+        assert.deepEqual(page.problems, []);
+      } finally {
+        await page.context_close();
+      }
+    });
+
+    test("a player's link plays that player's best run", { timeout: 60_000 }, async () => {
+      const page = await open_page(browser);
+      try {
+        await page.goto(`${board.url}/watch/${player}`, { waitUntil: 'load' });
+        await page.waitForFunction(() => window.pp_test && pp_test.watch() && pp_test.watch().frames > 10, { timeout: 30_000 });
         assert.equal(await page.evaluate(() => localStorage.length), 0);
         assert.deepEqual(page.problems, []);
       } finally {
