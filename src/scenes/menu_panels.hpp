@@ -20,7 +20,13 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel);
 // The ship screen, the menu's one skin screen: a btskins button per ship
 // look ("skin0" to "skin6"), with pop_naves bouncing the one in use.
 void fill_pop_nave(eng::world& w, eng::scene_object& panel);
-// The leaderboard pop-up: profile line, ten rows, loading sign, raking_nuvem.
+// The leaderboard pop-up: the boards' tabs and level picker, the profile
+// line with the around-me switch, pages of rows with their watch buttons,
+// the list's state line, loading and offline signs, raking_nuvem. Names:
+// "aba_sempre", "aba_semana", "aba_hoje", "aba_fase", "bt_fase_menos",
+// "bt_fase_mais", "bt_ao_redor", "bt_pagina_cima", "bt_pagina_baixo",
+// "estado", and per row n from 1 "linha<n>" holding "lugar<n>", "nome<n>",
+// "tempo<n>", "pontos<n>", "destaque<n>" and "assistir<n>".
 void fill_pop_ranking(eng::world& w, eng::scene_object& panel);
 // The nickname pop-up: text field and confirm button, with tela_nick; it
 // opens the leaderboard pop-up pop_ranking after a confirm.

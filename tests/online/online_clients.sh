@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop clients against the real leaderboard server over loopback:
 # two players sign in, play (autopilot), post at the next menu start and
-# read the board, and each one's leaderboard pop-up shows both; an edited
+# read the board, and each one's leaderboard pop-up shows both, on the
+# all-time board and on the week's, the day's and the levels' tabs; an edited
 # replay is refused and the client says so; a token the server no longer
 # knows gets a new sign-in; with the server stopped a post stays queued,
 # the pop-up says offline, and the post lands once the server is back.
