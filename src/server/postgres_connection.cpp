@@ -30,8 +30,12 @@ public:
         // Every query here is a short index walk: a generic plan, made once per
         // prepared statement, saves replanning each call (the rank alone has
         // seventeen subqueries), and a parallel plan only adds start-up time.
+        // So does compiling a plan's expressions: a generic plan's cost
+        // estimate on a big board passes the compiler's threshold, and each
+        // call then spent 110 ms compiling a walk of a few dozen rows.
         // An engine that lacks these settings runs without them.
-        for (const char* hint : {"SET plan_cache_mode = force_generic_plan", "SET max_parallel_workers_per_gather = 0"}) {
+        for (const char* hint :
+             {"SET plan_cache_mode = force_generic_plan", "SET max_parallel_workers_per_gather = 0", "SET jit = off"}) {
             try {
                 execute_script(hint);
             } catch (const store_error&) {
