@@ -100,6 +100,7 @@ verification game_replay_verifier::verify_until(std::string_view replay, const r
                 played.error.empty() ? claim_differences(played.got, played.claimed) : played.error};
     verification v{replay_verdict::verified, played.got.score, {}};
     v.version = read.value.game_version;
+    for (const level_split& l : played.levels) v.levels.push_back({l.fase, l.score, ticks_to_ms(l.ticks)});
     return v;
 }
 

@@ -561,7 +561,17 @@ TEST(verdict_lines, every_verdict_goes_through_a_line_and_back) {
         EXPECT_EQ(back.score, v.score);
         EXPECT_EQ(back.detail.find('\n'), std::string::npos);
     }
-    for (const char* junk : {"", "verified", "verified x", "yes 10 ok", "verified 12a"})
+    verification levels{replay_verdict::verified, 900, ""};
+    levels.version = "parsec-patrol 9.9";
+    levels.levels = {{1, 300, 41000}, {2, 600, 52017}};
+    const auto back = parse_verdict_line(verdict_line(levels));
+    EXPECT_EQ(back.version, levels.version);
+    ASSERT_EQ(back.levels.size(), 2u);
+    EXPECT_EQ(back.levels[1].level, 2);
+    EXPECT_EQ(back.levels[1].score, 600);
+    EXPECT_EQ(back.levels[1].time_ms, 52017);
+    for (const char* junk : {"", "verified", "verified x", "yes 10 ok", "verified 12a", "verified 5 \nlevel 1 x 3\n",
+                             "verified 5 \nlevel 0 1 3\n", "verified 5 \nlevel 1 1 -3\n", "verified 5 \nsomething\n"})
         EXPECT_EQ(parse_verdict_line(junk).verdict, replay_verdict::malformed) << junk;
 }
 

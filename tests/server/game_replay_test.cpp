@@ -2,6 +2,7 @@
 // verifies with its score; an edited, foreign or damaged one does not; and
 // the shipped server, checking in its child processes, puts it on the board.
 #include "game/game.hpp"
+#include "game/level/levels.hpp"
 #include "platform/input_events.hpp"
 #include "platform/replay/replay.hpp"
 #include "server/game_replay_verifier.hpp"
@@ -21,20 +22,29 @@
 namespace srv {
 namespace {
 
-// A short level run played by the autopilot, recorded by the game itself.
+// A run the autopilot plays from the menu, recorded by the game itself.
+std::string autopilot_run(const std::string& bot_arguments) {
+    const std::string dir = test::temp_dir("replay");
+    const std::string file = dir + "/run.ppr";
+    const std::string command = std::string("'") + PP_EXE + "' --headless --scene menu --bot " + bot_arguments +
+                                " --record '" + file + "' --log /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::filesystem::remove_all(dir);
+    return s.str();
+}
+
+// A short level run.
 const std::string& recorded_run() {
-    static const std::string bytes = [] {
-        const std::string dir = test::temp_dir("replay");
-        const std::string file = dir + "/run.ppr";
-        const std::string command = std::string("'") + PP_EXE + "' --headless --scene menu --bot --seconds 25 --record '" +
-                                    file + "' --log /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::filesystem::remove_all(dir);
-        return s.str();
-    }();
+    static const std::string bytes = autopilot_run("--seconds 25");
+    return bytes;
+}
+
+// A whole campaign, every level won.
+const std::string& recorded_campaign() {
+    static const std::string bytes = autopilot_run("");
     return bytes;
 }
 
@@ -57,6 +67,32 @@ TEST(game_replay_verifier, a_recorded_run_verifies_with_its_score) {
     EXPECT_EQ(v.verdict, replay_verdict::verified) << v.detail;
     EXPECT_EQ(v.score, claimed_score(run));
     EXPECT_GT(v.score, 0);
+}
+
+TEST(game_replay_verifier, a_campaign_reports_each_level_it_won_with_its_points_and_time) {
+    const std::string& run = recorded_campaign();
+    ASSERT_FALSE(run.empty());
+    const auto v = game_replay_verifier().verify(run, {});
+    ASSERT_EQ(v.verdict, replay_verdict::verified) << v.detail;
+    EXPECT_EQ(v.version, game_version());
+    int levels = 0;
+    while (level_of(levels + 1)) ++levels;
+    ASSERT_EQ(v.levels.size(), static_cast<std::size_t>(levels));
+    std::int64_t points = 0, ms = 0;
+    for (std::size_t i = 0; i < v.levels.size(); ++i) {
+        EXPECT_EQ(v.levels[i].level, static_cast<int>(i) + 1);
+        EXPECT_GT(v.levels[i].score, 0) << i;
+        // A level lasts at least its waves and its boss: more than half a minute.
+        EXPECT_GT(v.levels[i].time_ms, 30'000) << i;
+        points += v.levels[i].score;
+        ms += v.levels[i].time_ms;
+    }
+    // Every point of the run was gained in one level or another.
+    EXPECT_EQ(points, v.score);
+    const auto frames = eng::decode_replay({reinterpret_cast<const std::uint8_t*>(run.data()), run.size()}).value.ticks;
+    EXPECT_LT(ms, static_cast<std::int64_t>(frames) * 1000 / 60);
+    // A run that ends in the middle of level 1 won no level.
+    EXPECT_TRUE(game_replay_verifier().verify(recorded_run(), {}).levels.empty());
 }
 
 TEST(game_replay_verifier, a_check_in_a_thread_keeps_to_its_caps_and_its_stop) {
@@ -230,6 +266,55 @@ TEST(shipped_server, checks_a_real_replay_in_its_children_and_ranks_it) {
     EXPECT_EQ(c.send("GET", "/v1/leaderboards/ranking/me", {}, thief_token).status, 404);
     server.kill(SIGTERM);
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace srv
+
+namespace srv {
+namespace {
+
+// The shipped server, checking in its children, puts a campaign on every
+// level board with what its check measured of each level.
+void campaign_fills_the_level_boards(const std::vector<std::string>& database) {
+    const auto expected = game_replay_verifier().verify(recorded_campaign(), {});
+    ASSERT_EQ(expected.verdict, replay_verdict::verified) << expected.detail;
+    std::vector<std::string> args = database;
+    args.insert(args.end(), {"--port", "0", "--verify-workers", "2"});
+    test::server_process server(args, PP_SERVER_EXE);
+    ASSERT_NE(server.port(), 0);
+    test::http_client c(server.port());
+    const auto [id, token] = c.sign_in();
+    const auto posted = c.post_replay(token, recorded_campaign());
+    ASSERT_EQ(posted.status, 200) << posted.body;
+    const auto ranking = c.send("GET", "/v1/leaderboards/ranking/me", {}, token).json();
+    const std::string run_id = ranking["run_id"];
+    EXPECT_EQ(ranking["version"], game_version());
+    for (const level_result& l : expected.levels) {
+        const std::string board = "/v1/leaderboards/level-" + std::to_string(l.level);
+        const auto top = c.send("GET", board + "/top").json();
+        ASSERT_EQ(top["entries"].size(), 1u) << board;
+        const auto& e = top["entries"][0];
+        EXPECT_EQ(e["player_id"], id);
+        EXPECT_EQ(e["score"], l.score) << board;
+        EXPECT_EQ(e["time_ms"], l.time_ms) << board;
+        EXPECT_EQ(e["run_id"], run_id) << board;
+        EXPECT_EQ(c.send("GET", board + "/me", {}, token).json(), e) << board;
+    }
+    EXPECT_EQ(c.send("GET", "/v1/leaderboards/weekly/me", {}, token).json()["score"], expected.score);
+    EXPECT_EQ(c.send("GET", "/v1/runs/" + run_id).body, recorded_campaign());
+}
+
+TEST(shipped_server, a_posted_campaign_fills_the_level_boards_with_what_its_check_measured) {
+    const std::string dir = test::temp_dir("levels");
+    campaign_fills_the_level_boards({"--data-dir", dir});
+    std::filesystem::remove_all(dir);
+}
+
+TEST(shipped_server_postgresql, a_posted_campaign_fills_the_level_boards_with_what_its_check_measured) {
+    const auto url = test::fresh_postgres_database();
+    if (!url) GTEST_SKIP() << "PostgreSQL runs under scripts/with_postgres.sh (ctest: server_postgresql)";
+    campaign_fills_the_level_boards({"--database", *url});
 }
 
 } // namespace

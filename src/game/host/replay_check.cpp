@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "game/core/run_state.hpp"
 #include "game/host/game_host.hpp"
 #include "platform/log_text.hpp"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,7 @@ replay_result play_replay(const eng::replay& r, const std::function<bool()>& kee
     out.read = true;
     std::size_t next = 0;
     std::uint32_t tick = 0;
+    level_splits splits;
     for (; tick < r.ticks; ++tick) {
         if (keep_going && !keep_going()) {
             out.stopped = true;
@@ -56,11 +59,15 @@ replay_result play_replay(const eng::replay& r, const std::function<bool()>& kee
         }
         while (next < r.events.size() && r.events[next].frame == tick) host.w.push_event(r.events[next++].event);
         host.run_tick();
-        if (host.left_level()) {
+        const auto& left = host.left_level();
+        splits.observe(run_of(std::as_const(host.w)), tick + 1,
+                       left ? std::optional<std::int64_t>(left->score) : std::nullopt);
+        if (left) {
             ++tick;
             break;
         }
     }
+    out.levels = splits.won();
     if (host.left_level()) {
         out.got = *host.left_level();
     } else {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "game/host/level_splits.hpp"
 #include "platform/replay/replay.hpp"
 
 struct replay_result {
@@ -17,6 +18,7 @@ struct replay_result {
     eng::replay_claim claimed;
     bool matches = false;   // got == claimed
     bool stopped = false;   // given up before its end: keep_going said no
+    std::vector<level_split> levels;  // the levels the run won, in order
 };
 
 // What differs between what a run came to and what it claims, field by
