@@ -67,4 +67,21 @@ void board_cache::drop() {
     ++generation_;
 }
 
+std::shared_ptr<board_cache> period_caches::of(const board_key& key) {
+    std::lock_guard lock(mutex_);
+    held& h = by_board_[key.board];
+    if (!h.cache || h.period != key.period) h = {key.period, std::make_shared<board_cache>(ttl_)};
+    return h.cache;
+}
+
+void period_caches::drop(const std::string& board) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = by_board_.find(board); it != by_board_.end()) it->second.cache->drop();
+}
+
+void period_caches::drop_if_held(const std::string& player_id) {
+    std::lock_guard lock(mutex_);
+    for (auto& [board, h] : by_board_) h.cache->drop_if_held(player_id);
+}
+
 } // namespace srv

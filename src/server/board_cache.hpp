@@ -10,6 +10,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +46,27 @@ private:
     bool valid_ = false;
     std::uint64_t generation_ = 0;  // bumped by drop(), so a read begun before it is not kept
     int reading_ = 0;               // reads of the store under way
+};
+
+// A board_cache for each of the other boards, of its current period only:
+// when a board's period turns, the cache of the one before is let go, so
+// there is one a board whatever the clock has seen.
+class period_caches {
+public:
+    explicit period_caches(board_cache::clock::duration time_to_live) : ttl_(time_to_live) {}
+
+    std::shared_ptr<board_cache> of(const board_key& key);
+    void drop(const std::string& board);
+    void drop_if_held(const std::string& player_id);
+
+private:
+    struct held {
+        std::string period;
+        std::shared_ptr<board_cache> cache;
+    };
+    const board_cache::clock::duration ttl_;
+    std::mutex mutex_;
+    std::map<std::string, held> by_board_;
 };
 
 } // namespace srv

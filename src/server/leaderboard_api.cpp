@@ -200,7 +200,8 @@ leaderboard_api::leaderboard_api(leaderboard_store& store, verification_pool& po
       per_address_(limits.address_rate, limits.address_burst),
       sign_ins_(limits.sign_in_rate, limits.sign_in_burst),
       per_player_(limits.player_rate, limits.player_burst), budget_(limits.check_budget, pool.limits().max_cpu_seconds),
-      decoding_(limits.max_decode_total), board_(limits.board_cache_time), storage_trouble_(&std::cerr, "storage") {}
+      decoding_(limits.max_decode_total), board_(limits.board_cache_time),
+      boards_(limits.board_cache_time), storage_trouble_(&std::cerr, "storage") {}
 
 std::size_t leaderboard_api::body_limit(std::string_view method, std::string_view target) const {
     return checks_replay(method, target) ? limits_.max_replay_bytes : limits_.max_json_bytes;
@@ -329,6 +330,7 @@ api_response leaderboard_api::set_name(const api_request& request, const std::st
     const auto tagged = store_.rename_player(player, checked.name);
     if (!tagged) return error(409, "too many players have that name; choose another");
     board_.drop_if_held(player);
+    boards_.drop_if_held(player);
     return answer(200, {{"player_name", *tagged}});
 }
 
@@ -380,10 +382,12 @@ api_response leaderboard_api::top(const board_read& board, std::string_view quer
         return body.dump(-1, ' ', false, json::error_handler_t::replace);
     };
     api_response r;
-    // The best hundred of the all-time board are kept in memory; the others
-    // are read from their index each time.
+    // The best hundred of each board's current period are kept in memory;
+    // a past period is read from its index each time.
     if (board.def->id == ranking_board)
         r.body = board_.top(limit, [this](int n) { return store_.top(n); }, render);
+    else if (board.key.period == period_at(board.def->clock, now_us()))
+        r.body = boards_.of(board.key)->top(limit, [&](int n) { return store_.top(board.key, n); }, render);
     else
         r.body = render(store_.top(board.key, limit));
     return r;
@@ -609,6 +613,8 @@ asio::awaitable<api_response> leaderboard_api::post_score(const api_request& req
     const post_result posted = store_.post_run(run);
     if (posted.outcome == post_outcome::duplicate_replay) co_return error(409, "this replay was already posted");
     if (posted.outcome == post_outcome::recorded) board_.drop();
+    for (const auto& [key, o] : posted.boards)
+        if (o == post_outcome::recorded) boards_.drop(key.board);
     const auto counted = [](post_outcome o) { return o == post_outcome::recorded ? board_post::recorded : board_post::kept_best; };
     stats_.record_board_post(ranking_board, counted(posted.outcome));
     for (const auto& [key, o] : posted.boards) stats_.record_board_post(key.board, counted(o));

@@ -143,7 +143,8 @@ private:
     rate_limiter per_address_, sign_ins_, per_player_;
     check_budget budget_;
     decode_budget decoding_;
-    board_cache board_;
+    board_cache board_;     // "ranking"'s best hundred
+    period_caches boards_;  // the other boards', of their current periods
     incident_log storage_trouble_;
     std::atomic<std::int64_t> last_write_failure_ns_{0};  // steady clock; 0: none yet
 };

@@ -274,6 +274,32 @@ TEST(board_cache, serves_from_memory_while_fresh_and_reads_again_after_a_change)
     EXPECT_EQ(reads, 4);
 }
 
+TEST(board_cache, each_board_keeps_its_current_period_only_and_a_change_drops_that_board_alone) {
+    std::map<std::string, std::int64_t> best{{"weekly/2027-W01", 10}, {"weekly/2027-W02", 70}, {"daily/2027-01-04", 5}};
+    const auto reader = [&](const board_key& key) {
+        return [&, key](int) {
+            return std::vector<board_entry>{{"a", "n", 0, best[key.board + "/" + key.period]}};
+        };
+    };
+    const auto render = [](const std::vector<board_entry>& list) { return std::to_string(list.at(0).score); };
+    period_caches caches(std::chrono::hours(1));
+    const board_key w1{"weekly", "2027-W01"}, w2{"weekly", "2027-W02"}, day{"daily", "2027-01-04"};
+    EXPECT_EQ(caches.of(w1)->top(1, reader(w1), render), "10");
+    EXPECT_EQ(caches.of(day)->top(1, reader(day), render), "5");
+    best["weekly/2027-W01"] = 11;
+    best["daily/2027-01-04"] = 6;
+    EXPECT_EQ(caches.of(w1)->top(1, reader(w1), render), "10");  // held
+    // The week turns: the new week's entries at once, never the old week's.
+    EXPECT_EQ(caches.of(w2)->top(1, reader(w2), render), "70");
+    caches.drop("weekly");
+    EXPECT_EQ(caches.of(day)->top(1, reader(day), render), "5");  // another board, untouched
+    caches.drop("daily");
+    EXPECT_EQ(caches.of(day)->top(1, reader(day), render), "6");
+    best["daily/2027-01-04"] = 7;
+    caches.drop_if_held("a");
+    EXPECT_EQ(caches.of(day)->top(1, reader(day), render), "7");
+}
+
 TEST(board_cache, a_rename_drops_it_only_for_a_player_it_holds_or_while_it_is_being_read) {
     int reads = 0;
     std::string name = "old";
