@@ -168,6 +168,9 @@ int fill(const std::string& url, const std::string& dir, long entries, const std
         const long last = std::min(entries, first + batch);
         std::string players = "INSERT INTO players (player_id, token_hash, tag, base_name, player_name, created_us) VALUES ";
         std::string board = "INSERT INTO entries (player_id, score, achieved_us, replay_hash, replay) VALUES ";
+        // Each entry's run, as a post stores it, so that its run id and version read as a post's do.
+        std::string runs = "INSERT INTO runs (run_id, player_id, version, replay, posted_us) VALUES ";
+        std::vector<srv::sql_param> run_params;
         std::vector<std::string> ids, names, hashes, replays;
         std::vector<srv::sql_param> player_params, entry_params;
         std::vector<srv::rank_counts::delta> counts;
@@ -198,12 +201,20 @@ int fill(const std::string& url, const std::string& dir, long entries, const std
             entry_params.emplace_back(stamp + i);
             entry_params.emplace_back(srv::sha256_hex(replays[k]));
             entry_params.emplace_back(srv::sql_blob{replays[k]});
+            const auto r = run_params.size();
+            runs += (k ? ", (" : "(") + n(r) + ", " + n(r + 1) + ", " + n(r + 2) + ", " + n(r + 3) + ", " + n(r + 4) + ")";
+            run_params.emplace_back(srv::sha256_hex(replays[k]));
+            run_params.emplace_back(ids[k]);
+            run_params.emplace_back(std::string("filled"));
+            run_params.emplace_back(srv::sql_blob{replays[k]});
+            run_params.emplace_back(stamp + i);
             const auto moved = srv::rank_counts::moved(nullptr, score);
             counts.insert(counts.end(), moved.begin(), moved.end());
         }
         c->begin_write();
         c->query(players, player_params);
         c->query(board, entry_params);
+        c->query(runs, run_params);
         srv::rank_counts::apply(*c, std::move(counts));
         c->commit();
     }
