@@ -427,6 +427,11 @@ TEST(server_options, the_documented_command_and_bad_values) {
     const auto listen = parse_server_options({"--database", "postgresql://h/db", "--listen", "0.0.0.0"});
     EXPECT_EQ(listen.error, "");
     EXPECT_EQ(listen.options.http.listen, "0.0.0.0");
+    const auto reverify = parse_server_options({"--reverify", "--database", "postgresql://h/db", "--verify-workers", "3"});
+    EXPECT_EQ(reverify.error, "");
+    EXPECT_TRUE(reverify.options.reverify && !reverify.options.export_boards);
+    EXPECT_EQ(reverify.options.verify_workers, 3);
+    EXPECT_TRUE(parse_server_options({"--data-dir", "d", "--export"}).options.export_boards);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {},
              {"--data-dir"},
@@ -436,6 +441,9 @@ TEST(server_options, the_documented_command_and_bad_values) {
              {"--data-dir", "d", "--threads", "0"},
              {"--data-dir", "d", "--address-rate", "fast"},
              {"--data-dir", "d", "--bogus", "1"},
+             {"--reverify"},                                   // the operators' commands need the storage
+             {"--export", "--reverify", "--data-dir", "d"},    // and go alone
+             {"--export", "--check-replay"},
          })
         EXPECT_NE(parse_server_options(bad).error, "") << (bad.empty() ? "(none)" : bad.back());
 }
