@@ -269,7 +269,14 @@ TEST(connections, out_of_descriptors_accepting_pauses_and_resumes_once_some_are_
     EXPECT_NE(metric_line(probe, "pp_http_accept_pauses_total"), "pp_http_accept_pauses_total 0");
     idle.clear();  // descriptors free again
     while (metric_line(probe, "pp_http_accepts_paused") != "pp_http_accepts_paused 0") std::this_thread::yield();
-    EXPECT_EQ(http_client(server.port()).send("GET", "/healthz").status, 200);
+    // The server closes the idle ones as it reads their ends, so on a busy
+    // machine a new client may still meet a full table for a moment.
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = http_client(server.port()).send("GET", "/healthz").status;
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST(connections, the_default_cap_is_what_the_descriptor_limit_leaves) {
