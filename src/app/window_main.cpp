@@ -75,9 +75,9 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);
     wo.report_path = cl.report_file;
     wo.record = [&player](draw_list& out, const font& f) {
-        const bool classic = classic_colours(player.host().w);
-        record_scene(player.host().w, f, classic, out);
-        draw_watch_marks(player, out, f, classic);
+        const view_style style = view_style_of(player.host().w, player.host().w);
+        record_scene(player.host().w, f, style, out);
+        draw_watch_marks(player, out, f, style.classic);
     };
     // As the menu's watch: drawn every frame, paused too.
     wo.run_frame = [&player, &w](double real_seconds) {

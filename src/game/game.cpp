@@ -2,6 +2,7 @@
 
 #include "game/core/settings_keys.hpp"
 #include "platform/assets_loader.hpp"
+#include "platform/raster/scene_renderer.hpp"
 #include "platform/world.hpp"
 #include "scenes/boss_templates.hpp"
 #include "scenes/frontend_scenes.hpp"
@@ -28,3 +29,15 @@ const char* start_scene_name() { return "splash"; }
 const char* game_version() { return "parsec-patrol 1.1"; }
 
 bool classic_colours(const eng::world& w) { return w.store.get(keys::visual_retro); }
+
+bool comfort_on(const eng::world& player, const eng::int_setting& key) {
+    const int v = player.store.get(key);
+    return v == 0 || v == 1 ? v == 1 : key.absent == 1;
+}
+
+eng::view_style view_style_of(const eng::world& shown, const eng::world& player) {
+    return {.classic = classic_colours(shown),
+            .steady_camera = !comfort_on(player, keys::screen_shake),
+            .soft_flashes = comfort_on(player, keys::reduce_flashing),
+            .large_text = comfort_on(player, keys::large_text)};
+}

@@ -1,6 +1,11 @@
 #pragma once
+#include "platform/setting_key.hpp"
+
 // Puts the game into a world: its scenes and resources.
-namespace eng { class world; }
+namespace eng {
+class world;
+struct view_style;
+} // namespace eng
 
 struct install_options {
     bool load_assets = true;  // art, font and sound; off for quick engine checks
@@ -18,3 +23,8 @@ const char* game_version();
 
 // The palette the game draws in: the classic colours when the player chose them.
 bool classic_colours(const eng::world& w);
+// How the picture of `shown` is drawn: its palette, and the comfort the
+// player chose in their own settings (a watched run's world keeps none).
+eng::view_style view_style_of(const eng::world& shown, const eng::world& player);
+// A comfort setting: 1 on, 0 off, anything else its default.
+bool comfort_on(const eng::world& player, const eng::int_setting& key);

@@ -68,6 +68,9 @@ struct animator final : component_of<animator> {
     void advance(float dt);
     // Back to the default state at once (the object was reactivated).
     void rewind();
+    // The local position its offsets act on, once it has started.
+    bool has_rest_pose() const { return has_base_; }
+    vec3 rest_position() const { return base_position_; }
 
 private:
     void enter(const anim_clip* clip, float at = 0);

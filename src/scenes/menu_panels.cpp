@@ -11,6 +11,7 @@
 #include "game/core/resource_paths.hpp"
 #include "game/core/run_state.hpp"
 #include "game/level/levels.hpp"
+#include "scenes/options_pages.hpp"
 #include "scenes/scene_blocks.hpp"
 
 #include <algorithm>
@@ -217,19 +218,22 @@ void fill_opcoes(eng::world& w, eng::scene_object& panel) {
     if (MusicPlayer* kept = run_of(w).music) op.somfundo = kept->object().get_ref<eng::audio_source>();
     else if (scene_object* m = w.find("musica")) op.somfundo = m->get_ref<eng::audio_source>();
 
+    // The first page, over the whole box: its rows keep the box's units.
+    scene_object& page1 = element(w, *box, "opcoes_pagina1", {.size = {420, 264}});
     // Rows a finger apart, so each step takes a whole fingertip (ui_system.hpp).
-    volume_row(w, *box, op, "tiro", "EFFECTS", 70, &opcoessom::diminuirtiro, &opcoessom::aumentartiro,
+    volume_row(w, page1, op, "tiro", "EFFECTS", 70, &opcoessom::diminuirtiro, &opcoessom::aumentartiro,
                &opcoessom::txttiro);
-    volume_row(w, *box, op, "fundo", "MUSIC", 28, &opcoessom::diminuirfundo, &opcoessom::aumentarfundo,
+    volume_row(w, page1, op, "fundo", "MUSIC", 28, &opcoessom::diminuirfundo, &opcoessom::aumentarfundo,
                &opcoessom::txtfundo);
 
-    label(w, *box, "txt_vibrar", row_caption_x, -14, 200,
+    label(w, page1, "txt_vibrar", row_caption_x, -14, 200,
           {.text = "VIBRATION", .tint = ink_caption, .align = eng::text_align::left});
-    scene_object& sw = element(w, *box, "vibrar", {.at = {value_x, -14}, .size = {26, 26}});
+    scene_object& sw = element(w, page1, "vibrar", {.at = {value_x, -14}, .size = {26, 26}});
     sw.add<eng::toggle>().is_on = true;
     sw.add<vibrate>();
 
-    scheme_buttons(w, *box, -90);
+    scheme_buttons(w, page1, -90);
+    fill_options_pages(w, panel, *box, page1);
 }
 
 void fill_pop_nave(eng::world& w, eng::scene_object& panel) {
@@ -446,4 +450,7 @@ void fill_menu_panels(eng::world& w) {
     scene_object* ranking = panel("pop_ranking");
     if (ranking) fill_pop_ranking(w, *ranking);
     if (scene_object* p = panel("pop_nick"); p && ranking) fill_pop_nick(w, *p, *ranking);
+    // Larger text, where the player asks for it: the leaderboard's rows stand too close for it.
+    for (int i = 0; i < canvas->child_count(); ++i)
+        if (scene_object* c = canvas->child(i); c && c != ranking) let_texts_grow(*c);
 }

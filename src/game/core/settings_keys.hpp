@@ -67,6 +67,12 @@ inline constexpr yes_no_setting primeiravez{"primeiravez"};     // the volume st
 inline constexpr yes_no_setting mutado{"mutado"};               // the menu's mute button
 inline constexpr yes_no_setting dica_vista{"dica_vista"};       // the first-play hint has been shown
 
+// ---- comfort (our own): how the picture is drawn, never how a run plays ----------
+// Each reads 1 on, 0 off; any other stored value counts as its default.
+inline constexpr int_setting reduce_flashing{"reduce_flashing"};  // hit flashes drawn as a dim pulse
+inline constexpr int_setting screen_shake{"screen_shake", 1};     // 0: the camera is drawn still
+inline constexpr int_setting large_text{"large_text"};            // menu and panel texts a size up
+
 // ---- ship skins ------------------------------------------------------------------------
 inline constexpr int_setting skin{"skin"};  // index into "v2/naves", the trails and the colours
 

@@ -133,9 +133,9 @@ void game_host::render(eng::framebuffer& fb, const eng::font& f) {
 
 void game_host::record(eng::draw_list& out, const eng::font& f) {
     eng::world& on_screen = shown();
-    const bool classic = classic_colours(on_screen);
-    eng::record_scene(on_screen, f, classic, out);
-    if (watch_.active()) draw_watch_marks(watch_.player(), out, f, classic);
+    const eng::view_style style = view_style_of(on_screen, w);
+    eng::record_scene(on_screen, f, style, out);
+    if (watch_.active()) draw_watch_marks(watch_.player(), out, f, style.classic);
 }
 
 const eng::framebuffer& game_host::draw() {

@@ -28,10 +28,12 @@ namespace {
 
 using carried_net = house_ad_network::carried;
 
-// Settings that only change how the game sounds or feels in the hand, or
-// who the player is: they leave a run as it is and stay out of replays.
-constexpr std::array<std::string_view, 5> not_in_play = {keys::volumefundo.name, keys::volumetiro.name,
-                                                         keys::mutado.name, keys::vibrar.name, keys::nome.name};
+// Settings that only change how the game sounds, looks or feels in the
+// hand, or who the player is: they leave a run as it is and stay out of
+// replays, so a run plays the same whatever the watcher chose.
+constexpr std::array<std::string_view, 8> not_in_play = {
+    keys::volumefundo.name,     keys::volumetiro.name,   keys::mutado.name,     keys::vibrar.name,
+    keys::nome.name,            keys::reduce_flashing.name, keys::screen_shake.name, keys::large_text.name};
 
 // Every value a replay carries, each exactly once.
 namespace carried_names {

@@ -1,21 +1,17 @@
 #include "game/options/vibrate.hpp"
 
 #include "game/core/settings_keys.hpp"
-#include "platform/ui/ui_action.hpp"
+#include "game/options/setting_toggle.hpp"
+
+namespace {
+
+constexpr eng::int_setting vibrar_key{keys::vibrar.name};
+
+} // namespace
 
 void vibrate::start() {
     m_Toggle = object().get_ref<eng::toggle>();
-    eng::toggle* t = m_Toggle.get();
-    if (t) {
-        eng::ref<eng::toggle> r = m_Toggle;
-        t->on_changed.push_back(eng::make_action(*this, [r](vibrate& v) {
-            if (eng::toggle* tg = r.get()) v.ToggleValueChanged(*tg);
-        }));
-    }
-    vibrar = w().store.number(keys::vibrar);
-    if (t && (vibrar == 0 || vibrar == 1)) t->set(vibrar == 1);
+    vibrar = setting_switch::show(w(), m_Toggle.get(), vibrar_key);
 }
 
-void vibrate::update() {
-    if (eng::toggle* t = m_Toggle.get()) w().store.set(keys::vibrar, t->is_on);
-}
+void vibrate::update() { setting_switch::write_back(w(), m_Toggle.get(), vibrar_key); }

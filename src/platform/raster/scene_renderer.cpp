@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/raster/draw_list.hpp"
@@ -66,14 +67,37 @@ color faded(color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 constexpr float round_particle_px = 4;  // from this size on, particles are discs
 
-void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r, bool classic) {
+// The camera as drawn: where it is, or where its animator rests it when
+// the player wants no screen shake.
+struct view {
+    const camera& cam;
+    vec3 shift{};  // added to world points: the shake undone
+    vec2 to_screen(vec3 p) const { return cam.world_to_screen({p.x + shift.x, p.y + shift.y, p.z}); }
+};
+
+view view_of(const camera& cam, bool steady) {
+    view v{cam};
+    if (!steady) return v;
+    if (const animator* a = cam.object().get<animator>(); a && a->has_rest_pose()) {
+        const vec3 now = cam.object().local_position, rest = a->rest_position();
+        v.shift = {now.x - rest.x, now.y - rest.y, 0};
+    }
+    return v;
+}
+
+// A hit's flash as a short dim pulse: the picture darkened, not whitened.
+constexpr float soft_flash_shade = 0.55f;
+
+void draw_renderer(draw_list& out, const view& vw, const sprite_renderer& r, const view_style& style) {
+    const camera& cam = vw.cam;
+    const bool classic = style.classic;
     const sprite& img = *r.image;
     if (!(img.pixels_per_unit > 0)) return;
     const scene_object& o = r.object();
     vec3 s = o.lossy_scale();
     float k = cam.pixels_per_unit() / img.pixels_per_unit;
     sprite_draw d;
-    d.position = cam.world_to_screen(o.position());
+    d.position = vw.to_screen(o.position());
     d.scale = {s.x * k * (r.flip_x ? -1.0f : 1.0f), s.y * k * (r.flip_y ? -1.0f : 1.0f)};
     d.rotation = o.world_rotation_z();
     d.tint = r.tint;
@@ -82,6 +106,12 @@ void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r, 
     if (classic && r.classic_silhouette) {
         d.solid_tint = true;
         d.tint = {0, 0, 0, r.tint.a};
+    }
+    if (style.soft_flashes && d.flash) {
+        // Dimmed, in either colour mode: the classic black shape goes half see-through.
+        d.flash = false;
+        if (classic) d.tint.a *= 0.5f;
+        else d.tint = {d.tint.r * soft_flash_shade, d.tint.g * soft_flash_shade, d.tint.b * soft_flash_shade, d.tint.a};
     }
     if (classic && d.flash) {
         // The classic mode has two colours: a hit blinks the black shape green.
@@ -100,14 +130,14 @@ void draw_renderer(draw_list& out, const camera& cam, const sprite_renderer& r, 
     }
 }
 
-void draw_particles(draw_list& out, const camera& cam, const particle_system& ps, bool classic) {
-    float ppu = cam.pixels_per_unit();
+void draw_particles(draw_list& out, const view& vw, const particle_system& ps, bool classic) {
+    float ppu = vw.cam.pixels_per_unit();
     for (const particle& p : ps.particles()) {
         color c = ps.color_of(p);
         if (classic) c = {0, 0, 0, c.a};  // every particle black on the green
         float size = ps.size_of(p) * ppu;
         if (!(size > 0) || !(c.a > 0)) continue;
-        vec2 at = cam.world_to_screen({p.position.x, p.position.y, 0});
+        vec2 at = vw.to_screen({p.position.x, p.position.y, 0});
         if (size >= round_particle_px) {
             out.fill_circle(at, size * 0.5f, c);
         } else {
@@ -119,11 +149,12 @@ void draw_particles(draw_list& out, const camera& cam, const particle_system& ps
     }
 }
 
-void draw_world(const world& w, draw_list& out, bool classic) {
+void draw_world(const world& w, draw_list& out, const view_style& style) {
     const camera* cam = w.main_camera();
     if (cam && !cam->enabled()) cam = nullptr;
     out.clear(cam ? cam->background : colors::black);
     if (!cam) return;
+    const view vw = view_of(*cam, style.steady_camera);
 
     // Sprites and particle systems share one drawing order, so star fields
     // (low sorting order) stay behind the ship and sparks go in front.
@@ -147,8 +178,8 @@ void draw_world(const world& w, draw_list& out, bool classic) {
     // Objects come in creation order; a stable sort keeps it within an order.
     std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) { return a.order < b.order; });
     for (const item& it : items) {
-        if (it.sprite) draw_renderer(out, *cam, *it.sprite, classic);
-        else draw_particles(out, *cam, *it.particles, classic);
+        if (it.sprite) draw_renderer(out, vw, *it.sprite, style);
+        else draw_particles(out, vw, *it.particles, style.classic);
     }
 }
 
@@ -274,12 +305,29 @@ void draw_image(draw_list& out, const element& e, const ui_image& im) {
     out.draw_sprite(s, d);
 }
 
-void draw_label(draw_list& out, const font& f, const element& e, const ui_text& t, const decor& dc) {
+// A size up for the player who asked for larger text, where the text may
+// grow and still fits its box's width whole.
+int label_scale(const font& f, const element& e, const ui_text& t, bool large_text) {
+    const int scale = std::clamp(t.scale, 1, 64);
+    if (!large_text || !t.can_grow || t.rich || scale >= 64) return scale;
+    const int larger = scale + 1;
+    std::size_t begin = 0;
+    float widest = 0;
+    for (std::string_view rest = t.text; begin <= rest.size();) {
+        std::size_t end = rest.find('\n', begin);
+        if (end == std::string_view::npos) end = rest.size();
+        widest = std::max(widest, static_cast<float>(f.measure(rest.substr(begin, end - begin), larger)));
+        begin = end + 1;
+    }
+    return widest <= e.box.w ? larger : scale;
+}
+
+void draw_label(draw_list& out, const font& f, const element& e, const ui_text& t, const decor& dc, bool large_text) {
     if (t.text.empty()) return;
     color ink = faded(t.tint, e.alpha);
     if (!(ink.a > 0)) return;
     text_look look;
-    look.scale = std::clamp(t.scale, 1, 64);
+    look.scale = label_scale(f, e, t, large_text);
     if (t.shadow) look.shadow = dc.shadow;
     // Edges fade with their run's ink, which already carries the group alpha.
     if (auto* ol = e.obj.get<outline>(); ol && ol->enabled()) look.outline = ol->tint;
@@ -365,31 +413,35 @@ const T* enabled_part(const scene_object& o) {
     return t && t->enabled() ? t : nullptr;
 }
 
-void draw_element(draw_list& out, const font& f, const element& e, const decor& dc, double now) {
+void draw_element(draw_list& out, const font& f, const element& e, const decor& dc, double now, bool large_text) {
     const ui_text* text = enabled_part<ui_text>(e.obj);
     if (auto* im = enabled_part<ui_image>(e.obj)) draw_image(out, e, *im);
-    if (text) draw_label(out, f, e, *text, dc);
+    if (text) draw_label(out, f, e, *text, dc, large_text);
     if (auto* in = enabled_part<input_field>(e.obj)) draw_field(out, f, e, *in, dc, now);
     if (auto* tg = enabled_part<toggle>(e.obj)) draw_toggle(out, e, *tg, dc);
     if (auto* ol = enabled_part<outline>(e.obj); ol && !text) draw_box_outline(out, e, *ol);
 }
 
-void draw_interface(const world& w, draw_list& out, const font& f, const decor& dc) {
+void draw_interface(const world& w, draw_list& out, const font& f, const decor& dc, bool large_text) {
     std::vector<scene_object*> order;
     ui_draw_order(w, order);
     for (const scene_object* o : order) {
         float alpha = ui_group_alpha(*o);
         if (!(alpha > 0)) continue;
         element e{*o, to_pixels(o->get<ui_rect>()->box(), out.height()), std::min(alpha, 1.0f)};
-        draw_element(out, f, e, dc, w.time.unscaled_time);
+        draw_element(out, f, e, dc, w.time.unscaled_time, large_text);
     }
 }
 
 } // namespace
 
+void record_scene(const world& w, const font& f, const view_style& style, draw_list& out) {
+    draw_world(w, out, style);
+    draw_interface(w, out, f, style.classic ? classic_decor : normal_decor, style.large_text);
+}
+
 void record_scene(const world& w, const font& f, bool classic_mode, draw_list& out) {
-    draw_world(w, out, classic_mode);
-    draw_interface(w, out, f, classic_mode ? classic_decor : normal_decor);
+    record_scene(w, f, view_style{.classic = classic_mode}, out);
 }
 
 void render_scene(const world& w, framebuffer& fb, const font& f, bool classic_mode) {

@@ -22,8 +22,18 @@ namespace eng {
 
 class world;
 
+// How the player asked for the picture to be drawn. None of it touches the
+// world, so a run plays the same whatever the player chose.
+struct view_style {
+    bool classic = false;        // the classic colour mode
+    bool steady_camera = false;  // the camera drawn at rest: no screen shake
+    bool soft_flashes = false;   // a hit's white flash drawn as a dim pulse
+    bool large_text = false;     // texts that may grow (ui_text::can_grow) a size up, where they fit
+};
+
 void render_scene(const world& w, framebuffer& fb, const font& f, bool classic_mode);
 // The same frame as a draw list (reset for the framebuffer's size first).
 void record_scene(const world& w, const font& f, bool classic_mode, draw_list& out);
+void record_scene(const world& w, const font& f, const view_style& style, draw_list& out);
 
 } // namespace eng

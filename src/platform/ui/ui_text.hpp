@@ -19,6 +19,9 @@ struct ui_text final : component_of<ui_text> {
     // A plain one-line text wider than its box is cut to fit with "...":
     // for texts of any length or content, such as names.
     bool ellipsis = false;
+    // May be drawn a size up when the player asks for larger text (menus
+    // and panels; never the HUD's numbers); only where it fits its box.
+    bool can_grow = false;
 };
 
 } // namespace eng
