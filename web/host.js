@@ -472,6 +472,37 @@ function on_key(e) {
   if (known && !typed_here) e.preventDefault();
 }
 
+// Gamepads, through the Gamepad API where the browser has one: nothing is
+// polled until a pad says it is there. Buttons go to the core by their
+// standard-mapping index (its bindings name them), the left stick as is.
+let pads_on = false;
+const pad_held = new Set();
+let pad_stick = [0, 0];
+
+function stick_axis(v) {
+  const mag = Math.abs(v);
+  return mag < 0.2 ? 0 : Math.sign(v) * Math.min(1, (mag - 0.2) / 0.8);  // the window's dead zone
+}
+
+function poll_pads() {
+  if (!pads_on || !navigator.getGamepads) return;
+  const seen = new Set();
+  let stick = [0, 0];
+  for (const pad of navigator.getGamepads()) {
+    if (!pad || pad.mapping !== 'standard') continue;
+    pad.buttons.forEach((b, i) => {
+      if (i < 16 && b.pressed) seen.add(i);
+    });
+    if (stick[0] === 0 && stick[1] === 0) stick = [stick_axis(pad.axes[0] || 0), stick_axis(pad.axes[1] || 0)];
+  }
+  for (const i of seen) if (!pad_held.has(i)) core.pp_pad(i, 1);
+  for (const i of pad_held) if (!seen.has(i)) core.pp_pad(i, 0);
+  pad_held.clear();
+  for (const i of seen) pad_held.add(i);
+  if (stick[0] !== pad_stick[0] || stick[1] !== pad_stick[1]) core.pp_stick(stick[0], stick[1]);
+  pad_stick = stick;
+}
+
 // Lets go of every finger, the mouse and the keys (the page lost them).
 function release_all() {
   for (const n of fingers.values()) core.pp_touch(3, n, 0, 0);
@@ -479,6 +510,8 @@ function release_all() {
   if (mouse_down) core.pp_touch(3, 0, 0, 0);
   mouse_down = false;
   for (const name of [...held_keys]) send_key(name, false);
+  for (const i of pad_held) core.pp_pad(i, 0);
+  pad_held.clear();
 }
 
 // The on-screen keyboard: a hidden field that holds one space, so that
@@ -535,6 +568,7 @@ function listen_for_input() {
   window.addEventListener('mouseup', on_mouse_up);
   window.addEventListener('keydown', on_key, opts);
   window.addEventListener('keyup', on_key, opts);
+  window.addEventListener('gamepadconnected', () => { pads_on = true; });
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('dblclick', (e) => e.preventDefault());
   document.addEventListener('wheel', (e) => e.ctrlKey && e.preventDefault(), opts);
@@ -776,6 +810,7 @@ const timing = { frames: 0, frame_ms: 0, core_ms: 0 };  // for the benchmark
 
 function run_frame(dt) {
   const t0 = performance.now();
+  poll_pads();
   core.pp_frame(dt);
   const t1 = performance.now();
   if (watching && core.pp_watching() !== 1) leave_watch();

@@ -744,6 +744,49 @@ constexpr pad_binding pad_bindings[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, key::up},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key::down},
 };
 
+// Portable names of the keys and pad buttons a player may bind, as the
+// page names them too.
+struct key_name {
+    SDL_Keycode sdl;
+    const char* name;
+};
+
+constexpr key_name key_names[] = {
+    {SDLK_UP, "UP"},       {SDLK_DOWN, "DOWN"},     {SDLK_LEFT, "LEFT"},       {SDLK_RIGHT, "RIGHT"},
+    {SDLK_SPACE, "SPACE"}, {SDLK_RETURN, "ENTER"},  {SDLK_KP_ENTER, "ENTER"},  {SDLK_ESCAPE, "ESCAPE"},
+    {SDLK_AC_BACK, "ESCAPE"}, {SDLK_TAB, "TAB"},    {SDLK_BACKSPACE, "BACKSPACE"}, {SDLK_LSHIFT, "SHIFT"},
+    {SDLK_RSHIFT, "SHIFT"}, {SDLK_LCTRL, "CTRL"},   {SDLK_RCTRL, "CTRL"},      {SDLK_LALT, "ALT"},
+    {SDLK_RALT, "ALT"},    {SDLK_F1, "F1"},         {SDLK_F2, "F2"},           {SDLK_F3, "F3"},
+    {SDLK_F4, "F4"},       {SDLK_F5, "F5"},         {SDLK_F6, "F6"},           {SDLK_F7, "F7"},
+    {SDLK_F8, "F8"},       {SDLK_F9, "F9"},         {SDLK_F10, "F10"},         {SDLK_F12, "F12"},
+};
+
+std::string portable_key_name(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    for (const key_name& n : key_names)
+        if (n.sdl == k) return n.name;
+    return {};
+}
+
+struct pad_name {
+    SDL_GameControllerButton sdl;
+    const char* name;
+};
+
+constexpr pad_name pad_names[] = {
+    {SDL_CONTROLLER_BUTTON_A, "A"},           {SDL_CONTROLLER_BUTTON_B, "B"},
+    {SDL_CONTROLLER_BUTTON_X, "X"},           {SDL_CONTROLLER_BUTTON_Y, "Y"},
+    {SDL_CONTROLLER_BUTTON_BACK, "BACK"},     {SDL_CONTROLLER_BUTTON_START, "START"},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "LS"},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "RS"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "LB"}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "RB"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "DPAD UP"}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "DPAD DOWN"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "DPAD LEFT"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "DPAD RIGHT"},
+};
+
+// A trigger counts as pressed past half way, and let go below a quarter.
+constexpr Sint16 trigger_down = 16384, trigger_up = 8192;
+
 constexpr float stick_dead_zone = 0.2f;
 
 // A stick axis in -1..1 with a dead zone around the middle.
@@ -757,8 +800,8 @@ float stick_value(Sint16 raw) {
 class input_translator {
 public:
     input_translator(world& w, sdl_window& win, const framebuffer& fb, sound_output& sound, sdl_vibration& vib,
-                     std::function<bool(const input_event&)> take)
-        : w_(w), win_(win), fb_(fb), sound_(sound), vib_(vib), take_(std::move(take)) {}
+                     std::function<bool(const input_event&)> take, decltype(window_options::controls) controls)
+        : w_(w), win_(win), fb_(fb), sound_(sound), vib_(vib), take_(std::move(take)), controls_(std::move(controls)) {}
     ~input_translator() {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     }
@@ -851,9 +894,18 @@ private:
             if (k.type == SDL_KEYDOWN && !k.repeat) win_.toggle_fullscreen();
             return;
         }
+        if (controls_) {
+            const std::string name = portable_key_name(k.keysym.sym);
+            if (!name.empty()) controls_(false, name, k.type == SDL_KEYDOWN, [this](input_event e) { send(std::move(e)); });
+            return;
+        }
         for (const key_binding& b : key_bindings)
             if (b.sdl == k.keysym.sym)
                 send(events::key_event(b.k, k.type == SDL_KEYDOWN));
+    }
+
+    void pad_control(const char* name, bool down) {
+        controls_(true, name, down, [this](input_event e) { send(std::move(e)); });
     }
 
     void pad_added(int device_index) {
@@ -877,12 +929,24 @@ private:
     }
 
     void pad_button(const SDL_ControllerButtonEvent& b) {
+        if (controls_) {
+            for (const pad_name& p : pad_names)
+                if (p.sdl == b.button) pad_control(p.name, b.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        }
         for (const pad_binding& p : pad_bindings)
             if (p.sdl == b.button)
                 send(events::key_event(p.k, b.type == SDL_CONTROLLERBUTTONDOWN));
     }
 
     void pad_axis(const SDL_ControllerAxisEvent& a) {
+        if (controls_ && (a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) {
+            bool& held = a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? left_trigger_ : right_trigger_;
+            const bool now = held ? a.value > trigger_up : a.value > trigger_down;
+            if (now != held) pad_control(a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? "LT" : "RT", now);
+            held = now;
+            return;
+        }
         if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = stick_value(a.value);
         else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -stick_value(a.value);  // up is +y, as in the world
         else return;
@@ -922,6 +986,8 @@ private:
     sdl_vibration& vib_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::function<bool(const input_event&)> take_;
+    decltype(window_options::controls) controls_;
+    bool left_trigger_ = false, right_trigger_ = false;
     std::map<SDL_FingerID, int> fingers_;
     bool mouse_down_ = false;
     vec2 stick_{}, sent_stick_{};
@@ -1096,7 +1162,7 @@ int run_window(world& w, const window_options& opt) {
     sdl_url_opener urls(w.log);
     window_exit quit;
     service_lease lease(w, &vib, &urls, &quit);
-    input_translator input(w, win, fb, sound, vib, opt.take_input);
+    input_translator input(w, win, fb, sound, vib, opt.take_input, opt.controls);
 
     std::unique_ptr<font> text_font = load_font(w.log);
     std::function<void()> old_hook = std::move(w.render_hook);

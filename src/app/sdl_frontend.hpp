@@ -58,6 +58,11 @@ struct window_options {
     // Sees the player's input first (touches, mouse, keys, gamepad, text,
     // focus); an event it returns true for goes no further.
     std::function<bool(const input_event&)> take_input;
+    // Keys and pad buttons by their portable names ("SPACE", "P"; "START",
+    // "DPAD UP"), with the window's own way in for what they stand for (the
+    // game's bindings). Without it the window sends its fixed keys.
+    std::function<void(bool pad, std::string_view name, bool down, const std::function<void(input_event)>& send)>
+        controls;
     // Frames go to run_frame instead of the world (the game host, a replay
     // being watched), and the window closes when keep_running says no.
     std::function<void(double real_seconds)> run_frame;

@@ -15,6 +15,7 @@
 #include "game/game.hpp"
 #include "game/host/replay_player.hpp"
 #include "game/host/run_watch.hpp"
+#include "game/options/control_input.hpp"
 #include "platform/raster/framebuffer.hpp"
 #include "platform/raster/scene_renderer.hpp"
 
@@ -90,6 +91,11 @@ int watch_replay(const command_line& cl, std::FILE* log_file) {
         if (watch_controls(player, e)) leave = true;
         return true;
     };
+    // The keys of watching, on the default bindings: this host keeps no settings.
+    control_input keys;
+    wo.controls = [&](bool pad, std::string_view name, bool down, const std::function<void(input_event)>& send) {
+        keys.control(w.store, pad ? device::pad : device::keyboard, name, down, true, send);
+    };
     const std::size_t lines_before = w.log.total_lines();
     int rc = run_window(w, wo);
     w.log.set_sink(nullptr);
@@ -157,6 +163,10 @@ int run_window_main(const command_line& cl) {
     wo.record = [&host](draw_list& out, const font& f) { host.record(out, f); };
     demo_mode demo;
     wo.take_input = [&](const input_event& e) { return host.watch_takes(e) || demo.take(e); };
+    // The player's bindings; what they stand for comes in as the rest of the input.
+    wo.controls = [&host](bool pad, std::string_view name, bool down, const std::function<void(input_event)>& send) {
+        host.control(pad ? device::pad : device::keyboard, name, down, send);
+    };
     if (cl.demo) {
         demo.begin(w);
         wo.before_frame = [&] {

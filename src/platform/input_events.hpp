@@ -32,6 +32,17 @@ inline input_event key_event(key k, bool down) {
 inline input_event key_down(key k) { return key_event(k, true); }
 inline input_event key_up(key k) { return key_event(k, false); }
 
+// A key (pad false) or pad button by its portable name, for the host to
+// turn into the keys of the actions bound to it.
+inline input_event control(std::string name, bool pad, bool down) {
+    input_event e;
+    e.type = input_event::kind::control;
+    e.text = std::move(name);
+    e.finger = pad ? 1 : 0;
+    e.on = down;
+    return e;
+}
+
 inline input_event text(std::string typed) {
     input_event e;
     e.type = input_event::kind::text;

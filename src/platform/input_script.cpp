@@ -14,7 +14,8 @@ constexpr key_name key_names[] = {
     {"escape", key::escape}, {"back", key::escape}, {"left", key::left}, {"right", key::right},
     {"up", key::up}, {"down", key::down}, {"w", key::w}, {"a", key::a}, {"s", key::s},
     {"d", key::d}, {"space", key::space}, {"enter", key::enter}, {"backspace", key::backspace},
-    {"fire", key::fire}, {"special", key::special},
+    {"fire", key::fire}, {"special", key::special}, {"pause", key::pause}, {"classic", key::classic},
+    {"speed", key::speed},
 };
 
 std::vector<std::string_view> words(std::string_view line) {
@@ -106,6 +107,19 @@ input_script parse_input_script(std::string_view text) {
                 break;
             }
             e.event.type = w[3] == "down" ? input_event::kind::key_down : input_event::kind::key_up;
+        } else if (what == "control" || what == "pad") {
+            // The name may hold spaces ("DPAD UP"): every word between the kind and down or up.
+            if (w.size() < 4 || (w.back() != "down" && w.back() != "up")) {
+                bad(std::string(what) + " needs a NAME and down or up");
+                break;
+            }
+            std::string_view name = rest_after(line, what);
+            name = name.substr(0, static_cast<std::size_t>(w.back().data() - name.data()));
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+            e.event.type = input_event::kind::control;
+            e.event.text = std::string(name);
+            e.event.finger = what == "pad" ? 1 : 0;
+            e.event.on = w.back() == "down";
         } else if (what == "press") {
             if (w.size() < 3) { bad("press needs an object name"); break; }
             // Object names may hold spaces: the rest of the line after the word.

@@ -5,6 +5,9 @@
 //   T release [F]        finger F up (a tap on a button presses it)
 //   T cancel [F]         finger F taken away: lets go, presses nothing
 //   T key NAME down|up   NAME: escape left right up down w a s d space enter backspace fire special
+//                        pause classic speed (the game's keys, as a bound control sends them)
+//   T control NAME down|up   a key by its portable name ("SPACE", "P", "UP"), played through
+//   T pad NAME down|up       the player's bindings; a pad button ("START", "DPAD UP")
 //   T press NAME         tap the middle of the UI element named NAME; as a
 //                        finger's tap, it counts only on the topmost element
 //                        there that takes touches and is interactable

@@ -16,6 +16,7 @@ enum class key {
     w, a, s, d,
     space, enter, backspace,
     fire, special,  // gamepad buttons, mapped by the front-end
+    pause, classic, speed,  // bound actions: pause, the colour switch, a watched run's speed
     count
 };
 
@@ -32,6 +33,8 @@ struct input_event {
         pause,        // application paused (on) or resumed
         axis,         // gamepad stick in `position`, -1..1 each, up is +y
         touch_cancel, // finger taken away (the system or the page kept it): no press
+        control,      // a key or pad button by its portable name `text` (finger 1: the pad), down when `on`;
+                      // the host turns it into the keys of the actions bound to it, so no world or replay holds one
     };  // stored in replays by number: new kinds go last
     kind type = kind::touch_down;
     int finger = 0;

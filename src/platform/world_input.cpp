@@ -122,6 +122,7 @@ void world::apply_events() {
                 if (input_field* f = focused_field(*this)) f->type(e.text);
                 break;
             case input_event::kind::press_button: press_named(*this, e.text); break;
+            case input_event::kind::control: break;  // the host's to bind; never meant for the world
             case input_event::kind::axis: input.stick = e.position; break;
             case input_event::kind::focus:
             case input_event::kind::pause: {

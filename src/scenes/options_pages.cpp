@@ -2,13 +2,15 @@
 // panel's box (420x264, its centre the origin; the title band the top 42).
 //
 // [SECTION] texts   [SECTION] building blocks   [SECTION] second page
-// [SECTION] the pages together
+// [SECTION] CONTROLS page   [SECTION] the pages together
 #include "scenes/options_pages.hpp"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "game/core/settings_keys.hpp"
+#include "game/options/controls_page.hpp"
 #include "game/options/options_pages.hpp"
 #include "game/options/setting_toggle.hpp"
 #include "platform/ui/toggle.hpp"
@@ -36,7 +38,20 @@ constexpr const char* tremor = "SCREEN SHAKE";
 constexpr const char* texto_grande = "LARGER TEXT";
 constexpr const char* teclas = "KEYS AND PAD";
 constexpr const char* mudar = "CHANGE";
+// The CONTROLS page, an action's name by its row in controls.cpp.
+constexpr const char* acoes[] = {"UP", "DOWN", "LEFT", "RIGHT", "SPECIAL", "PAUSE", "BACK", "COLOURS", "WATCH SPEED"};
+constexpr const char* tecla = "KEY";
+constexpr const char* pad = "PAD";
+constexpr const char* aguardando = "...";
+constexpr const char* aperte_tecla = "PRESS A KEY FOR ";
+constexpr const char* aperte_pad = "PRESS A PAD BUTTON FOR ";
+constexpr const char* trocou = "SWAPPED WITH ";
+constexpr const char* padrao = "RESET TO DEFAULTS";
+constexpr const char* padrao_feito = "EVERY CONTROL IS BACK ON ITS DEFAULT";
+constexpr const char* anterior = "<";
+constexpr const char* proxima = ">";
 } // namespace say
+static_assert(std::size(say::acoes) == action_count, "a name for every action");
 
 // ============================================================================
 // [SECTION] building blocks
@@ -88,6 +103,66 @@ void fill_page2(world& w, scene_object& p2, options_pages& pages) {
                     .action = eng::make_action(pages, [](options_pages& p) { p.show(2); })});
 }
 
+// ============================================================================
+// [SECTION] CONTROLS page
+// ============================================================================
+
+constexpr float key_x = 18, pad_x = 140, line_y[] = {44, 2, -40};
+constexpr eng::vec2 key_size{96, 36}, pad_size{124, 36};
+constexpr eng::color ink_warning{1, 0.45f, 0.35f, 1};  // as the menu's warnings
+
+// A button with the menu's face at any size, and its caption.
+eng::ui_text& face_button(world& w, scene_object& parent, const std::string& name, eng::vec2 at, eng::vec2 size,
+                          std::string text, eng::ui_action action) {
+    scene_object& o = blocks::element(w, parent, name, {.at = at, .size = size});
+    const bool wide = size.x > 2 * size.y + 60;
+    blocks::image(o, {.image = w.res.sprite_at(wide ? "menu_bt_largo" : "menu_bt"), .touches = true,
+                      .classic = blocks::classic_look::swapped,
+                      .classic_image = w.res.sprite_at(wide ? "menu_bt_largob" : "menu_btb")})
+        .preserve_aspect = false;  // the face takes the button's whole box
+    blocks::clickable(o, std::move(action));
+    return blocks::text(w, o, name + "_txt", {.at = {0, 1}, .size = size}, {.text = std::move(text), .ellipsis = true});
+}
+
+void fill_controls(world& w, scene_object& page) {
+    auto& cp = page.add<controls_page>();
+    for (std::size_t i = 0; i < action_count; ++i) cp.names[i] = say::acoes[i];
+    cp.waiting_mark = say::aguardando;
+    cp.press_key = say::aperte_tecla;
+    cp.press_pad = say::aperte_pad;
+    cp.swapped = say::trocou;
+    cp.defaults_back = say::padrao_feito;
+    cp.ink = blocks::ink_caption;
+    cp.ink_warning = ink_warning;
+
+    blocks::text(w, page, "txt_tecla", {.at = {key_x, 74}, .size = {96, 18}}, {.text = say::tecla, .tint = blocks::ink_dim});
+    blocks::text(w, page, "txt_pad", {.at = {pad_x, 74}, .size = {124, 18}}, {.text = say::pad, .tint = blocks::ink_dim});  // over their columns
+    for (int i = 0; i < controls_page::rows; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const std::string n = std::to_string(i + 1);
+        scene_object& line = blocks::element(w, page, "comandos_linha" + n, {.at = {0, line_y[r]}, .size = {420, 40}});
+        cp.lines[r] = line.handle();
+        cp.captions[r] = blocks::text(w, line, "txt_acao" + n, {.at = {-124, 0}, .size = {150, 20}},
+                                      {.tint = blocks::ink_caption, .align = eng::text_align::left})
+                             .self_ref<eng::ui_text>();
+        cp.keys[r] = face_button(w, line, "bt_tecla" + n, {key_x, 0}, key_size, "",
+                                 eng::make_action(cp, [i](controls_page& c) { c.choose(i, device::keyboard); }))
+                         .self_ref<eng::ui_text>();
+        cp.pads[r] = face_button(w, line, "bt_pad" + n, {pad_x, 0}, pad_size, "",
+                                 eng::make_action(cp, [i](controls_page& c) { c.choose(i, device::pad); }))
+                         .self_ref<eng::ui_text>();
+    }
+    cp.message = blocks::text(w, page, "aviso_comandos", {.at = {0, -70}, .size = {400, 18}},
+                              {.tint = ink_warning, .ellipsis = true})
+                     .self_ref<eng::ui_text>();
+    face_button(w, page, "bt_comandos_anterior", {-160, -104}, {72, 44}, say::anterior,
+                eng::make_action(cp, [](controls_page& c) { c.turn(-1); }));
+    face_button(w, page, "bt_comandos_padrao", {0, -104}, {210, 44}, say::padrao,
+                eng::make_action(cp, [](controls_page& c) { c.reset(); }));
+    face_button(w, page, "bt_comandos_proxima", {160, -104}, {72, 44}, say::proxima,
+                eng::make_action(cp, [](controls_page& c) { c.turn(1); }));
+}
+
 } // namespace
 
 void let_texts_grow(eng::scene_object& root) {
@@ -114,6 +189,7 @@ void fill_options_pages(eng::world& w, eng::scene_object& panel, eng::scene_obje
     corner_button(w, page1, "bt_mais_opcoes", say::mais, pages, 1);
     fill_page2(w, p2, pages);
     corner_button(w, controls, "bt_voltar_comandos", say::voltar, pages, 1);
+    fill_controls(w, controls);
     p2.set_active(false);
     controls.set_active(false);
     let_texts_grow(box);

@@ -6,7 +6,12 @@
 // Objects by name, for scripted presses: "bt_mais_opcoes" (first page to
 // the second), "bt_voltar_opcoes" (back to the first), the switches
 // "reduce_flashing", "screen_shake", "large_text" and "bt_comandos" (to
-// the CONTROLS page) on the second page.
+// the CONTROLS page) on the second page; on the CONTROLS page the rows
+// "comandos_linha1" to "comandos_linha3", each with "bt_tecla1" (its key)
+// and "bt_pad1" (its pad button) and so on, "bt_comandos_anterior",
+// "bt_comandos_proxima" (the three before or after), "bt_comandos_padrao"
+// (reset to defaults), "bt_voltar_comandos" (back to the second page) and
+// the message "aviso_comandos".
 #include "platform/world.hpp"
 
 // `page1` holds the first page's rows inside the panel's box.

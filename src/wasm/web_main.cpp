@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -404,25 +405,34 @@ bool focused_text_field(const eng::world& w) {
 
 
 struct key_name {
-    std::string_view dom;  // KeyboardEvent.key
-    eng::key k;
+    std::string_view dom;       // KeyboardEvent.key
+    std::string_view portable;  // as the bindings and the window name it
 };
 
-// The same keys as the desktop window.
 constexpr key_name key_names[] = {
-    {"Escape", eng::key::escape},   {"GoBack", eng::key::escape},     {"ArrowLeft", eng::key::left},
-    {"ArrowRight", eng::key::right}, {"ArrowUp", eng::key::up},        {"ArrowDown", eng::key::down},
-    {"w", eng::key::w},             {"W", eng::key::w},               {"a", eng::key::a},
-    {"A", eng::key::a},             {"s", eng::key::s},               {"S", eng::key::s},
-    {"d", eng::key::d},             {"D", eng::key::d},               {" ", eng::key::space},
-    {"Enter", eng::key::enter},     {"Backspace", eng::key::backspace},
+    {"ArrowUp", "UP"},     {"ArrowDown", "DOWN"}, {"ArrowLeft", "LEFT"},   {"ArrowRight", "RIGHT"},
+    {" ", "SPACE"},        {"Enter", "ENTER"},    {"Escape", "ESCAPE"},    {"GoBack", "ESCAPE"},
+    {"Tab", "TAB"},        {"Backspace", "BACKSPACE"}, {"Shift", "SHIFT"}, {"Control", "CTRL"},
+    {"Alt", "ALT"},        {"F1", "F1"},          {"F2", "F2"},            {"F3", "F3"},
+    {"F4", "F4"},          {"F5", "F5"},          {"F6", "F6"},            {"F7", "F7"},
+    {"F8", "F8"},          {"F9", "F9"},          {"F10", "F10"},          {"F12", "F12"},
 };
 
-std::optional<eng::key> key_for(std::string_view dom) {
+// A key's portable name; empty for one no binding can name.
+std::string portable_key(std::string_view dom) {
+    if (dom.size() == 1) {
+        const char c = dom[0];
+        if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return std::string(dom);
+    }
     for (const key_name& n : key_names)
-        if (n.dom == dom) return n.k;
-    return std::nullopt;
+        if (n.dom == dom) return std::string(n.portable);
+    return {};
 }
+
+// The Gamepad API's standard mapping, by button index.
+constexpr std::string_view pad_buttons[] = {"A",  "B",  "X",  "Y",  "LB",      "RB",        "LT",        "RT",
+                                            "BACK", "START", "LS", "RS", "DPAD UP", "DPAD DOWN", "DPAD LEFT", "DPAD RIGHT"};
 
 // ============================================================================
 // [SECTION] turn picture
@@ -555,15 +565,30 @@ PP_EXPORT(pp_touch) void pp_touch(int kind, int finger, float x, float y) {
     s->host.push(eng::events::touch(kinds[kind], eng::events::snap_pointer(at), std::clamp(finger, 0, 31)));
 }
 
-// A key by its KeyboardEvent.key name, put in the inbox; 1 when the game
-// knows the key (the host then keeps the browser from acting on it).
+// A key by its KeyboardEvent.key name, put in the inbox, played through the
+// player's bindings; 1 when it stood for anything (the host then keeps the
+// browser from acting on it).
 PP_EXPORT(pp_key) int pp_key(int down) {
     web_session* s = live();
     if (!s) return 0;
-    std::optional<eng::key> k = key_for(inbox_text());
-    if (!k) return 0;
-    s->host.push(eng::events::key_event(*k, down != 0));
-    return 1;
+    const std::string name = portable_key(inbox_text());
+    if (name.empty()) return 0;
+    return s->host.control(device::keyboard, name, down != 0, [s](eng::input_event e) { s->host.push(std::move(e)); })
+               ? 1 : 0;
+}
+
+// A gamepad button by its standard-mapping index, through the bindings.
+PP_EXPORT(pp_pad) void pp_pad(int button, int down) {
+    web_session* s = live();
+    if (!s || button < 0 || button >= static_cast<int>(std::size(pad_buttons))) return;
+    s->host.control(device::pad, pad_buttons[button], down != 0, [s](eng::input_event e) { s->host.push(std::move(e)); });
+}
+
+// The gamepad's left stick, -1..1 each, y down as the Gamepad API gives it.
+PP_EXPORT(pp_stick) void pp_stick(float x, float y) {
+    web_session* s = live();
+    if (!s || !std::isfinite(x) || !std::isfinite(y)) return;
+    s->host.push(eng::events::axis({std::clamp(x, -1.0f, 1.0f), -std::clamp(y, -1.0f, 1.0f)}));
 }
 
 // Typed text (UTF-8) from the inbox, for a focused text field.

@@ -7,6 +7,7 @@
 // with run_of(w()). Dumps and state_hash read it by the names of
 // run_state_fields.hpp.
 #include <array>
+#include <string>
 
 #include "game/core/kind_ids.hpp"
 #include "platform/world.hpp"
@@ -71,6 +72,14 @@ struct run_record {
     float segundos = 0;
 };
 
+// The options' CONTROLS page waiting for a key or pad button to bind: the
+// host hands it the next one of that device instead of playing it.
+struct control_capture {
+    bool waiting = false;
+    bool pad = false;       // the device waited for: a pad button, else a key
+    std::string control;    // what came, by its portable name; empty until then
+};
+
 struct run_state final : eng::world_state {
     tiro_player_pool* pool = nullptr;  // the level scene's live pool
     ship_run ship;
@@ -84,6 +93,7 @@ struct run_state final : eng::world_state {
     bool pop_nick = false;      // the nickname pop-up is open
     MusicPlayer* music = nullptr;  // the live menu-music keeper
     run_record record;
+    control_capture capture;  // never part of play: only the menu's CONTROLS page sets it
 
     solo_run& solo_of(int fase) { return solo[static_cast<std::size_t>(fase - 1)]; }
     bool& destroi_of(enemy_id id) { return enemy_destroi[static_cast<std::size_t>(id)]; }

@@ -29,6 +29,7 @@ game_host::game_host(host_storage storage, host_options opt) : record_(opt.recor
     local.install(w, svc);
     svc.viewer = &watch_;
     attach(storage);
+    read_bindings(w.store, &w.log);  // a damaged binding is said once
     install_game(w, install_options{.load_assets = opt.load_assets});
     w.random.reseed(opt.seed);
     w.time.tick = eng::game_tick;
@@ -82,13 +83,28 @@ void game_host::use_storage(host_storage storage) {
 bool game_host::start(std::string_view scene) { return w.load_scene_now(scene); }
 
 void game_host::push(eng::input_event e) {
+    if (e.type == eng::input_event::kind::control) {
+        control(e.finger == 1 ? device::pad : device::keyboard, e.text, e.on, [this](eng::input_event k) { push(std::move(k)); });
+        return;
+    }
     if (watch_.take(e)) return;
     w.push_event(std::move(e));
 }
 
+bool game_host::control(device d, std::string_view name, bool down, const control_input::sink& send) {
+    control_capture& c = run_of(w).capture;
+    if (c.waiting && down && c.pad == (d == device::pad) && is_control(d, name)) {
+        c.control = std::string(name);
+        c.waiting = false;
+        return true;
+    }
+    return controls_.control(w.store, d, name, down, watch_.active(), send);
+}
+
 void game_host::record_event(const eng::input_event& e) {
-    // Given to the world as the next tick starts.
-    if (run_) run_->events.push_back({run_->ticks, e});
+    // Given to the world as the next tick starts. A control that reached
+    // the world unbound plays nothing and is no part of the run.
+    if (run_ && e.type != eng::input_event::kind::control) run_->events.push_back({run_->ticks, e});
 }
 
 void game_host::run_frame(float seconds) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "game/host/run_keeper.hpp"
+#include "game/options/control_input.hpp"
 #include "game/host/run_watch.hpp"
 #include "game/services/local_services.hpp"
 #include "platform/raster/framebuffer.hpp"
@@ -75,7 +76,15 @@ public:
     // frames to it (see run_watch.hpp); w waits at the menu meanwhile and
     // w.render_hook, the front-end's picture, is called for each of its
     // frames: it draws shown().
+    // A control event (a key or pad button by its portable name) is played
+    // through the player's bindings first (control()).
     void push(eng::input_event e);
+    // A key or pad button by its portable name: the game keys of the
+    // actions the player bound it to go to `send` (the front-end's own way
+    // in, which may hand them to a watched run or the demo), or, while the
+    // options' CONTROLS page waits for one of its device, it goes to the
+    // page. True when it stood for anything.
+    bool control(device d, std::string_view name, bool down, const control_input::sink& send);
     // A displayed frame of that many real seconds: the world runs the ticks
     // of eng::game_tick it asks for (see world::run_frame).
     void run_frame(float seconds);
@@ -137,6 +146,7 @@ private:
     std::unique_ptr<eng::settings_storage> own_settings_, own_board_;
     std::unique_ptr<run_keeper> runs_;
     run_watch watch_{w};
+    control_input controls_;
     std::unique_ptr<eng::font> font_;
     eng::framebuffer fb_;
 };

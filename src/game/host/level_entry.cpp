@@ -19,6 +19,7 @@
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/pinned_listener.hpp"
 #include "game/services/ad_init.hpp"
+#include "game/options/controls.hpp"
 #include "game/services/ads.hpp"
 #include "game/services/local_services.hpp"
 #include "platform/log_text.hpp"
@@ -197,6 +198,7 @@ void capture_level_entry(const eng::world& w, const local_services& local, std::
     out.settings.clear();
     for (const eng::settings_store::entry& e : w.store.entries()) {
         if (std::find(not_in_play.begin(), not_in_play.end(), e.key) != not_in_play.end()) continue;
+        if (is_binding_setting(e.key)) continue;  // a replay holds actions, never the keys behind them
         out.settings.push_back({e.key, e.type, e.i, e.f, e.s});
     }
 

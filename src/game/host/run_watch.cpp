@@ -119,8 +119,8 @@ bool watch_controls(replay_player& p, const eng::input_event& e) {
     }
     if (e.type == K::key_down) {
         if (e.k == eng::key::escape) return true;
-        if (e.k == eng::key::space || e.k == eng::key::enter) p.toggle_pause();
-        if (e.k == eng::key::right || e.k == eng::key::d) p.faster();
+        if (e.k == eng::key::pause || e.k == eng::key::space || e.k == eng::key::enter) p.toggle_pause();
+        if (e.k == eng::key::speed || e.k == eng::key::right || e.k == eng::key::d) p.faster();
         return false;
     }
     // The page hidden or the window left: it waits for the player.

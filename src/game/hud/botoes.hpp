@@ -4,8 +4,9 @@
 // the icon of the special fired next. Its buttons: the special weapon
 // `especiall` (missile, sweep or beam by the last pickup), the manual shot
 // `atirou`, and pause, resume, retry, back to the menu and next level.
-// On the desktop the space bar and a gamepad's special button press the
-// special button.
+// The keys and pad buttons the player bound (controls.hpp) stand for the
+// special button, the pause button (it resumes a paused level too) and the
+// colour switch, each where a tap on it would reach.
 //
 // Pausing sets the game time scale to 0 and mutes the level music; while
 // the pause panel's "txtPause" is shown the ship leaves the time scale to
