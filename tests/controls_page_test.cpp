@@ -118,6 +118,14 @@ TEST_F(level_runner, the_pause_key_pauses_and_resumes_and_the_colour_key_switche
     EXPECT_EQ(r["settings"]["visual_retro"], 1);
 }
 
+TEST_F(controls_runner, the_colour_key_switches_the_menus_colours_where_its_button_takes_a_tap) {
+    write("in.txt", "1 control C down\n1.1 control C up\n");
+    ASSERT_EQ(run("--headless --scene menu --seconds 2 --input " + path("in.txt") + " --report " + path("r.json")).exit_code, 0);
+    EXPECT_EQ(nlohmann::json::parse(read("r.json"))["settings"]["visual_retro"], 1);
+    // Under the open options the mode button takes no tap, and no key either.
+    EXPECT_EQ(run_menu("2.5 control C down\n2.6 control C up\n", "")["settings"].value("visual_retro", 0), 0);
+}
+
 // ---- replays hold actions -------------------------------------------------------------------
 
 TEST_F(runner_fixture, a_run_made_under_other_bindings_is_the_same_run_and_each_verifies_anywhere) {

@@ -239,12 +239,21 @@ TEST_F(options_menu, the_second_page_in_the_classic_mode_with_larger_text_is_two
     const eng::framebuffer& fb = host.draw();
     EXPECT_GT(ink_height(fb), normal) << "the caption a size up";
     const eng::color g = eng::colors::retro_green;
-    for (const eng::rgba8& p : fb.pixels) {
-        const float t = (p.r * g.r + p.g * g.g + p.b * g.b) / 255.0f / (g.r * g.r + g.g * g.g + g.b * g.b);
-        const float off = 255 * std::max({std::fabs(p.r / 255.0f - t * g.r), std::fabs(p.g / 255.0f - t * g.g),
-                                          std::fabs(p.b / 255.0f - t * g.b)});
-        ASSERT_LE(off, 14) << "a colour off the black-to-green line: " << int(p.r) << "," << int(p.g) << "," << int(p.b);
-    }
+    auto two_colours = [&](const eng::framebuffer& shot, const char* page) {
+        for (const eng::rgba8& p : shot.pixels) {
+            const float t = (p.r * g.r + p.g * g.g + p.b * g.b) / 255.0f / (g.r * g.r + g.g * g.g + g.b * g.b);
+            const float off = 255 * std::max({std::fabs(p.r / 255.0f - t * g.r), std::fabs(p.g / 255.0f - t * g.g),
+                                              std::fabs(p.b / 255.0f - t * g.b)});
+            ASSERT_LE(off, 14) << page << ": a colour off the black-to-green line: " << int(p.r) << "," << int(p.g)
+                               << "," << int(p.b);
+        }
+    };
+    two_colours(fb, "the second page");
+    // The CONTROLS page the same way, waiting for a key (its message shows).
+    press("bt_comandos");
+    press("bt_tecla1");
+    ASSERT_TRUE(shows("aviso_comandos"));
+    two_colours(host.draw(), "the CONTROLS page");
 }
 
 // ---- comfort never changes a run -------------------------------------------------------

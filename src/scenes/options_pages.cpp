@@ -142,7 +142,7 @@ void fill_controls(world& w, scene_object& page) {
         const std::string n = std::to_string(i + 1);
         scene_object& line = blocks::element(w, page, "comandos_linha" + n, {.at = {0, line_y[r]}, .size = {420, 40}});
         cp.lines[r] = line.handle();
-        cp.captions[r] = blocks::text(w, line, "txt_acao" + n, {.at = {-124, 0}, .size = {150, 20}},
+        cp.captions[r] = blocks::text(w, line, "txt_acao" + n, {.at = {-114, 0}, .size = {150, 20}},
                                       {.tint = blocks::ink_caption, .align = eng::text_align::left})
                              .self_ref<eng::ui_text>();
         cp.keys[r] = face_button(w, line, "bt_tecla" + n, {key_x, 0}, key_size, "",

@@ -3,6 +3,7 @@
 #include "game/core/resource_paths.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/services/links.hpp"
 #include "game/services/raking_nuvem.hpp"
@@ -46,6 +47,9 @@ void controlemenu::update() {
     // player's choice in the options panel.
     if (!s.has(keys::vibrar)) s.set(keys::vibrar, true);
     if (auto* t = scoretxt.get()) t->text = "HIGHSCORE: " + score_text(s.get(keys::highscore));
+    // The colour switch's key presses the mode button, where a tap would reach it.
+    if (w().input.key_pressed(eng::key::classic))
+        if (eng::scene_object* bt = w().find("bt_modo"); eng::ui_reachable(w(), bt)) trocar_modo(*bt);
 }
 
 bool controlemenu::ignorar() {

@@ -81,32 +81,18 @@ void botoes::clique() {
     if (auto* a = object().get<eng::audio_source>()) a->play_one_shot(w().res.clip_at(paths::clique));
 }
 
-namespace {
-
-// Whether a tap at the middle of `o` would reach it: the keys that stand
-// for a button work where its tap would (no panel or pop-up over it).
-bool ao_alcance(eng::world& w, eng::scene_object* o) {
-    if (!o || !o->active_in_hierarchy()) return false;
-    const eng::ui_rect* r = o->get<eng::ui_rect>();
-    if (!r) return false;
-    const eng::ui_box box = r->box();
-    return eng::ui_hit(w, (box.min + box.max) * 0.5f) == o && eng::ui_interactable(*o);
-}
-
-} // namespace
-
 void botoes::teclas() {
     const eng::input_state& in = w().input;
     if (in.key_pressed(eng::key::pause)) {
         eng::scene_object* p = pausa.get();
         if (p && p->active_self()) resume();
-        else if (ao_alcance(w(), bt_pausa.get())) pause();
+        else if (eng::ui_reachable(w(), bt_pausa.get())) pause();
         return;
     }
     if (w().time.time_scale <= 0) return;  // paused or an ad on screen
     if (in.key_pressed(eng::key::classic)) {
         eng::scene_object* t = w().find("retro_togle");
-        if (auto* tg = t && ao_alcance(w(), t) ? t->get<eng::toggle>() : nullptr) tg->flip();
+        if (auto* tg = t && eng::ui_reachable(w(), t) ? t->get<eng::toggle>() : nullptr) tg->flip();
     }
     if (!in.key_pressed(eng::key::space) && !in.key_pressed(eng::key::special)) return;
     if (eng::scene_object* bt = bt_especial.get(); bt && bt->active_in_hierarchy()) especiall(*bt);
@@ -168,7 +154,7 @@ void botoes::pausar_ao_sair() {
     eng::scene_object* p = pausa.get();
     if (p && p->active_self()) return;
     // Only where a tap on the pause button would pause (no level panel over it).
-    if (ao_alcance(w(), bt_pausa.get())) pause();
+    if (eng::ui_reachable(w(), bt_pausa.get())) pause();
 }
 
 void botoes::pause() {

@@ -111,4 +111,12 @@ float ui_group_alpha(const scene_object& o) {
     return a;
 }
 
+bool ui_reachable(const world& w, const scene_object* element) {
+    if (!element || !element->active_in_hierarchy()) return false;
+    const ui_rect* r = element->get<ui_rect>();
+    if (!r) return false;
+    const ui_box box = r->box();
+    return ui_hit(w, (box.min + box.max) * 0.5f) == element && ui_interactable(*element);
+}
+
 } // namespace eng

@@ -32,6 +32,10 @@ ui_box finger_reach(const ui_box& box);
 
 // False when a canvas group above the element (or on it) is not interactable.
 bool ui_interactable(const scene_object& element);
+// Whether a tap at the middle of the element would reach it: the topmost
+// there that takes touches, and interactable. Keys that stand for a
+// button work where its tap would.
+bool ui_reachable(const world& w, const scene_object* element);
 
 // Product of the canvas-group alphas from the element up to its canvas.
 float ui_group_alpha(const scene_object& element);
