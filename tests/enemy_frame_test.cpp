@@ -45,12 +45,12 @@ TEST_F(enemy_frame, DeathComesInTheNextStepWithItsWholeSequence) {
     eng::object_id id = e.id();
     hit(e, "tiro", 3);  // 30 hit points: exactly 0
     EXPECT_EQ(enemy(e).vida, 0);
-    EXPECT_FALSE(run_of(w).destroi_of(enemy_id::inimigo2)) << "damage is only subtracted in the contact";
+    EXPECT_FALSE(run_of(w).destroi_of(enemy_named("inimigo2"))) << "damage is only subtracted in the contact";
     EXPECT_EQ(run_of(w).level.pontos, 0);
 
     frames(1);
-    EXPECT_TRUE(run_of(w).destroi_of(enemy_id::inimigo2));
-    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_id::inimigo2).pontos);
+    EXPECT_TRUE(run_of(w).destroi_of(enemy_named("inimigo2")));
+    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_named("inimigo2")).pontos);
     EXPECT_EQ(w.get(id), nullptr) << "removed at the end of the frame of its death";
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 1);
     eng::scene_object* popup = w.find("pontos(Clone)");
@@ -136,7 +136,7 @@ TEST_F(enemy_frame, LeavingByTheLimitGivesNothing) {
     frames(1);
     EXPECT_EQ(w.get(id), nullptr);
     EXPECT_EQ(run_of(w).level.pontos, 0);
-    EXPECT_FALSE(run_of(w).destroi_of(enemy_id::inimigo3));
+    EXPECT_FALSE(run_of(w).destroi_of(enemy_named("inimigo3")));
     EXPECT_EQ(count_named("item(Clone)"), 0);
     EXPECT_EQ(count_named("explosaoparticles(Clone)"), 0);
     EXPECT_EQ(count_named("pontos(Clone)"), 0);
@@ -148,7 +148,7 @@ TEST_F(enemy_frame, TheExplodingKindOfTheCampaignAddsToScore1) {
     hit(e, "especial");
     frames(1);
     EXPECT_EQ(w.store.get_int("score1"), 10);
-    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_id::inimigo3).pontos);
+    EXPECT_EQ(run_of(w).level.pontos, enemy_row(enemy_named("inimigo3")).pontos);
 
     w.load_scene_now("outra");
     eng::scene_object& e2 = spawn(templ("inimigo3"), {3, 0, 0});
@@ -379,7 +379,7 @@ protected:
         enemy_frame::SetUp();
         eng::scene_object& po = w.create("pool");
         pool = &po.add<tiro_player_pool>();
-        pool->inimigo1 = t.inimigo1;
+        pool->inimigo1 = template_of(t.looks, look_named("inimigo1"));
         pool->inimigos1 = w.create("inimigos1", &po).handle();
         pool->ponto = t.ponto;
         pool->pontos = w.create("pontos", &po).handle();
@@ -416,7 +416,7 @@ TEST_F(pooled_enemy, DeathHandsItBackWithAPooledPopUp) {
     hit(e, "especial");
     frames(1);
     EXPECT_FALSE(e.active_in_hierarchy());
-    EXPECT_TRUE(run_of(w).destroi_of(enemy_id::inimigo1));
+    EXPECT_TRUE(run_of(w).destroi_of(enemy_named("inimigo1")));
     EXPECT_EQ(run_of(w).level.pontos, 10);
     EXPECT_TRUE(enemy(e).fim);
     EXPECT_FALSE(e.get<eng::circle_collider>()->enabled());

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(sound_world, the_first_frame_clears_every_death_flag) {
     eng::world fresh;
-    run_of(fresh).destroi_of(enemy_id::inimigo9c) = true;
+    run_of(fresh).destroi_of(enemy_named("inimigo9c")) = true;
     run_of(fresh).boss_of(boss_id::boss8).destroi = true;
     fresh.create("c").add<controlersom>();
     fresh.run_frame(dt);
@@ -73,8 +73,8 @@ TEST_F(sound_world, the_first_frame_clears_every_death_flag) {
 
 TEST_F(sound_world, kinds_dying_in_one_frame_give_one_sound_each) {
     const struct { const char* what; std::vector<enemy_id> flagged; int sounds; } cases[] = {
-        {"two kinds", {enemy_id::inimigo1, enemy_id::inimigo9c}, 2},
-        {"one kind twice", {enemy_id::inimigo3, enemy_id::inimigo3}, 1},
+        {"two kinds", {enemy_named("inimigo1"), enemy_named("inimigo9c")}, 2},
+        {"one kind twice", {enemy_named("inimigo3"), enemy_named("inimigo3")}, 1},
         {"every kind", {}, enemy_kind_count},
         {"none", {}, 0},
     };
@@ -93,7 +93,7 @@ TEST_F(sound_world, kinds_dying_in_one_frame_give_one_sound_each) {
 }
 
 TEST_F(sound_world, a_sound_object_stays_while_it_plays_and_then_goes) {
-    run_of(w).destroi_of(enemy_id::inimigo2) = true;
+    run_of(w).destroi_of(enemy_named("inimigo2")) = true;
     frames(1);
     ASSERT_EQ(sounds(), 1);
     frames(static_cast<int>(0.4f / dt));

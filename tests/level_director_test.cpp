@@ -27,14 +27,6 @@ using R = respawinimigos;
 
 constexpr eng::vec3 container_at{1, 0.5f, 0};
 
-template_field const all_fields[] = {
-    &R::inimigo1b, &R::inimigo1c, &R::inimigo1d, &R::inimigo2,  &R::inimigo3, &R::inimigo4,
-    &R::inimigo4b, &R::inimigo5,  &R::inimigo5b, &R::inimigo6,  &R::inimigo6b, &R::inimigo7,
-    &R::inimigo8,  &R::inimigo9,  &R::inimigo9b, &R::inimigo9c, &R::inimigo10, &R::inimigo11,
-};
-const char* const field_names[] = {"inimigo1b", "inimigo1c", "inimigo1d", "inimigo2",  "inimigo3",  "inimigo4",
-                                   "inimigo4b", "inimigo5",  "inimigo5b", "inimigo6",  "inimigo6b", "inimigo7",
-                                   "inimigo8",  "inimigo9",  "inimigo9b", "inimigo9c", "inimigo10", "inimigo11"};
 
 class director : public level_test::level_world {
 protected:
@@ -95,7 +87,8 @@ protected:
 
         eng::scene_object& host = w.create("respawinimigo");
         d = &host.add<respawinimigos>();
-        for (std::size_t i = 0; i < std::size(all_fields); ++i) d->*all_fields[i] = marker(w, field_names[i]);
+        for (std::size_t i = 0; i < enemy_looks.size(); ++i)
+            d->templates[i] = marker(w, std::string(enemy_looks[i].name).c_str());
         d->ganhou = ganhou->handle();
         d->ui = ui->handle();
         d->pause = pause->handle();

@@ -8,6 +8,7 @@
 #include "game/core/layers.hpp"
 #include "game/core/run_state.hpp"
 #include "game/core/tiro_player_pool.hpp"
+#include "game/enemies/inimigo_frame.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/enemies/tiroinimigo.hpp"
 #include "game/game.hpp"
@@ -50,27 +51,27 @@ protected:
     }
 };
 
-struct field_kind {
-    eng::object_ref respawinimigos::*field;
+struct look_kind {
+    look_id look;
     const char* name;
     const char* kind;
 };
 
-TEST_F(campaign_scene, TemplatesAreNamedAfterTheirFieldsAndCarryTheirKinds) {
+TEST_F(campaign_scene, TemplatesAreNamedAfterTheirLooksAndCarryTheirKinds) {
     load();
-    const field_kind rows[] = {
-        {&R::inimigo1b, "inimigo1b", "inimigo2"}, {&R::inimigo1c, "inimigo1c", "inimigo6b"},
-        {&R::inimigo1d, "inimigo1d", "inimigo4b"}, {&R::inimigo2, "inimigo2", "inimigo2"},
-        {&R::inimigo3, "inimigo3", "inimigo3"},   {&R::inimigo4, "inimigo4", "inimigo4"},
-        {&R::inimigo4b, "inimigo4b", "inimigo4b"}, {&R::inimigo5, "inimigo5", "inimigo5"},
-        {&R::inimigo5b, "inimigo5b", "inimigo5b"}, {&R::inimigo6, "inimigo6", "inimigo6"},
-        {&R::inimigo6b, "inimigo6b", "inimigo6b"}, {&R::inimigo7, "inimigo7", "inimigo7"},
-        {&R::inimigo8, "inimigo8", "inimigo8"},   {&R::inimigo9, "inimigo9", "inimigo9"},
-        {&R::inimigo9b, "inimigo9b", "inimigo9b"}, {&R::inimigo9c, "inimigo9c", "inimigo9c"},
-        {&R::inimigo10, "inimigo10", "inimigo4"}, {&R::inimigo11, "inimigo11", "inimigo6"},
+    const look_kind rows[] = {
+        {look_named("inimigo1b"), "inimigo1b", "inimigo2"}, {look_named("inimigo1c"), "inimigo1c", "inimigo6b"},
+        {look_named("inimigo1d"), "inimigo1d", "inimigo4b"}, {look_named("inimigo2"), "inimigo2", "inimigo2"},
+        {look_named("inimigo3"), "inimigo3", "inimigo3"},   {look_named("inimigo4"), "inimigo4", "inimigo4"},
+        {look_named("inimigo4b"), "inimigo4b", "inimigo4b"}, {look_named("inimigo5"), "inimigo5", "inimigo5"},
+        {look_named("inimigo5b"), "inimigo5b", "inimigo5b"}, {look_named("inimigo6"), "inimigo6", "inimigo6"},
+        {look_named("inimigo6b"), "inimigo6b", "inimigo6b"}, {look_named("inimigo7"), "inimigo7", "inimigo7"},
+        {look_named("inimigo8"), "inimigo8", "inimigo8"},   {look_named("inimigo9"), "inimigo9", "inimigo9"},
+        {look_named("inimigo9b"), "inimigo9b", "inimigo9b"}, {look_named("inimigo9c"), "inimigo9c", "inimigo9c"},
+        {look_named("inimigo10"), "inimigo10", "inimigo4"}, {look_named("inimigo11"), "inimigo11", "inimigo6"},
     };
-    for (const field_kind& r : rows) {
-        eng::scene_object* t = (d->*r.field).get();
+    for (const look_kind& r : rows) {
+        eng::scene_object* t = template_of(d->templates, r.look).get();
         ASSERT_NE(t, nullptr) << r.name;
         EXPECT_EQ(t->name, r.name);
         EXPECT_EQ(t->tag, "inimigo") << r.name;
@@ -103,7 +104,8 @@ TEST_F(campaign_scene, ThePoolMakesItsThreeHundredAndEighty) {
                        &p->inimigos9_pool, &p->inimigos10_pool, &p->inimigos11_pool})
         n += list->size();
     EXPECT_EQ(n, 380u);
-    EXPECT_NE(p->inimigos1_pool[0]->get<inimigo1>(), nullptr);
+    ASSERT_NE(p->inimigos1_pool[0]->get<inimigo_frame>(), nullptr);
+    EXPECT_EQ(p->inimigos1_pool[0]->get<inimigo_frame>()->id(), enemy_named("inimigo1"));
     int out = 0;
     for (const eng::object_ref& r : p->inimigos1_pool) out += r->active_in_hierarchy() ? 1 : 0;
     EXPECT_EQ(out, 9) << "level 1's first wave comes in the first frame";
@@ -124,7 +126,7 @@ TEST_F(campaign_scene, EnemiesAndTheirShotsTurnBlackInTheClassicLook) {
     load();
     frames(2);
     ASSERT_TRUE(run_of(w).ship.visual_retro);
-    eng::scene_object* e = w.spawn(d->inimigo6, {6, 0, 0});
+    eng::scene_object* e = w.spawn(template_of(d->templates, look_named("inimigo6")), {6, 0, 0});
     e->get<inimigo_frame>()->tempotiro = 2;
     frames(2);
     EXPECT_EQ(e->get<eng::sprite_renderer>()->tint, eng::colors::black);
@@ -159,11 +161,11 @@ TEST_F(campaign_scene, TheShipsShotsScoreOnTheFirstWave) {
 TEST_F(campaign_scene, LoadingAgainReusesTheTemplates) {
     load();
     frames(2);
-    eng::object_ref first = d->inimigo2;
+    eng::object_ref first = template_of(d->templates, look_named("inimigo2"));
     std::size_t objects = w.object_count();
     load();
     frames(2);
-    EXPECT_EQ(d->inimigo2, first);
+    EXPECT_EQ(template_of(d->templates, look_named("inimigo2")), first);
     EXPECT_EQ(w.object_count(), objects);
     EXPECT_EQ(run_of(w).level.fase, 1);
     EXPECT_EQ(run_of(w).level.pontos, 0);

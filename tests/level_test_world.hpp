@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/core/run_state.hpp"
+#include "game/enemies/inimigo_frame.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/animator.hpp"

@@ -1,6 +1,6 @@
 // The enemy, shot, explosion and pop-up templates.
 //
-// [SECTION] the table of templates   [SECTION] parts of an enemy
+// [SECTION] speeds and draw order    [SECTION] parts of an enemy
 // [SECTION] shots, explosion, pop-up [SECTION] making them once per world
 #include "scenes/enemy_templates.hpp"
 
@@ -10,6 +10,7 @@
 #include "game/core/layers.hpp"
 #include "game/core/resource_paths.hpp"
 #include "game/core/tags.hpp"
+#include "game/enemies/inimigo_frame.hpp"
 #include "game/enemies/inimigos.hpp"
 #include "game/enemies/pontos_inimigo.hpp"
 #include "game/enemies/tiroinimigo.hpp"
@@ -32,43 +33,10 @@ using eng::vec3;
 constexpr std::string_view prefix = "inimigos/";
 
 // ============================================================================
-// [SECTION] the table of templates
+// [SECTION] speeds and draw order
 // ============================================================================
 
-// Speeds are world units per second at any scale. They are set so that a
-// wave crosses the field in 7 to 13 seconds and the bouncers turn well
-// before a finger could be trapped against a border.
-struct enemy_look {
-    const char* name;    // template and field name; its art is "inimigo/<name>"
-    enemy_id kind;
-    float speedX;
-    float speedY;
-};
-
-// clang-format off
-constexpr enemy_look looks[] = {
-    {"inimigo1",  enemy_id::inimigo1,  2.6f, 0.0f},
-    {"inimigo1b", enemy_id::inimigo2,  2.4f, 1.0f},
-    {"inimigo1c", enemy_id::inimigo6b, 2.4f, 1.2f},
-    {"inimigo1d", enemy_id::inimigo4b, 2.6f, 1.0f},
-    {"inimigo2",  enemy_id::inimigo2,  2.2f, 0.8f},
-    {"inimigo3",  enemy_id::inimigo3,  2.0f, 0.8f},
-    {"inimigo4",  enemy_id::inimigo4,  2.6f, 1.2f},
-    {"inimigo4b", enemy_id::inimigo4b, 2.2f, 1.0f},
-    {"inimigo5",  enemy_id::inimigo5,  2.0f, 2.0f},
-    {"inimigo5b", enemy_id::inimigo5b, 2.0f, 2.0f},
-    {"inimigo6",  enemy_id::inimigo6,  1.8f, 0.0f},
-    {"inimigo6b", enemy_id::inimigo6b, 2.4f, 1.0f},
-    {"inimigo7",  enemy_id::inimigo7,  1.4f, 0.0f},
-    {"inimigo8",  enemy_id::inimigo8,  1.6f, 1.0f},
-    {"inimigo9",  enemy_id::inimigo9,  2.4f, 1.5f},
-    {"inimigo9b", enemy_id::inimigo9b, 2.4f, 1.4f},
-    {"inimigo9c", enemy_id::inimigo9c, 2.4f, 1.4f},
-    {"inimigo10", enemy_id::inimigo4,  2.8f, 1.2f},
-    {"inimigo11", enemy_id::inimigo6,  1.8f, 0.0f},
-    {"inimigo8b", enemy_id::inimigo7,  1.6f, 0.0f},
-};
-// clang-format on
+// The enemies' own speeds are their looks' (enemy_kinds.hpp).
 
 constexpr float enemy_shot_speed = 6;
 constexpr float boss_shot_speed = 7;
@@ -84,11 +52,12 @@ constexpr int order_explosion = 8;
 eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_ref shot,
                            eng::object_ref explosion,
                            const std::shared_ptr<const eng::animator_controller>& sprite_anims) {
-    eng::scene_object& t = w.create_template(look.name);
+    const std::string name(look.name);
+    eng::scene_object& t = w.create_template(name);
     t.tag = tags::inimigo;
     t.layer = layers::inimigo;
 
-    const eng::sprite* art = w.res.sprite_at("inimigo/" + std::string(look.name));
+    const eng::sprite* art = w.res.sprite_at("inimigo/" + name);
     vec2 size = art ? art->world_size() : vec2{0.7f, 0.5f};
 
     // Two objects an enemy: the body with its picture, animator, hit sparks
@@ -105,7 +74,7 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     eng::scene_object& nave = blocks::template_child(w, t, "nave", {-size.x * 0.4f, 0, 0}, layers::efeito);
     nave.add<eng::particle_system>().def = particle_presets::enemy_muzzle;
 
-    inimigo_frame& e = add_inimigo(t, look.kind);
+    inimigo_frame& e = t.add<inimigo_frame>(look.kind);
     e.speedX = look.speedX;
     e.speedY = look.speedY;
     e.naveanimator = anim.self_ref<eng::animator>();
@@ -114,8 +83,7 @@ eng::object_ref make_enemy(eng::world& w, const enemy_look& look, eng::object_re
     e.muzzle = nave.handle();
     e.tiroinimigo = shot;
     e.explosaoparticles = explosion;
-    // inimigo6 fires from the object of its animator: the body itself.
-    e.nave = look.kind == enemy_id::inimigo6 ? t.handle() : nave.handle();
+    e.nave = enemy_row(look.kind).fires_from_body ? t.handle() : nave.handle();
     t.add<visual_inimigo>();
     return t.handle();
 }
@@ -183,10 +151,10 @@ void make_all(eng::world& w) {
     w.res.add_template(path_of("explosao"), make_explosion(w, "explosao", true));
     w.res.add_template(path_of("ponto"), make_popup(w, "ponto", true));
     w.res.add_template(paths::pontos, make_popup(w, "pontos", false));
-    for (const enemy_look& look : looks) {
+    for (const enemy_look& look : enemy_looks) {
         eng::object_ref t = make_enemy(w, look, shot, explosion, sprite_anims);
         w.res.add_template(path_of(look.name), t);
-        if (std::string_view(look.name) == paths::inimigo8b) w.res.add_template(paths::inimigo8b, t);
+        if (look.name == paths::inimigo8b) w.res.add_template(paths::inimigo8b, t);
     }
 }
 
@@ -196,12 +164,7 @@ enemy_templates make_enemy_templates(eng::world& w) {
     if (!w.res.has_template(path_of("tiroinimigo"))) make_all(w);
     auto at = [&w](std::string_view name) { return w.res.template_at(path_of(name)); };
     enemy_templates t;
-    eng::object_ref* fields[] = {&t.inimigo1, &t.inimigo1b, &t.inimigo1c, &t.inimigo1d, &t.inimigo2,
-                                 &t.inimigo3, &t.inimigo4, &t.inimigo4b, &t.inimigo5, &t.inimigo5b,
-                                 &t.inimigo6, &t.inimigo6b, &t.inimigo7, &t.inimigo8, &t.inimigo9,
-                                 &t.inimigo9b, &t.inimigo9c, &t.inimigo10, &t.inimigo11, &t.inimigo8b};
-    static_assert(std::size(fields) == std::size(looks));
-    for (std::size_t i = 0; i < std::size(looks); ++i) *fields[i] = at(looks[i].name);
+    for (std::size_t i = 0; i < enemy_looks.size(); ++i) t.looks[i] = at(enemy_looks[i].name);
     t.tiroinimigo = at("tiroinimigo");
     t.tiroinimigo2 = at("tiroinimigo2");
     t.explosaoparticles = at("explosaoparticles");

@@ -1,24 +1,12 @@
 #pragma once
 // The templates of the campaign's enemies, their shots, their explosion and
-// the score pop-up. Each enemy template is named after the director field
-// that holds it, so its copies are "inimigo2(Clone)" and so on.
-//
-// The templates whose kind is ours to choose carry these kinds:
-//   inimigo1b  -> inimigo2   a shooting drifter leading level 3's low row
-//   inimigo1c  -> inimigo6b  climbing shooters closing that row
-//   inimigo1d  -> inimigo4b  level 5's tough, unarmed swarm (15 at a time)
-//   inimigo10  -> inimigo4   quick unarmed swarmers (levels 5 to 7)
-//   inimigo11  -> inimigo6   twin-cannon gunships scattered over level 6
-//   "inimigo8b" -> inimigo7  level 7's armoured wall with gaps to weave
-//                            through; every one of them drops a pickup
+// the score pop-up. Each enemy template is a row of enemy_looks and is
+// named after it, so its copies are "inimigo2(Clone)" and so on.
+#include "game/enemies/inimigos.hpp"
 #include "platform/world.hpp"
 
 struct enemy_templates {
-    // One per director field, in the director's order.
-    eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
-        inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c,
-        inimigo10, inimigo11;
-    eng::object_ref inimigo8b;          // also the resource "inimigo8b"
+    look_templates looks;               // by look; "inimigo8b" is also the resource "inimigo8b"
     eng::object_ref tiroinimigo;        // the enemies' shot
     eng::object_ref tiroinimigo2;       // a second, heavier shot for bosses
     eng::object_ref explosaoparticles;  // explosion copied where an enemy dies

@@ -49,43 +49,24 @@ eng::ref<eng::animator> make_fade(eng::world& w) {
     return a.self_ref<eng::animator>();
 }
 
-void fill_fields(respawinimigos& d, const enemy_templates& t) {
-    d.inimigo1 = t.inimigo1;
-    d.inimigo1b = t.inimigo1b;
-    d.inimigo1c = t.inimigo1c;
-    d.inimigo1d = t.inimigo1d;
-    d.inimigo2 = t.inimigo2;
-    d.inimigo3 = t.inimigo3;
-    d.inimigo4 = t.inimigo4;
-    d.inimigo4b = t.inimigo4b;
-    d.inimigo5 = t.inimigo5;
-    d.inimigo5b = t.inimigo5b;
-    d.inimigo6 = t.inimigo6;
-    d.inimigo6b = t.inimigo6b;
-    d.inimigo7 = t.inimigo7;
-    d.inimigo8 = t.inimigo8;
-    d.inimigo9 = t.inimigo9;
-    d.inimigo9b = t.inimigo9b;
-    d.inimigo9c = t.inimigo9c;
-    d.inimigo10 = t.inimigo10;
-    d.inimigo11 = t.inimigo11;
-}
-
-// Kinds 1 to 11 of the pool take the director's templates of the same
+// Kinds 1 to 11 of the pool take the templates of the looks of the same
 // names; only kind 1 is ever handed out (level 1's first waves).
+struct pool_look {
+    eng::object_ref tiro_player_pool::*templ;
+    look_id look;
+};
+constexpr pool_look pool_looks[] = {
+    {&tiro_player_pool::inimigo1, look_named("inimigo1")},   {&tiro_player_pool::inimigo2, look_named("inimigo2")},
+    {&tiro_player_pool::inimigo3, look_named("inimigo3")},   {&tiro_player_pool::inimigo4, look_named("inimigo4")},
+    {&tiro_player_pool::inimigo5, look_named("inimigo5")},   {&tiro_player_pool::inimigo6, look_named("inimigo6")},
+    {&tiro_player_pool::inimigo7, look_named("inimigo7")},   {&tiro_player_pool::inimigo8, look_named("inimigo8")},
+    {&tiro_player_pool::inimigo9, look_named("inimigo9")},   {&tiro_player_pool::inimigo10, look_named("inimigo10")},
+    {&tiro_player_pool::inimigo11, look_named("inimigo11")},
+};
+
 void fill_pool(eng::world& w, tiro_player_pool& p, const enemy_templates& t, eng::scene_object& pool_obj) {
     p.tiro_inimigo = t.tiroinimigo;
-    p.inimigo1 = t.inimigo1;
-    p.inimigo2 = t.inimigo2;
-    p.inimigo3 = t.inimigo3;
-    p.inimigo4 = t.inimigo4;
-    p.inimigo5 = t.inimigo5;
-    p.inimigo6 = t.inimigo6;
-    p.inimigo7 = t.inimigo7;
-    p.inimigo8 = t.inimigo8;
-    p.inimigo9 = t.inimigo9;
-    p.inimigo10 = t.inimigo10;
-    p.inimigo11 = t.inimigo11;
+    for (const pool_look& k : pool_looks) p.*k.templ = template_of(t.looks, k.look);
     p.explosao = t.explosao;
     p.ponto = t.ponto;
     // Containers the base did not make.
@@ -126,7 +107,7 @@ void add_level_director(eng::world& w, level_scene& s) {
     if (!s.respawinimigo) s.respawinimigo = w.create(names::respawinimigo).handle();
     eng::scene_object& host = *s.respawinimigo.get();
     auto& d = host.add<respawinimigos>();
-    fill_fields(d, t);
+    d.templates = t.looks;
     d.ganhou = s.ganhou;
     d.musica_fundo = source_of(s.somfundo);
     d.som_boss_intro = source_of(s.boss_intro);

@@ -110,30 +110,6 @@ void add_cenario(eng::world& w, int fase, scenery_parts& parts, bool spawner_set
 // [SECTION] the spawner
 // ============================================================================
 
-// The enemy template that fills each of the director's template fields.
-struct template_made {
-    template_field field;
-    eng::object_ref enemy_templates::*made;
-};
-constexpr template_made templates_made[] = {
-    {&R::inimigo1, &enemy_templates::inimigo1},   {&R::inimigo1b, &enemy_templates::inimigo1b},
-    {&R::inimigo1c, &enemy_templates::inimigo1c}, {&R::inimigo1d, &enemy_templates::inimigo1d},
-    {&R::inimigo2, &enemy_templates::inimigo2},   {&R::inimigo3, &enemy_templates::inimigo3},
-    {&R::inimigo4, &enemy_templates::inimigo4},   {&R::inimigo4b, &enemy_templates::inimigo4b},
-    {&R::inimigo5, &enemy_templates::inimigo5},   {&R::inimigo5b, &enemy_templates::inimigo5b},
-    {&R::inimigo6, &enemy_templates::inimigo6},   {&R::inimigo6b, &enemy_templates::inimigo6b},
-    {&R::inimigo7, &enemy_templates::inimigo7},   {&R::inimigo8, &enemy_templates::inimigo8},
-    {&R::inimigo9, &enemy_templates::inimigo9},   {&R::inimigo9b, &enemy_templates::inimigo9b},
-    {&R::inimigo9c, &enemy_templates::inimigo9c}, {&R::inimigo10, &enemy_templates::inimigo10},
-    {&R::inimigo11, &enemy_templates::inimigo11},
-};
-
-eng::object_ref made_for(const enemy_templates& t, template_field f) {
-    for (const template_made& m : templates_made)
-        if (m.field == f) return t.*m.made;
-    return {};
-}
-
 eng::ref<eng::audio_source> source_of(const eng::object_ref& r) {
     eng::scene_object* o = r.get();
     return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
@@ -144,7 +120,7 @@ T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_
     if (!s.respawinimigo) s.respawinimigo = w.create(names::respawinimigo).handle();
     T& m = s.respawinimigo->add<T>();
     m.jogo = make_jogo_canvas(w);
-    single_level_frame::for_each_template(m, [&](template_field f, eng::object_ref& own) { own = made_for(t, f); });
+    m.templates = t.looks;
     eng::object_ref boss;
     if (const level_script* script = wave_script(fase)) boss = w.res.template_at(script->boss.resource);
     if constexpr (requires { m.bosss1; }) m.bosss1 = boss;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/core/kind_ids.hpp"
+#include "game/enemies/enemy_kinds.hpp"
 #include "platform/world.hpp"
 
 class ads;

@@ -1,13 +1,12 @@
 #pragma once
-// The frame every enemy kind shares: set-up, the per-frame step (steering,
+// The behaviour of every enemy kind: set-up, the per-frame step (steering,
 // firing, death, movement), the contact handler and the hit flash. What
-// differs between kinds is a row of enemy_kinds; each kind is still its own
-// class (inimigos.hpp) with its own static `destroi`.
+// differs between kinds is the row of enemy_kinds its id names; the kind's
+// `destroi` is in the run state.
 //
-// Every kind declares the same fields under the same names; a kind leaves
-// alone the ones its row does not use (a non-firing kind never reads
-// `tiroinimigo`). `nave` is the shot origin; for `inimigo6` the template
-// points it at the object of its animator, which is where its shots leave.
+// A kind leaves alone the fields its row does not use (a non-firing kind
+// never reads `tiroinimigo`). `nave` is the shot origin; for a kind that
+// fires from its body the template points it at the body itself.
 #include <string>
 
 #include "game/core/run_state.hpp"
@@ -18,8 +17,10 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 
-class inimigo_frame : public eng::behaviour {
+class inimigo_frame final : public eng::behaviour_of<inimigo_frame> {
 public:
+    explicit inimigo_frame(enemy_id id = {}) : id_(id) { pontos_i = enemy_row(id).pontos; }
+
     // ---- set in the template ----
     eng::ref<eng::animator> naveanimator;   // its trigger "explosao" at death
     float speedX = 0;                       // leftward speed, units per second
@@ -47,8 +48,9 @@ public:
     eng::ref<eng::audio_source> som_tiro;  // on "som_tiro_inimigo"
     int pontos_i = 0;       // points a kill is worth; the kind's points when made
 
-    virtual const enemy_kind& kind() const = 0;
-    virtual bool& destroi_flag() = 0;  // the kind's `destroi` in the run state
+    enemy_id id() const { return id_; }
+    const enemy_kind& kind() const { return enemy_row(id_); }
+    bool& destroi_flag() { return run_of(w()).destroi_of(id_); }  // the kind's `destroi` in the run state
 
     void awake() override;
     void on_enable() override;
@@ -71,17 +73,6 @@ private:
     void drop_draw(eng::vec3 at);
     void shake_camera();
     void show_points(eng::scene_object& popup, eng::vec3 at);
-};
 
-// Gives an enemy kind its copy, its row and its flag:
-//   class inimigo2 final : public inimigo_of<inimigo2, enemy_id::inimigo2> {};
-// It plays the part behaviour_of<T> plays for other behaviours, with the
-// shared frame in between.
-template <class T, enemy_id Id>
-class inimigo_of : public eng::component_of<T, inimigo_frame> {
-public:
-    static constexpr enemy_id id = Id;
-    inimigo_of() { this->pontos_i = enemy_row(Id).pontos; }
-    const enemy_kind& kind() const override { return enemy_row(Id); }
-    bool& destroi_flag() override { return run_of(this->w()).destroi_of(Id); }
+    enemy_id id_;
 };

@@ -22,13 +22,13 @@ int wave_step::spawn_count() const {
 // [SECTION] playing the steps
 // ============================================================================
 
-eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const template_lookup& templ) {
+eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const look_templates& templ) {
     eng::vec2 at = g.positions[static_cast<std::size_t>(i)];
     eng::scene_object* o = nullptr;
     switch (g.source) {
         case spawn_source::field: {
-            template_field f = (g.second && i % 2 == 1) ? g.second : g.first;
-            o = w.spawn(templ(f), {at.x, at.y, 0});
+            look_id look = (g.second != no_look && i % 2 == 1) ? g.second : g.first;
+            if (look != no_look) o = w.spawn(template_of(templ, look), {at.x, at.y, 0});
             break;
         }
         case spawn_source::resource:
@@ -48,7 +48,7 @@ eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const 
     return o;
 }
 
-void make_spawns(eng::world& w, const wave_step& step, const template_lookup& templ) {
+void make_spawns(eng::world& w, const wave_step& step, const look_templates& templ) {
     for (const spawn_group& g : step.groups)
         for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(w, g, i, templ);
 }

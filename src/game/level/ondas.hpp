@@ -7,25 +7,23 @@
 #include <span>
 #include <string_view>
 
-#include "game/core/kind_ids.hpp"
-#include "game/level/respawinimigos.hpp"
+#include "game/enemies/inimigos.hpp"
 #include "platform/math.hpp"
-
-using template_field = eng::object_ref respawinimigos::*;
+#include "platform/world.hpp"
 
 // Where a group's copies come from.
 enum class spawn_source {
-    field,     // the template in one of the director's fields
+    field,     // the template of a look (enemy_looks)
     resource,  // a template loaded by name for each spawn
     pool,      // an enemy of kind 1 handed out by the pool
 };
 
-// Spawns made one after the other, one per position. With two fields the
+// Spawns made one after the other, one per position. With two looks the
 // group alternates between them, starting with the first.
 struct spawn_group {
     spawn_source source;
-    template_field first = nullptr;
-    template_field second = nullptr;   // null: every spawn uses `first`
+    look_id first = no_look;
+    look_id second = no_look;          // no_look: every spawn uses `first`
     std::string_view resource;
     std::span<const eng::vec2> positions;
     float scale;                       // local scale (s, s, 0)
@@ -67,16 +65,13 @@ constexpr bool in_firing_window(float tempo) { return tempo >= 1 && tempo < 2; }
 
 // ---- playing a script: the director, and the single-level spawners ----
 
-// The template in a field named by a group: the director's own field, or
-// a single-level spawner's field of the same name.
-using template_lookup = std::function<eng::object_ref(template_field)>;
-
 // Makes spawn i of a group and sets its local scale (s, s, 0): a template
 // copy at (x, y, 0), or a pooled kind-1 enemy placed in the world or under
 // its container. Null when the template is missing or every kind-1 enemy is out.
-eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const template_lookup& templ);
+// `templ` holds the templates of the director or spawner, by look.
+eng::scene_object* make_spawn(eng::world& w, const spawn_group& g, int i, const look_templates& templ);
 // All of a step's spawns, in order.
-void make_spawns(eng::world& w, const wave_step& step, const template_lookup& templ);
+void make_spawns(eng::world& w, const wave_step& step, const look_templates& templ);
 
 // Tests the steps in order, as every frame of a level does: a step fires
 // while the clock is in the firing window and its guard holds. A boss step

@@ -94,9 +94,8 @@ eng::camera* respawinimigos::main_camera() {
 void respawinimigos::run_steps() {
     const level_script* script = wave_script(run().fase);
     if (!script) return;
-    template_lookup own = [this](template_field f) { return this->*f; };
     run_wave_steps(
-        script->steps, run().tempo, onda, [&](const wave_step& step) { make_spawns(w(), step, own); },
+        script->steps, run().tempo, onda, [&](const wave_step& step) { make_spawns(w(), step, templates); },
         [this] { boss_step(); });
 }
 
@@ -171,8 +170,8 @@ eng::routine respawinimigos::passarfase() {
 }
 
 void respawinimigos::visit_refs(eng::ref_visitor& v) {
-    v(jogo, inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b, inimigo5,
-      inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c, inimigo10, inimigo11);
+    v(jogo);
+    for (eng::object_ref& t : templates) v(t);
     v(boss1, ganhou, bt1, ui, pause, musica_fundo, som_boss_intro, som_boss_looping);
     v(particula_fase1, particula_fase1_2, particula_fase1b, particula_fase1_2b, particula1_fase2,
       particula2_fase2, particula1_fase2b, particula2_fase2b);

@@ -4,6 +4,7 @@
 // level-won panel, runs the level clock and wave counter, switches the
 // scenery and camera background of the level for the colour mode and runs
 // the level's wave script (ondas.hpp). passarfase() moves to the next level.
+#include "game/enemies/inimigos.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
@@ -17,10 +18,9 @@ public:
     // shared with the ship, enemies, bosses and HUD.
 
     // ---- set in the scene ----
-    // Templates of the wave steps (level 1's kind 1 comes from the pool).
-    eng::object_ref inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
-        inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b,
-        inimigo9c, inimigo10, inimigo11;
+    // Templates of the wave steps, by look (level 1's kind 1 comes from the
+    // pool, so its own "inimigo1" is never read).
+    look_templates templates;
     eng::object_ref ganhou; // the level-won panel
     eng::object_ref ui;     // the in-level HUD, hidden while the panel shows
     eng::object_ref pause;  // the pause button, hidden likewise
@@ -39,7 +39,6 @@ public:
     // ---- kept for the stored layout; never read ----
     float ratespwan = 0;
     eng::object_ref jogo;
-    eng::object_ref inimigo1;  // level 1's kind 1 comes from the pool
     eng::object_ref boss1;     // bosses are loaded as resources
     eng::object_ref bt1;
 

@@ -13,7 +13,6 @@
 
 namespace waves {
 
-using R = respawinimigos;
 using eng::vec2;
 using G = spawn_group;
 using S = spawn_source;
@@ -28,10 +27,10 @@ constexpr std::array<vec2, N> row(float x0, float dx, float y) {
     return out;
 }
 
-inline constexpr G field(template_field f, std::span<const vec2> at, float s) {
-    return {S::field, f, nullptr, {}, at, s};
+inline constexpr G field(look_id f, std::span<const vec2> at, float s) {
+    return {S::field, f, no_look, {}, at, s};
 }
-inline constexpr G alternating(template_field a, template_field b, std::span<const vec2> at, float s) {
+inline constexpr G alternating(look_id a, look_id b, std::span<const vec2> at, float s) {
     return {S::field, a, b, {}, at, s};
 }
 
@@ -68,10 +67,10 @@ inline constexpr vec2 l1_pool_at[] = {{13.3719f, 2.439006f},    {15.53545f, 2.16
                                       {25.97459f, -2.293764f},  {28.16519f, -2.564208f}, {30.32874f, -2.834652f}};
 inline constexpr vec2 l1_s3_at[] = {{12, 0}, {14, 1}, {16, -1}, {18, 0}, {20, 1}, {20, -1}, {20, 0}};
 
-inline constexpr G l1_s1[] = {{S::pool, nullptr, nullptr, {}, l1_pool_at, 1.622663f, 2}};
-inline constexpr G l1_s2[] = {field(&R::inimigo2, list_a, 2)};
-inline constexpr G l1_s3[] = {field(&R::inimigo3, l1_s3_at, 2.5f)};
-inline constexpr G l1_s4[] = {field(&R::inimigo4, list_b, 1.5f)};
+inline constexpr G l1_s1[] = {{S::pool, no_look, no_look, {}, l1_pool_at, 1.622663f, 2}};
+inline constexpr G l1_s2[] = {field(look_named("inimigo2"), list_a, 2)};
+inline constexpr G l1_s3[] = {field(look_named("inimigo3"), l1_s3_at, 2.5f)};
+inline constexpr G l1_s4[] = {field(look_named("inimigo4"), list_b, 1.5f)};
 
 inline constexpr wave_step level1[] = {
     {at_most, 2, l1_s1, 2},    // 9 s
@@ -91,15 +90,15 @@ inline constexpr auto l2_bottom = row<6>(12, 2, -2);
 inline constexpr auto l2_middle = row<5>(12, 2, 0);
 inline constexpr vec2 l2_s3_at[] = {{12, 0}, {14, 1}, {16, -1}, {18, 0}, {20, 1}, {22, -1}, {24, 0}};
 
-inline constexpr G l2_s1[] = {field(&R::inimigo2, list_a, 2)};
+inline constexpr G l2_s1[] = {field(look_named("inimigo2"), list_a, 2)};
 inline constexpr G l2_s2[] = {
-    alternating(&R::inimigo5, &R::inimigo5b, l2_top, 2),
-    field(&R::inimigo5, l2_single, 2),
-    alternating(&R::inimigo5, &R::inimigo5b, l2_bottom, 2),
-    field(&R::inimigo4b, l2_middle, 1.5f),
+    alternating(look_named("inimigo5"), look_named("inimigo5b"), l2_top, 2),
+    field(look_named("inimigo5"), l2_single, 2),
+    alternating(look_named("inimigo5"), look_named("inimigo5b"), l2_bottom, 2),
+    field(look_named("inimigo4b"), l2_middle, 1.5f),
 };
-inline constexpr G l2_s3[] = {field(&R::inimigo3, l2_s3_at, 2.5f)};
-inline constexpr G l2_s4[] = {field(&R::inimigo4, list_b, 1.5f)};
+inline constexpr G l2_s3[] = {field(look_named("inimigo3"), l2_s3_at, 2.5f)};
+inline constexpr G l2_s4[] = {field(look_named("inimigo4"), list_b, 1.5f)};
 
 inline constexpr wave_step level2[] = {
     {at_most, 2, l2_s1, 2},    // 9 s
@@ -118,14 +117,14 @@ inline constexpr auto l3_low_row = row<7>(10, 2, -2.5f);
 inline constexpr vec2 l3_column[] = {{11, 2.5f}, {11, 0}, {11, -2.5f}};
 inline constexpr vec2 l3_heavy[] = {{11, 0}};
 
-inline constexpr G l3_s1[] = {field(&R::inimigo6, list_c, 1.5f)};
-inline constexpr G l3_s3[] = {alternating(&R::inimigo5, &R::inimigo5b, l3_wobble, 2)};
+inline constexpr G l3_s1[] = {field(look_named("inimigo6"), list_c, 1.5f)};
+inline constexpr G l3_s3[] = {alternating(look_named("inimigo5"), look_named("inimigo5b"), l3_wobble, 2)};
 inline constexpr G l3_s4[] = {
-    field(&R::inimigo1b, std::span(l3_low_row).first(4), 1.5f),
-    field(&R::inimigo1c, std::span(l3_low_row).last(3), 1.5f),
+    field(look_named("inimigo1b"), std::span(l3_low_row).first(4), 1.5f),
+    field(look_named("inimigo1c"), std::span(l3_low_row).last(3), 1.5f),
 };
-inline constexpr G l3_s5[] = {field(&R::inimigo7, l3_column, 3)};
-inline constexpr G l3_s6[] = {field(&R::inimigo8, l3_heavy, 2)};
+inline constexpr G l3_s5[] = {field(look_named("inimigo7"), l3_column, 3)};
+inline constexpr G l3_s6[] = {field(look_named("inimigo8"), l3_heavy, 2)};
 
 inline constexpr wave_step level3[] = {
     {equal, 1, l3_s1, -10},   // 11 s
@@ -149,12 +148,12 @@ inline constexpr vec2 l4_s5_at[] = {{12, 2.5f},  {12, 0},     {14, 2.5f}, {14, -
                                     {24, 0},     {26, 0},     {24, 2.5f}, {26, 2.5f},  {24, -2.5f},
                                     {36, -2.5f}, {38, -2.5f}, {36, 0},    {38, 0},     {36, 2.5f}};
 
-inline constexpr G l4_s1[] = {field(&R::inimigo9, l4_s1_at, 1.5f)};
-inline constexpr G l4_s2[] = {field(&R::inimigo9, list_d, 1.5f)};
-inline constexpr G l4_s3[] = {alternating(&R::inimigo9b, &R::inimigo9c, list_e, 1.5f)};
-inline constexpr G l4_s4[] = {field(&R::inimigo4b, l4_s4_at, 1.5f)};
-inline constexpr G l4_s5[] = {field(&R::inimigo7, l4_s5_at, 3)};
-inline constexpr G l4_s6[] = {field(&R::inimigo2, list_f, 2)};
+inline constexpr G l4_s1[] = {field(look_named("inimigo9"), l4_s1_at, 1.5f)};
+inline constexpr G l4_s2[] = {field(look_named("inimigo9"), list_d, 1.5f)};
+inline constexpr G l4_s3[] = {alternating(look_named("inimigo9b"), look_named("inimigo9c"), list_e, 1.5f)};
+inline constexpr G l4_s4[] = {field(look_named("inimigo4b"), l4_s4_at, 1.5f)};
+inline constexpr G l4_s5[] = {field(look_named("inimigo7"), l4_s5_at, 3)};
+inline constexpr G l4_s6[] = {field(look_named("inimigo2"), list_f, 2)};
 
 inline constexpr wave_step level4[] = {
     {equal, 1, l4_s1, -3},    // 4 s
@@ -174,12 +173,12 @@ inline constexpr vec2 l5_heavy[] = {{12, 0}};
 inline constexpr vec2 l5_s3_at[] = {{12, 1.5f}, {14, 0.5f}, {16, 0},     {18, -0.5f}, {20, -1},
                                     {22, -1.5f}, {24, -2},  {26, -2.5f}, {28, -3}};
 
-inline constexpr G l5_s1[] = {field(&R::inimigo10, list_g, 1)};
-inline constexpr G l5_s2[] = {field(&R::inimigo8, l5_heavy, 2)};
-inline constexpr G l5_s3[] = {field(&R::inimigo6b, l5_s3_at, 1.5f)};
-inline constexpr G l5_s4[] = {field(&R::inimigo1d, list_h, 1.5f)};
-inline constexpr G l5_s5[] = {field(&R::inimigo2, list_f, 2)};
-inline constexpr G l5_s6[] = {field(&R::inimigo3, list_f, 2.5f)};
+inline constexpr G l5_s1[] = {field(look_named("inimigo10"), list_g, 1)};
+inline constexpr G l5_s2[] = {field(look_named("inimigo8"), l5_heavy, 2)};
+inline constexpr G l5_s3[] = {field(look_named("inimigo6b"), l5_s3_at, 1.5f)};
+inline constexpr G l5_s4[] = {field(look_named("inimigo1d"), list_h, 1.5f)};
+inline constexpr G l5_s5[] = {field(look_named("inimigo2"), list_f, 2)};
+inline constexpr G l5_s6[] = {field(look_named("inimigo3"), list_f, 2.5f)};
 
 inline constexpr wave_step level5[] = {
     {equal, 1, l5_s1, -8},    // 9 s
@@ -199,13 +198,13 @@ inline constexpr vec2 l6_s7_at[] = {{10.5f, 2.89f},  {16.84f, 0.44f}, {12.65f, -
                                     {22.58f, 3.24f}, {21.68f, -2.65f}, {26.32f, 0.24f},
                                     {30.31f, 3.08f}, {31.66f, -3},     {36.05f, -0.1f}};
 
-inline constexpr G l6_s1[] = {field(&R::inimigo2, list_g, 2)};
-inline constexpr G l6_s2[] = {field(&R::inimigo3, list_g, 2.5f)};
-inline constexpr G l6_s3[] = {alternating(&R::inimigo9b, &R::inimigo9c, list_e, 1.5f)};
-inline constexpr G l6_s4[] = {field(&R::inimigo10, list_h, 1)};
-inline constexpr G l6_s5[] = {field(&R::inimigo2, list_f, 2)};
-inline constexpr G l6_s6[] = {field(&R::inimigo9, list_d, 1.5f)};
-inline constexpr G l6_s7[] = {field(&R::inimigo11, l6_s7_at, 2)};
+inline constexpr G l6_s1[] = {field(look_named("inimigo2"), list_g, 2)};
+inline constexpr G l6_s2[] = {field(look_named("inimigo3"), list_g, 2.5f)};
+inline constexpr G l6_s3[] = {alternating(look_named("inimigo9b"), look_named("inimigo9c"), list_e, 1.5f)};
+inline constexpr G l6_s4[] = {field(look_named("inimigo10"), list_h, 1)};
+inline constexpr G l6_s5[] = {field(look_named("inimigo2"), list_f, 2)};
+inline constexpr G l6_s6[] = {field(look_named("inimigo9"), list_d, 1.5f)};
+inline constexpr G l6_s7[] = {field(look_named("inimigo11"), l6_s7_at, 2)};
 
 inline constexpr wave_step level6[] = {
     {equal, 1, l6_s1, -8},     // 9 s
@@ -227,10 +226,10 @@ inline constexpr wave_step level6[] = {
 inline constexpr vec2 l7_s1_at[] = {{12, 2},    {12, -3},   {14, -0.5f}, {16, 2},      {16, -3},
                                     {19.5f, 2}, {19.5f, -3}, {23.5f, 2}, {23.5f, -3}, {21.5f, -0.5f}};
 
-inline constexpr G l7_s1[] = {{S::resource, nullptr, nullptr, paths::inimigo8b, l7_s1_at, 2}};
-inline constexpr G l7_s2[] = {alternating(&R::inimigo9b, &R::inimigo9c, list_i, 1.5f)};
-inline constexpr G l7_s3[] = {field(&R::inimigo2, list_f, 2)};
-inline constexpr G l7_s5[] = {field(&R::inimigo10, list_h, 1.5f)};
+inline constexpr G l7_s1[] = {{S::resource, no_look, no_look, paths::inimigo8b, l7_s1_at, 2}};
+inline constexpr G l7_s2[] = {alternating(look_named("inimigo9b"), look_named("inimigo9c"), list_i, 1.5f)};
+inline constexpr G l7_s3[] = {field(look_named("inimigo2"), list_f, 2)};
+inline constexpr G l7_s5[] = {field(look_named("inimigo10"), list_h, 1.5f)};
 
 inline constexpr wave_step level7[] = {
     {equal, 1, l7_s1, -5},    // 6 s

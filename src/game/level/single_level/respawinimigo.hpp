@@ -9,8 +9,7 @@ class respawinimigo final : public respawinimigo_of<respawinimigo, 1> {
 public:
     // ---- set in the scene ----
     eng::object_ref jogo;      // the in-level canvas the opening waves go on
-    // Templates of the wave steps, under the level director's names.
-    eng::object_ref inimigo1, inimigo2, inimigo3, inimigo4;
+    look_templates templates;  // of the wave steps, by look
     eng::object_ref bosss1;    // the level's boss
     eng::object_ref ganhou;    // the level-won panel
     eng::object_ref ui;        // the in-level HUD

@@ -7,9 +7,7 @@
 class respawinimigo3 final : public respawinimigo_of<respawinimigo3, 3> {
 public:
     // ---- set in the scene ----
-    // Templates of the wave steps, under the level director's names.
-    eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo2, inimigo3, inimigo4, inimigo4b, inimigo5,
-        inimigo5b, inimigo6, inimigo7, inimigo8;
+    look_templates templates;  // of the wave steps, by look
     eng::object_ref boss1;     // the level's boss
     eng::object_ref ganhou;    // the level-won panel
     eng::object_ref ui;        // the in-level HUD

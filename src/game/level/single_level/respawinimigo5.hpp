@@ -7,10 +7,7 @@
 class respawinimigo5 final : public respawinimigo_of<respawinimigo5, 5> {
 public:
     // ---- set in the scene ----
-    // Templates of the wave steps, under the level director's names.
-    eng::object_ref inimigo1, inimigo1b, inimigo1c, inimigo1d, inimigo2, inimigo3, inimigo4, inimigo4b,
-        inimigo5, inimigo5b, inimigo6, inimigo6b, inimigo7, inimigo8, inimigo9, inimigo9b, inimigo9c,
-        inimigo10;
+    look_templates templates;  // of the wave steps, by look
     eng::object_ref boss1;     // the level's boss
     eng::object_ref ganhou;    // the level-won panel
     eng::object_ref ui;        // the in-level HUD

@@ -15,10 +15,9 @@
 // copies of `inimigo1` on the canvas `jogo` where the campaign takes pool
 // enemies.
 //
-// A member declares the template fields of its level under the director's
-// names (inimigo1, inimigo1b ...); the frame finds them by those names, so
-// a field a member lacks is simply never read. Each member derives from
-// respawinimigo_of, which gives it its level and its calls.
+// A member keeps the templates of its waves by look, as the director does.
+// Each member derives from respawinimigo_of, which gives it its level and
+// its calls.
 #include <string>
 #include <string_view>
 
@@ -62,14 +61,6 @@ struct single_level_frame {
     template <class T>
     static void update(T& s, int fase);
 
-    // Calls fn(director field, member field) for every enemy template field
-    // the member declares.
-    template <class T, class Fn>
-    static void for_each_template(T& s, Fn&& fn);
-    // The member's template in the field of the director's name; empty
-    // when the member has no such field.
-    template <class T>
-    static eng::object_ref template_of(T& s, template_field f);
     // Every handle field the member declares.
     template <class T>
     static void visit_fields(T& s, eng::ref_visitor& v);
@@ -173,14 +164,13 @@ void single_level_frame::particulas(T& s, bool classic) {
 
 template <class T>
 void single_level_frame::spawns(T& s, const wave_step& step) {
-    template_lookup own = [&s](template_field f) { return template_of(s, f); };
     for (const spawn_group& g : step.groups) {
         if (g.source == spawn_source::pool) {
             // Level 1's opening: template copies on the canvas, not pool enemies.
-            single_level::opening_on_canvas(s.w(), s.inimigo1, s.jogo);
+            single_level::opening_on_canvas(s.w(), template_of(s.templates, look_named("inimigo1")), s.jogo);
             continue;
         }
-        for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(s.w(), g, i, own);
+        for (int i = 0; i < static_cast<int>(g.positions.size()); ++i) make_spawn(s.w(), g, i, s.templates);
     }
 }
 
@@ -211,44 +201,11 @@ auto& single_level_frame::boss_template(T& s) {
     else return s.boss1;
 }
 
-template <class T, class Fn>
-void single_level_frame::for_each_template(T& s, Fn&& fn) {
-    using R = respawinimigos;
-    if constexpr (requires { s.inimigo1; }) fn(&R::inimigo1, s.inimigo1);
-    if constexpr (requires { s.inimigo1b; }) fn(&R::inimigo1b, s.inimigo1b);
-    if constexpr (requires { s.inimigo1c; }) fn(&R::inimigo1c, s.inimigo1c);
-    if constexpr (requires { s.inimigo1d; }) fn(&R::inimigo1d, s.inimigo1d);
-    if constexpr (requires { s.inimigo2; }) fn(&R::inimigo2, s.inimigo2);
-    if constexpr (requires { s.inimigo3; }) fn(&R::inimigo3, s.inimigo3);
-    if constexpr (requires { s.inimigo4; }) fn(&R::inimigo4, s.inimigo4);
-    if constexpr (requires { s.inimigo4b; }) fn(&R::inimigo4b, s.inimigo4b);
-    if constexpr (requires { s.inimigo5; }) fn(&R::inimigo5, s.inimigo5);
-    if constexpr (requires { s.inimigo5b; }) fn(&R::inimigo5b, s.inimigo5b);
-    if constexpr (requires { s.inimigo6; }) fn(&R::inimigo6, s.inimigo6);
-    if constexpr (requires { s.inimigo6b; }) fn(&R::inimigo6b, s.inimigo6b);
-    if constexpr (requires { s.inimigo7; }) fn(&R::inimigo7, s.inimigo7);
-    if constexpr (requires { s.inimigo8; }) fn(&R::inimigo8, s.inimigo8);
-    if constexpr (requires { s.inimigo9; }) fn(&R::inimigo9, s.inimigo9);
-    if constexpr (requires { s.inimigo9b; }) fn(&R::inimigo9b, s.inimigo9b);
-    if constexpr (requires { s.inimigo9c; }) fn(&R::inimigo9c, s.inimigo9c);
-    if constexpr (requires { s.inimigo10; }) fn(&R::inimigo10, s.inimigo10);
-    if constexpr (requires { s.inimigo11; }) fn(&R::inimigo11, s.inimigo11);
-}
-
 template <class T>
 void single_level_frame::visit_fields(T& s, eng::ref_visitor& v) {
     v(s.jogo, boss_template(s), s.ganhou, s.bt1, s.ui, s.pause, s.musica_fundo, s.som_boss_intro,
       s.som_boss_looping);
-    for_each_template(s, [&v](template_field, eng::object_ref& own) { v(own); });
+    for (eng::object_ref& t : s.templates) v(t);
     if constexpr (requires { s.particula1; }) v(s.particula1, s.particula2);
     if constexpr (requires { s.particula1b; }) v(s.particula1b, s.particula2b);
-}
-
-template <class T>
-eng::object_ref single_level_frame::template_of(T& s, template_field f) {
-    eng::object_ref found;
-    for_each_template(s, [&](template_field g, const eng::object_ref& own) {
-        if (g == f) found = own;
-    });
-    return found;
 }
