@@ -16,21 +16,21 @@ namespace {
 using boss_test::boss_world;
 using boss_test::dt;
 
-constexpr boss_id arriving[] = {boss_id::boss1, boss_id::boss2, boss_id::boss3, boss_id::boss4,
-                                boss_id::boss5, boss_id::boss6, boss_id::boss7};
+constexpr boss_id arriving[] = {boss_named("boss1"), boss_named("boss2"), boss_named("boss3"), boss_named("boss4"),
+                                boss_named("boss5"), boss_named("boss6"), boss_named("boss7")};
 
 // ---- set-up ---------------------------------------------------------------------
 
 TEST_F(boss_world, set_up_clears_its_own_statics_and_reads_the_table) {
-    run_of(w).boss_of(boss_id::boss2).passouboss = run_of(w).boss_of(boss_id::boss2).destroi = run_of(w).boss_of(boss_id::boss2).ganhou = true;
-    run_of(w).boss_of(boss_id::boss1).passouboss = true;
-    boss_frame& b = spawn(boss_id::boss2);
+    run_of(w).boss_of(boss_named("boss2")).passouboss = run_of(w).boss_of(boss_named("boss2")).destroi = run_of(w).boss_of(boss_named("boss2")).ganhou = true;
+    run_of(w).boss_of(boss_named("boss1")).passouboss = true;
+    boss_frame& b = spawn(boss_named("boss2"));
     frames(1);
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).passouboss);
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).destroi);
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss2).ganhou);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss) << "another boss's flags are not this boss's business";
-    EXPECT_EQ(b.vida, boss_row(boss_id::boss2).vida);
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss2")).passouboss);
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss2")).destroi);
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss2")).ganhou);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss1")).passouboss) << "another boss's flags are not this boss's business";
+    EXPECT_EQ(b.vida, boss_row(boss_named("boss2")).vida);
     EXPECT_TRUE(b.sobe != b.desce);
     EXPECT_EQ(b.direcao == 2, b.desce);
 }
@@ -44,14 +44,14 @@ TEST_F(boss_world, the_ship_clears_every_passouboss) {
 // ---- arrival and damage --------------------------------------------------------------
 
 TEST_F(boss_world, hits_before_arrival_flash_and_spark_but_take_nothing) {
-    boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
+    boss_frame& b = spawn(boss_named("boss1"), {13, 0, 0}, 3);
     frames(2);
     touch("tiro");
     EXPECT_EQ(count_named("hitv2(Clone)"), 1);
     EXPECT_EQ(b.sprite->mat, eng::material::hit) << "the flash shows at once";
     touch("especial");
     EXPECT_EQ(count_named("hitv2(Clone)"), 1) << "only shots leave a spark";
-    EXPECT_EQ(b.vida, boss_row(boss_id::boss1).vida);
+    EXPECT_EQ(b.vida, boss_row(boss_named("boss1")).vida);
     EXPECT_FALSE(b.perder_vida);
     frames(5);
     EXPECT_EQ(b.sprite->mat, eng::material::normal) << "the flash lasts 0.05 s";
@@ -80,7 +80,7 @@ TEST_F(boss_world, every_arriving_boss_settles_in_the_band_and_can_then_be_hurt)
 }
 
 TEST_F(boss_world, a_frame_that_carries_the_boss_over_the_band_does_not_stop_it) {
-    boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
+    boss_frame& b = spawn(boss_named("boss1"), {13, 0, 0}, 3);
     b.speedX = 120;  // 2.4 units a frame: 5.8, then 3.4
     frames(12);
     EXPECT_FALSE(b.perder_vida);
@@ -88,7 +88,7 @@ TEST_F(boss_world, a_frame_that_carries_the_boss_over_the_band_does_not_stop_it)
 }
 
 TEST_F(boss_world, a_template_x_is_read_by_the_first_arrival_test) {
-    boss_frame& b = spawn(boss_id::boss5);
+    boss_frame& b = spawn(boss_named("boss5"));
     b.x = 4.5f;
     frames(1);
     EXPECT_TRUE(b.perder_vida);
@@ -101,7 +101,7 @@ TEST_F(boss_world, boss8_stops_four_left_of_the_right_limit_and_keeps_its_drift)
     for (auto c : cases) {
         SCOPED_TRACE(c.limit);
         w.find("limite_direita")->local_position.x = c.limit;
-        boss_frame& b = spawn(boss_id::boss8);
+        boss_frame& b = spawn(boss_named("boss8"));
         float drift = b.speedY;
         frames(1);
         EXPECT_EQ(b.speedX, 2) << "its set-up speed";
@@ -118,7 +118,7 @@ TEST_F(boss_world, boss8_stops_four_left_of_the_right_limit_and_keeps_its_drift)
 }
 
 TEST_F(boss_world, bounce_markers_turn_the_drift_and_ten_hit_points_hold_the_height) {
-    boss_frame& b = spawn(boss_id::boss2);
+    boss_frame& b = spawn(boss_named("boss2"));
     ASSERT_TRUE(arrive(b));
     touch("inimigoabaixa");
     EXPECT_TRUE(b.desce);
@@ -138,14 +138,14 @@ TEST_F(boss_world, bounce_markers_turn_the_drift_and_ten_hit_points_hold_the_hei
 }
 
 TEST_F(boss_world, the_enemy_limit_removes_the_boss_without_a_win) {
-    spawn(boss_id::boss1, {13, 0, 0}, 3);
+    spawn(boss_named("boss1"), {13, 0, 0}, 3);
     frames(2);
     touch("limiteinimigo");
     frames(1);
     EXPECT_EQ(boss(), nullptr);
     EXPECT_FALSE(run_of(w).level.ganhoub);
     EXPECT_EQ(run_of(w).level.pontos, 0);
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss1).destroi);
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss1")).destroi);
 }
 
 // ---- the charge ------------------------------------------------------------------------
@@ -156,8 +156,8 @@ struct charge_case {
 };
 
 TEST_F(boss_world, charging_bosses_dash_and_return_once_in_every_14_seconds) {
-    const charge_case cases[] = {{boss_id::boss3, 8, -5, -3}, {boss_id::boss5, 10, -10, -3},
-                                 {boss_id::boss6, 10, -10, -1}};
+    const charge_case cases[] = {{boss_named("boss3"), 8, -5, -3}, {boss_named("boss5"), 10, -10, -3},
+                                 {boss_named("boss6"), 10, -10, -1}};
     for (const charge_case& c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
         boss_frame& b = spawn(c.id);
@@ -193,7 +193,7 @@ TEST_F(boss_world, charging_bosses_dash_and_return_once_in_every_14_seconds) {
 }
 
 TEST_F(boss_world, the_other_bosses_never_dash) {
-    boss_frame& b = spawn(boss_id::boss4);
+    boss_frame& b = spawn(boss_named("boss4"));
     seconds(30);
     EXPECT_EQ(b.speedX, 0);
     EXPECT_EQ(b.tempoavanca, 0);
@@ -201,12 +201,12 @@ TEST_F(boss_world, the_other_bosses_never_dash) {
 }
 
 TEST_F(boss_world, a_boss_dying_during_a_dash_keeps_its_speed) {
-    boss_frame& b = spawn(boss_id::boss3);
+    boss_frame& b = spawn(boss_named("boss3"));
     while (b.speedX != 8) frames(1);
     frames(5);
     b.vida = 0;
     frames(1);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss3).passouboss);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss3")).passouboss);
     float y = boss_obj->position().y;
     float x = boss_obj->position().x;
     while (boss_obj->position().x > -5) {
@@ -259,12 +259,12 @@ struct volley_case {
 TEST_F(volleys, each_fixed_volley_leaves_from_the_nose_as_the_table_says) {
     const eng::vec2 s{0.5f, 0.5f};
     const std::vector<volley_case> cases = {
-        {boss_id::boss1, {0}, {"boss1_tiroinimigo"}, {s}},
-        {boss_id::boss2, {0, 2, -2}, {"boss2_tiroinimigo", "boss2_tiroinimigo", "boss2_tiroinimigo"}, {s, s, s}},
-        {boss_id::boss3, {2, -2}, {"boss3_tiroinimigo", "boss3_tiroinimigo"}, {s, s}},
-        {boss_id::boss4, {0, 2, -2}, {"boss4_tiroinimigo2", "boss4_tiroinimigo", "boss4_tiroinimigo"}, {s, s, s}},
-        {boss_id::boss5, {2, -2}, {"boss5_tiroinimigo", "boss5_tiroinimigo"}, {{1.5f, 0.5f}, {1.5f, 0.5f}}},
-        {boss_id::boss7, {0, 2, -2}, {"boss7_tiroinimigo2", "boss7_tiroinimigo", "boss7_tiroinimigo"},
+        {boss_named("boss1"), {0}, {"boss1_tiroinimigo"}, {s}},
+        {boss_named("boss2"), {0, 2, -2}, {"boss2_tiroinimigo", "boss2_tiroinimigo", "boss2_tiroinimigo"}, {s, s, s}},
+        {boss_named("boss3"), {2, -2}, {"boss3_tiroinimigo", "boss3_tiroinimigo"}, {s, s}},
+        {boss_named("boss4"), {0, 2, -2}, {"boss4_tiroinimigo2", "boss4_tiroinimigo", "boss4_tiroinimigo"}, {s, s, s}},
+        {boss_named("boss5"), {2, -2}, {"boss5_tiroinimigo", "boss5_tiroinimigo"}, {{1.5f, 0.5f}, {1.5f, 0.5f}}},
+        {boss_named("boss7"), {0, 2, -2}, {"boss7_tiroinimigo2", "boss7_tiroinimigo", "boss7_tiroinimigo"},
          {s, {2, 0.5f}, {2, 0.5f}}},
     };
     for (const volley_case& c : cases) {
@@ -292,7 +292,7 @@ TEST_F(volleys, each_fixed_volley_leaves_from_the_nose_as_the_table_says) {
 
 TEST_F(volleys, the_first_volley_comes_one_interval_after_the_first_frame) {
     struct { boss_id id; float interval; } cases[] = {
-        {boss_id::boss1, 1}, {boss_id::boss5, 4}, {boss_id::boss6, 3}, {boss_id::boss8, 0.6f}};
+        {boss_named("boss1"), 1}, {boss_named("boss5"), 4}, {boss_named("boss6"), 3}, {boss_named("boss8"), 0.6f}};
     for (auto c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
         boss_frame& b = spawn(c.id);
@@ -307,7 +307,7 @@ TEST_F(volleys, the_first_volley_comes_one_interval_after_the_first_frame) {
 }
 
 TEST_F(volleys, boss6_draws_one_template_for_the_whole_volley) {
-    boss_frame& b = spawn(boss_id::boss6);
+    boss_frame& b = spawn(boss_named("boss6"));
     int ones = 0, twos = 0;
     for (int v = 0; v < 8; ++v) {
         eng::vec3 o;
@@ -332,7 +332,7 @@ TEST_F(volleys, boss6_draws_one_template_for_the_whole_volley) {
 }
 
 TEST_F(volleys, boss8_scatters_one_shot_and_a_pair) {
-    boss_frame& b = spawn(boss_id::boss8);
+    boss_frame& b = spawn(boss_named("boss8"));
     std::vector<int> ks;
     for (int v = 0; v < 12; ++v) {
         eng::vec3 o;
@@ -367,13 +367,13 @@ TEST_F(volleys, boss8_scatters_one_shot_and_a_pair) {
 // ---- death ---------------------------------------------------------------------------------
 
 TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seconds) {
-    boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
+    boss_frame& b = spawn(boss_named("boss1"), {13, 0, 0}, 3);
     ASSERT_TRUE(arrive(b));
     for (int i = 0; i < 10; ++i) touch("especial");  // 10 x 200 = 2000
-    const int paid = boss_row(boss_id::boss1).pontos;
+    const int paid = boss_row(boss_named("boss1")).pontos;
     EXPECT_EQ(run_of(w).level.pontos, paid);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss1")).passouboss);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss1")).destroi);
     EXPECT_TRUE(run_of(w).level.ganhoub);
     EXPECT_TRUE(run_of(w).ship.final);
     EXPECT_EQ(b.vida, 10);
@@ -392,18 +392,18 @@ TEST_F(boss_world, death_pays_once_vanishes_wins_the_level_and_goes_after_3_seco
 
     seconds(2.8f);
     EXPECT_NE(boss(), nullptr);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss1")).destroi);
     frames(12);
     EXPECT_EQ(boss(), nullptr) << "removed 3 s after the first death";
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss1).destroi);
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss1).passouboss) << "stays until the next boss or ship starts";
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss1")).destroi);
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss1")).passouboss) << "stays until the next boss or ship starts";
     EXPECT_EQ(run_of(w).level.pontos, 500);
 }
 
 TEST_F(boss_world, a_dead_boss_fires_no_more_but_boss6_may_fire_once_more) {
     struct { boss_id id; const char* late_shot; int expected; } cases[] = {
-        {boss_id::boss2, "boss2_tiroinimigo(Clone)", 0},
-        {boss_id::boss6, "boss6_tiroinimigo2(Clone)", 3},
+        {boss_named("boss2"), "boss2_tiroinimigo(Clone)", 0},
+        {boss_named("boss6"), "boss6_tiroinimigo2(Clone)", 3},
     };
     for (auto c : cases) {
         SCOPED_TRACE(boss_row(c.id).name);
@@ -429,7 +429,7 @@ TEST_F(boss_world, vibration_follows_the_stored_setting) {
         SCOPED_TRACE(vibrar);
         vib.vibrations = 0;
         w.store.set_int("vibrar", vibrar);
-        boss_frame& b = spawn(boss_id::boss1, {13, 0, 0}, 3);
+        boss_frame& b = spawn(boss_named("boss1"), {13, 0, 0}, 3);
         frames(1);
         b.vida = 0;
         frames(1);
@@ -449,10 +449,10 @@ struct unlock_case {
 
 TEST_F(boss_world, the_next_level_opens_only_when_it_read_0_at_the_start) {
     const unlock_case cases[] = {
-        {boss_id::boss1, "fase2", 0, 1},
-        {boss_id::boss1, "fase2", 2, 2},
-        {boss_id::boss3, "fase4", 1, 1},
-        {boss_id::boss7, "fase8", 0, 1},
+        {boss_named("boss1"), "fase2", 0, 1},
+        {boss_named("boss1"), "fase2", 2, 2},
+        {boss_named("boss3"), "fase4", 1, 1},
+        {boss_named("boss7"), "fase8", 0, 1},
     };
     for (const unlock_case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
@@ -472,7 +472,7 @@ TEST_F(boss_world, the_next_level_opens_only_when_it_read_0_at_the_start) {
 
 TEST_F(boss_world, the_unlock_rule_uses_the_value_read_at_the_start) {
     w.store.set_int("fase3", 1);
-    boss_frame& b = spawn(boss_id::boss2);
+    boss_frame& b = spawn(boss_named("boss2"));
     frames(1);
     w.store.set_int("fase3", 0);
     b.vida = 0;
@@ -482,20 +482,20 @@ TEST_F(boss_world, the_unlock_rule_uses_the_value_read_at_the_start) {
 
 TEST_F(boss_world, boss8_unlocks_nothing) {
     std::vector<eng::settings_store::entry> before = w.store.entries();
-    boss_frame& b = spawn(boss_id::boss8);
+    boss_frame& b = spawn(boss_named("boss8"));
     frames(1);
     b.vida = 0;
     seconds(3.2f);
     ASSERT_EQ(boss(), nullptr);
     EXPECT_TRUE(run_of(w).level.ganhoub);
-    EXPECT_EQ(run_of(w).level.pontos, boss_row(boss_id::boss8).pontos);
+    EXPECT_EQ(run_of(w).level.pontos, boss_row(boss_named("boss8")).pontos);
     EXPECT_EQ(w.store.entries().size(), before.size());
 }
 
 // ---- looks -----------------------------------------------------------------------------------
 
 TEST_F(boss_world, the_look_follows_the_colour_mode_and_classic_hits_do_not_flash_white) {
-    boss_frame& b = spawn(boss_id::boss4);
+    boss_frame& b = spawn(boss_named("boss4"));
     frames(1);
     EXPECT_EQ(b.naveanimator->current_state(), "boss4");
     run_of(w).ship.visual_retro = true;

@@ -124,7 +124,7 @@ TEST_F(counting, a_beaten_boss_counts_once_and_the_level_is_the_highest_played) 
     frames(2);
     boss->get<boss_frame>()->vida = 0;  // a second death step while it waits to go
     frames(2);
-    EXPECT_TRUE(run_of(*w).boss_of(boss_id::boss1).passouboss);
+    EXPECT_TRUE(run_of(*w).boss_of(boss_named("boss1")).passouboss);
     EXPECT_EQ(totals().bosses_killed, 1);
     run_of(*w).level.fase = 9;  // past the last level, on the way to the end
     frames(1);

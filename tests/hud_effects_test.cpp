@@ -64,7 +64,7 @@ protected:
 TEST_F(sound_world, the_first_frame_clears_every_death_flag) {
     eng::world fresh;
     run_of(fresh).destroi_of(enemy_named("inimigo9c")) = true;
-    run_of(fresh).boss_of(boss_id::boss8).destroi = true;
+    run_of(fresh).boss_of(boss_named("boss8")).destroi = true;
     fresh.create("c").add<controlersom>();
     fresh.run_frame(dt);
     for (int i = 0; i < enemy_kind_count; ++i) EXPECT_FALSE(run_of(fresh).destroi_of(static_cast<enemy_id>(i))) << i;
@@ -103,16 +103,16 @@ TEST_F(sound_world, a_sound_object_stays_while_it_plays_and_then_goes) {
 }
 
 TEST_F(sound_world, a_boss_explosion_plays_once_and_is_not_restarted_while_it_plays) {
-    run_of(w).boss_of(boss_id::boss3).destroi = true;
+    run_of(w).boss_of(boss_named("boss3")).destroi = true;
     frames(1);
     ASSERT_TRUE(explosao_boss->is_playing());
-    EXPECT_TRUE(run_of(w).boss_of(boss_id::boss3).destroi) << "the boss's own sequence clears its flag";
+    EXPECT_TRUE(run_of(w).boss_of(boss_named("boss3")).destroi) << "the boss's own sequence clears its flag";
     frames(static_cast<int>(1.5f / dt));
     EXPECT_TRUE(explosao_boss->is_playing()) << "not restarted: ends 2 s after it began";
     frames(static_cast<int>(0.6f / dt));
     // Ended, and with the flag still set it starts again.
     EXPECT_TRUE(explosao_boss->is_playing());
-    run_of(w).boss_of(boss_id::boss3).destroi = false;
+    run_of(w).boss_of(boss_named("boss3")).destroi = false;
     frames(static_cast<int>(2.1f / dt));
     EXPECT_FALSE(explosao_boss->is_playing());
     EXPECT_EQ(sounds(), 0) << "bosses make no enemy sound";

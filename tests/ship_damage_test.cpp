@@ -42,10 +42,10 @@ struct damage_world : ship_world {
 };
 
 TEST_F(damage_world, a_new_ship_clears_every_boss_beaten_flag) {
-    run_of(w).boss_of(boss_id::boss3).passouboss = run_of(w).boss_of(boss_id::boss8).passouboss = true;
+    run_of(w).boss_of(boss_named("boss3")).passouboss = run_of(w).boss_of(boss_named("boss8")).passouboss = true;
     w.load_scene("base");
     frames(2);
-    EXPECT_FALSE(run_of(w).boss_of(boss_id::boss3).passouboss || run_of(w).boss_of(boss_id::boss8).passouboss);
+    EXPECT_FALSE(run_of(w).boss_of(boss_named("boss3")).passouboss || run_of(w).boss_of(boss_named("boss8")).passouboss);
 }
 
 TEST_F(damage_world, the_ship_starts_with_three_lives_and_its_rewarded_video_loading) {

@@ -55,19 +55,19 @@ struct member {
 
 // clang-format off
 const member members[] = {
-    {"fase1_solo", 1, onda_of<respawinimigo>,  boss_id::boss1,
+    {"fase1_solo", 1, onda_of<respawinimigo>,  boss_named("boss1"),
      "inimigo1(Clone)", 9, 8, "boss1(Clone)", {13, 0, 0}, 3},
-    {"fase2", 2, onda_of<respawinimigo2>, boss_id::boss2,
+    {"fase2", 2, onda_of<respawinimigo2>, boss_named("boss2"),
      "inimigo2(Clone)", 7, 8, "boss2(Clone)", {13, 0, 0}, 2.5f},
-    {"fase3", 3, onda_of<respawinimigo3>, boss_id::boss3,
+    {"fase3", 3, onda_of<respawinimigo3>, boss_named("boss3"),
      "inimigo6(Clone)", 5, 8, "boss3(Clone)", {12.5f, 0, 0}, 2},
-    {"fase4", 4, onda_of<respawinimigo4>, boss_id::boss4,
+    {"fase4", 4, onda_of<respawinimigo4>, boss_named("boss4"),
      "inimigo9(Clone)", 5, 8, "boss4(Clone)", {12.5f, 0, 0}, 2},
-    {"fase5", 5, onda_of<respawinimigo5>, boss_id::boss5,
+    {"fase5", 5, onda_of<respawinimigo5>, boss_named("boss5"),
      "inimigo10(Clone)", 13, 9, "boss5(Clone)", {12.5f, 0, 0}, 2},
-    {"fase6", 6, onda_of<respawinimigo6>, boss_id::boss6,
+    {"fase6", 6, onda_of<respawinimigo6>, boss_named("boss6"),
      "inimigo2(Clone)", 13, 14, "boss6(Clone)", {12.5f, 0, 0}, 2},
-    {"fase8", 8, onda_of<respawinimigo8>, boss_id::boss8,
+    {"fase8", 8, onda_of<respawinimigo8>, boss_named("boss8"),
      "boss8(Clone)", 1, 1, "boss8(Clone)", {12.5f, 0, 0}, 2},
 };
 // clang-format on

@@ -37,22 +37,23 @@ struct boss_template_row {
     boss_id id;
     float speedX;       // approach, units per second (boss8: set to 2 by its set-up)
     float speedY;       // vertical speed while approaching (boss8: always)
-    float shot_speed;   // `tiroinimigo`
+    float shot_speed;   // `tiroinimigo`; 0: the boss fires only its second shot
     float shot2_speed;  // `tiroinimigo2`; 0: the boss has none
     float body_width;   // collider width as a fraction of the body picture
 };
 
 // clang-format off
-constexpr std::array<boss_template_row, boss_count> rows = {{
-    {boss_id::boss1, 2.0f, 0.0f, 6.0f, 0.0f, 0.86f},
-    {boss_id::boss2, 2.0f, 0.6f, 6.5f, 0.0f, 0.84f},
-    {boss_id::boss3, 2.5f, 0.0f, 7.5f, 0.0f, 0.88f},
-    {boss_id::boss4, 1.6f, 0.0f, 6.0f, 4.5f, 0.84f},
-    {boss_id::boss5, 3.0f, 0.0f, 9.0f, 0.0f, 0.84f},
-    {boss_id::boss6, 2.2f, 1.0f, 7.0f, 6.0f, 0.80f},
-    {boss_id::boss7, 1.8f, 0.0f, 7.0f, 5.0f, 0.84f},
-    {boss_id::boss8, 2.0f, 1.5f, 8.0f, 8.0f, 0.80f},
-}};
+constexpr auto rows = std::to_array<boss_template_row>({
+    {boss_named("boss1"), 2.0f, 0.0f, 6.0f, 0.0f, 0.86f},
+    {boss_named("boss2"), 2.0f, 0.6f, 6.5f, 0.0f, 0.84f},
+    {boss_named("boss3"), 2.5f, 0.0f, 7.5f, 0.0f, 0.88f},
+    {boss_named("boss4"), 1.6f, 0.0f, 6.0f, 4.5f, 0.84f},
+    {boss_named("boss5"), 3.0f, 0.0f, 9.0f, 0.0f, 0.84f},
+    {boss_named("boss6"), 2.2f, 1.0f, 7.0f, 6.0f, 0.80f},
+    {boss_named("boss7"), 1.8f, 0.0f, 7.0f, 5.0f, 0.84f},
+    {boss_named("boss8"), 2.0f, 1.5f, 0.0f, 8.0f, 0.80f},
+});
+static_assert(rows.size() == boss_kinds.size());
 // clang-format on
 
 // The collider takes nearly the picture's full height, so the bounce
@@ -163,9 +164,9 @@ boss_shots make_shots(eng::world& w, const boss_kind& k, const boss_template_row
     boss_shots s;
     std::string base(k.name);
     auto art = [&](const char* part) { return w.res.sprite_at(art_path(k, part)); };
-    if (k.name != "boss8") s.tiro = make_shot(w, base + "_tiroinimigo", art("_tiro"), row.shot_speed);
+    if (row.shot_speed > 0) s.tiro = make_shot(w, base + "_tiroinimigo", art("_tiro"), row.shot_speed);
     if (row.shot2_speed > 0) s.tiro2 = make_shot(w, base + "_tiroinimigo2", art("_tiro2"), row.shot2_speed);
-    // boss8 fires only its second shot; its first field holds the same.
+    // A boss with only its second shot holds the same in its first field.
     if (!s.tiro) s.tiro = s.tiro2;
     if (s.tiro) w.res.add_template("bosses/" + base + "_tiroinimigo", s.tiro);
     if (s.tiro2) w.res.add_template("bosses/" + base + "_tiroinimigo2", s.tiro2);
@@ -202,7 +203,7 @@ eng::object_ref make_boss(eng::world& w, const boss_template_row& row, eng::obje
 
     eng::scene_object& nave = blocks::template_child(w, t, "nave", {-size.x * 0.5f, 0, 0}, layers::efeito);
 
-    boss_frame& b = add_boss(t, row.id);
+    boss_frame& b = t.add<boss_frame>(row.id);
     b.speedX = row.speedX;
     b.speedY = row.speedY;
     b.naveanimator = look.self_ref<eng::animator>();

@@ -1,13 +1,12 @@
 #pragma once
-// The frame every boss shares: set-up, the per-frame step (look, charge
+// The behaviour of every boss: set-up, the per-frame step (look, charge
 // clock, arrival and charge, volley, death, movement), the contact handler,
-// the hit flash and the death sequence. What differs between bosses is a
-// row of boss_kinds; each boss is still its own class (bosses.hpp) with its
-// own flags `destroi`, `ganhou` and `passouboss` in the run state.
+// the hit flash and the death sequence. What differs between bosses is the
+// row of boss_kinds its id names; its flags `destroi`, `ganhou` and
+// `passouboss` are in the run state (boss_run).
 //
-// Every boss declares the same fields under the same names; a boss leaves
-// alone the ones its row does not use (only the charging bosses run
-// `tempoavanca`, only boss6 draws `tipotiro`).
+// A boss leaves alone the fields its row does not use (only the charging
+// bosses run `tempoavanca`, only a drawn_template volley draws `tipotiro`).
 #include "game/bosses/boss_kinds.hpp"
 #include "game/core/run_state.hpp"
 #include "platform/animator.hpp"
@@ -16,8 +15,10 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 
-class boss_frame : public eng::behaviour {
+class boss_frame final : public eng::behaviour_of<boss_frame> {
 public:
+    explicit boss_frame(boss_id id = {}) : id_(id) {}
+
     // ---- set in the template ----
     eng::ref<eng::animator> naveanimator;   // look states "bossN" and "bossNb"
     float speedX = 0;                       // leftward speed, units per second
@@ -52,9 +53,10 @@ public:
     eng::ref<eng::sprite_renderer> boss;  // the picture, set in the template
     bool viuanuncio = false;
 
-    virtual const boss_kind& kind() const = 0;
+    boss_id id() const { return id_; }
+    const boss_kind& kind() const { return boss_row(id_); }
     // The boss's flags in the run state.
-    virtual boss_run& flags() = 0;
+    boss_run& flags() { return run_of(w()).boss_of(id_); }
 
     void start() override;
     void update() override;
@@ -77,17 +79,6 @@ private:
     const boss_volley& volley_now();
     void spawn_shot(const boss_shot& s, eng::vec3 origin, float dy);
 
+    boss_id id_;
     bool sem_limite_avisado_ = false;  // a missing "limite_direita" is logged once
-};
-
-// Gives a boss its copy, its row and its flags:
-//   class boss1 final : public boss_of<boss1, boss_id::boss1> {};
-// It plays the part behaviour_of<T> plays for other behaviours, with the
-// shared frame in between.
-template <class T, boss_id Id>
-class boss_of : public eng::component_of<T, boss_frame> {
-public:
-    static constexpr boss_id id = Id;
-    const boss_kind& kind() const override { return boss_row(Id); }
-    boss_run& flags() override { return run_of(this->w()).boss_of(Id); }
 };

@@ -1,11 +1,13 @@
 #pragma once
-// The table of the eight bosses. One shared frame (boss_frame) reads the row
-// of its boss; everything that tells the fights apart in code is here, so a
-// reader can compare them at a glance.
+// The table of the eight bosses. One behaviour (boss_frame) reads the row
+// its id names; everything that tells the fights apart is here, so a reader
+// can compare them at a glance. Ids, the run state's flags and the dumps'
+// "<boss>.destroi" rows come from these rows.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
-#include "game/core/kind_ids.hpp"
+#include "game/core/row_ids.hpp"
 #include "game/core/settings_keys.hpp"
 #include "platform/math.hpp"
 
@@ -75,9 +77,9 @@ constexpr bool Y = true, N = false;
 } // namespace boss_table_detail
 
 // clang-format off
-inline constexpr std::array<boss_kind, boss_count> boss_kinds = [] {
+inline constexpr auto boss_kinds = [] {
     using namespace boss_table_detail;
-    return std::array<boss_kind, boss_count>{{
+    return std::to_array<boss_kind>({
         {"boss1", 2000,  500, 1.0f, R::fixed,
          {{{{1, 0, small}}}, 1}, none,
          M::arrival, still, &keys::fase2, Y, N},
@@ -103,11 +105,19 @@ inline constexpr std::array<boss_kind, boss_count> boss_kinds = [] {
         {"boss8", 3300, 5000, 0.6f, R::drawn_heights,
          {{{{2, 0, {2, 0.5f}}, {2, 0, {2, 0.5f}}, {2, 0, {2, 0.5f}}}}, 3}, none,
          M::stop_at_limit, still, nullptr, N, N},
-    }};
+    });
 }();
 // clang-format on
 
-constexpr const boss_kind& boss_row(boss_id id) { return boss_kinds[static_cast<int>(id)]; }
+constexpr int boss_count = static_cast<int>(boss_kinds.size());
+
+// A boss by its row in boss_kinds.
+enum class boss_id : std::uint8_t {};
+
+// The id of the boss of that name, found at compile time.
+consteval boss_id boss_named(std::string_view name) { return row_named<boss_id>(boss_kinds, name); }
+
+constexpr const boss_kind& boss_row(boss_id id) { return boss_kinds[static_cast<std::size_t>(id)]; }
 
 // Where the arriving bosses settle, and where a dash turns back.
 constexpr float arrival_min = 4, arrival_max = 5;

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "game/bosses/boss_kinds.hpp"
 #include "game/core/kind_ids.hpp"
 #include "game/enemies/enemy_kinds.hpp"
 #include "platform/world.hpp"

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/core/row_ids.hpp"
+
 // How a kind moves up and down.
 enum class vertical_motion {
     straight,      // y -= speedY * dt every frame, no flags, no markers
@@ -82,17 +84,8 @@ constexpr int enemy_kind_count = static_cast<int>(enemy_kinds.size());
 // A kind by its row in enemy_kinds.
 enum class enemy_id : std::uint8_t {};
 
-namespace enemy_table_detail {
-void no_such_name();  // not constexpr: naming a missing row fails to compile
-} // namespace enemy_table_detail
-
 // The id of the kind of that name, found at compile time.
-consteval enemy_id enemy_named(std::string_view name) {
-    for (std::size_t i = 0; i < enemy_kinds.size(); ++i)
-        if (enemy_kinds[i].name == name) return static_cast<enemy_id>(i);
-    enemy_table_detail::no_such_name();
-    return {};
-}
+consteval enemy_id enemy_named(std::string_view name) { return row_named<enemy_id>(enemy_kinds, name); }
 
 constexpr const enemy_kind& enemy_row(enemy_id id) { return enemy_kinds[static_cast<std::size_t>(id)]; }
 
@@ -148,12 +141,7 @@ constexpr int look_count = static_cast<int>(enemy_looks.size());
 enum class look_id : std::uint8_t {};
 inline constexpr look_id no_look{0xff};
 
-consteval look_id look_named(std::string_view name) {
-    for (std::size_t i = 0; i < enemy_looks.size(); ++i)
-        if (enemy_looks[i].name == name) return static_cast<look_id>(i);
-    enemy_table_detail::no_such_name();
-    return no_look;
-}
+consteval look_id look_named(std::string_view name) { return row_named<look_id>(enemy_looks, name); }
 
 constexpr std::size_t index_of(look_id id) { return static_cast<std::size_t>(id); }
 constexpr const enemy_look& look_row(look_id id) { return enemy_looks[index_of(id)]; }

@@ -61,33 +61,32 @@ constexpr scenery_field l7_kept[] = {&R::particula_fase6};
 // [SECTION] the table
 // ============================================================================
 
-using B = boss_id;
 constexpr eng::vec3 far_right{12.5f, 0, 0};
 
 // clang-format off
 constexpr level_row rows[level_count] = {
-    {1, {waves::level1, {"boss1", {13, 0, 0}, 3}}, B::boss1,
+    {1, {waves::level1, {"boss1", {13, 0, 0}, 3}}, boss_named("boss1"),
      {{}, l1_classic, l1_normal, dark},
      {"respawinimigo", "fase1_solo", keys::score1, true}},
-    {2, {waves::level2, {"boss2", {13, 0, 0}, 2.5f}}, B::boss2,
+    {2, {waves::level2, {"boss2", {13, 0, 0}, 2.5f}}, boss_named("boss2"),
      {l2_off, l2_classic, l2_normal, teal},
      {"respawinimigo2", "fase2", keys::score2, true}},
-    {3, {waves::level3, {"boss3", far_right, 2}}, B::boss3,
+    {3, {waves::level3, {"boss3", far_right, 2}}, boss_named("boss3"),
      {l3_off, l3_classic, l3_normal, indigo},
      {"respawinimigo3", "fase3", keys::score3, false}},
-    {4, {waves::level4, {"boss4", far_right, 2}}, B::boss4,
+    {4, {waves::level4, {"boss4", far_right, 2}}, boss_named("boss4"),
      {l4_off, l4_classic, l4_normal, wine},
      {"respawinimigo4", "fase4", keys::score4, false}},
-    {5, {waves::level5, {"boss5", far_right, 2}}, B::boss5,
+    {5, {waves::level5, {"boss5", far_right, 2}}, boss_named("boss5"),
      {l5_off, l5_classic, l5_normal, umber},
      {"respawinimigo5", "fase5", keys::score5, false}},
-    {6, {waves::level6, {"boss6", far_right, 2}}, B::boss6,
+    {6, {waves::level6, {"boss6", far_right, 2}}, boss_named("boss6"),
      {l6_off, l6_classic, l6_normal, dark},
      {"respawinimigo6", "fase6", keys::score6, false}},
-    {7, {waves::level7, {"boss7", far_right, 2}}, B::boss7,
+    {7, {waves::level7, {"boss7", far_right, 2}}, boss_named("boss7"),
      {l7_off, l7_classic, l7_normal, teal, l7_kept},
      {}},
-    {8, {waves::level8, {"boss8", far_right, 2}}, B::boss8,
+    {8, {waves::level8, {"boss8", far_right, 2}}, boss_named("boss8"),
      {l7_off, l7_classic, l7_normal, teal, l7_kept},
      {"respawinimigo8", "fase8", keys::score8, false}},
 };

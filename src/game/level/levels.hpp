@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/bosses/boss_kinds.hpp"
+#include "game/core/kind_ids.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/ondas.hpp"
