@@ -12,7 +12,7 @@
 #include "game/core/run_state.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
-#include "game/level/single_level/spawners.hpp"
+#include "game/level/single_level/respawinimigo.hpp"
 #include "platform/camera.hpp"
 #include "platform/world.hpp"
 #include "runner_fixture.hpp"
@@ -110,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(scenes, solo_look, ::testing::Values(
 TEST(solo_scene_kinds, EachSceneCarriesItsOwnSpawner) {
     eng::world w;
     install_game(w, {false});
-    auto has = [&](const char* scene, auto* kind) {
-        using T = std::remove_pointer_t<decltype(kind)>;
+    auto has = [&](const char* scene, int fase) {
         EXPECT_TRUE(w.load_scene_now(scene));
         eng::scene_object* host = w.find("respawinimigo");
-        return host && host->get<T>() != nullptr;
+        const respawinimigo* s = host ? host->get<respawinimigo>() : nullptr;
+        return s && s->fase == fase;
     };
-    EXPECT_TRUE(has("fase1_solo", static_cast<respawinimigo*>(nullptr)));
-    EXPECT_TRUE(has("fase2", static_cast<respawinimigo2*>(nullptr)));
-    EXPECT_TRUE(has("fase3", static_cast<respawinimigo3*>(nullptr)));
-    EXPECT_TRUE(has("fase4", static_cast<respawinimigo4*>(nullptr)));
-    EXPECT_TRUE(has("fase5", static_cast<respawinimigo5*>(nullptr)));
-    EXPECT_TRUE(has("fase6", static_cast<respawinimigo6*>(nullptr)));
-    EXPECT_TRUE(has("fase8", static_cast<respawinimigo8*>(nullptr)));
+    EXPECT_TRUE(has("fase1_solo", 1));
+    EXPECT_TRUE(has("fase2", 2));
+    EXPECT_TRUE(has("fase3", 3));
+    EXPECT_TRUE(has("fase4", 4));
+    EXPECT_TRUE(has("fase5", 5));
+    EXPECT_TRUE(has("fase6", 6));
+    EXPECT_TRUE(has("fase8", 8));
     EXPECT_FALSE(w.has_scene("fase7")) << "level 7 has no single-level scene";
 }
 

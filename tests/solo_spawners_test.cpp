@@ -15,7 +15,7 @@
 #include "game/core/tiro_player_pool.hpp"
 #include "game/game.hpp"
 #include "game/level/respawinimigos.hpp"
-#include "game/level/single_level/spawners.hpp"
+#include "game/level/single_level/respawinimigo.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio_source.hpp"
@@ -26,17 +26,10 @@ namespace {
 
 constexpr float dt = 1.0f / 60;
 
-// A member's wave counter: its own field, or (level 1) the run's.
-template <class T>
+// A member's wave counter, the run's.
+template <int Fase>
 int& onda_of(eng::world& w) {
-    static int none = -1;
-    if constexpr (!requires(T& t) { t.onda; }) {
-        return run_of(w).solo_of(T::level).onda;
-    } else {
-        eng::scene_object* host = w.find("respawinimigo");
-        T* s = host ? host->get<T>() : nullptr;
-        return s ? s->onda : none;
-    }
+    return run_of(w).solo_of(Fase).onda;
 }
 
 // A member with its scene and what tells it apart.
@@ -55,19 +48,19 @@ struct member {
 
 // clang-format off
 const member members[] = {
-    {"fase1_solo", 1, onda_of<respawinimigo>,  boss_named("boss1"),
+    {"fase1_solo", 1, onda_of<1>,  boss_named("boss1"),
      "inimigo1(Clone)", 9, 8, "boss1(Clone)", {13, 0, 0}, 3},
-    {"fase2", 2, onda_of<respawinimigo2>, boss_named("boss2"),
+    {"fase2", 2, onda_of<2>, boss_named("boss2"),
      "inimigo2(Clone)", 7, 8, "boss2(Clone)", {13, 0, 0}, 2.5f},
-    {"fase3", 3, onda_of<respawinimigo3>, boss_named("boss3"),
+    {"fase3", 3, onda_of<3>, boss_named("boss3"),
      "inimigo6(Clone)", 5, 8, "boss3(Clone)", {12.5f, 0, 0}, 2},
-    {"fase4", 4, onda_of<respawinimigo4>, boss_named("boss4"),
+    {"fase4", 4, onda_of<4>, boss_named("boss4"),
      "inimigo9(Clone)", 5, 8, "boss4(Clone)", {12.5f, 0, 0}, 2},
-    {"fase5", 5, onda_of<respawinimigo5>, boss_named("boss5"),
+    {"fase5", 5, onda_of<5>, boss_named("boss5"),
      "inimigo10(Clone)", 13, 9, "boss5(Clone)", {12.5f, 0, 0}, 2},
-    {"fase6", 6, onda_of<respawinimigo6>, boss_named("boss6"),
+    {"fase6", 6, onda_of<6>, boss_named("boss6"),
      "inimigo2(Clone)", 13, 14, "boss6(Clone)", {12.5f, 0, 0}, 2},
-    {"fase8", 8, onda_of<respawinimigo8>, boss_named("boss8"),
+    {"fase8", 8, onda_of<8>, boss_named("boss8"),
      "boss8(Clone)", 1, 1, "boss8(Clone)", {12.5f, 0, 0}, 2},
 };
 // clang-format on

@@ -13,7 +13,9 @@
 #include "game/core/object_names.hpp"
 #include "game/level/cenario.hpp"
 #include "game/level/single_level/cenario_fase.hpp"
-#include "game/level/single_level/spawners.hpp"
+#include "game/level/levels.hpp"
+#include "game/level/single_level/respawinimigo.hpp"
+#include "game/level/single_level/single_level.hpp"
 #include "platform/ui/canvas.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "scenes/level_scene.hpp"
@@ -115,24 +117,21 @@ eng::ref<eng::audio_source> source_of(const eng::object_ref& r) {
     return o ? o->get_ref<eng::audio_source>() : eng::ref<eng::audio_source>{};
 }
 
-template <class T>
-T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_parts& parts, int fase) {
+respawinimigo& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_parts& parts,
+                           const single_level_member& row, int fase) {
     if (!s.respawinimigo) s.respawinimigo = w.create(names::respawinimigo).handle();
-    T& m = s.respawinimigo->add<T>();
+    respawinimigo& m = s.respawinimigo->add<respawinimigo>(fase);
     m.jogo = make_jogo_canvas(w);
     m.templates = t.looks;
-    eng::object_ref boss;
-    if (const level_script* script = wave_script(fase)) boss = w.res.template_at(script->boss.resource);
-    if constexpr (requires { m.bosss1; }) m.bosss1 = boss;
-    else m.boss1 = boss;
+    if (const level_script* script = wave_script(fase)) m.boss1 = w.res.template_at(script->boss.resource);
     m.musica_fundo = source_of(s.somfundo);
     m.som_boss_intro = source_of(s.boss_intro);
     m.som_boss_looping = source_of(s.boss_looping);
-    if constexpr (requires { m.particula1; }) {
+    if (row.scenery) {
         m.particula1 = take_first(parts.normal);
         m.particula2 = take_first(parts.normal);
     }
-    if constexpr (requires { m.particula1b; }) {
+    if (row.classic_layers) {
         m.particula1b = take_first(parts.classic);
         m.particula2b = take_first(parts.classic);
     }
@@ -140,8 +139,7 @@ T& add_spawner(eng::world& w, level_scene& s, const enemy_templates& t, scenery_
 }
 
 // The HUD's panel, group and pause button, once the HUD exists.
-template <class T>
-void give_hud(T& m, const level_scene& s) {
+void give_hud(respawinimigo& m, const level_scene& s) {
     m.ganhou = s.ganhou;
     if (eng::scene_object* canvas = s.canvas.get()) {
         if (eng::scene_object* ui = canvas->find_child("ui")) m.ui = ui->handle();
@@ -149,17 +147,15 @@ void give_hud(T& m, const level_scene& s) {
     }
 }
 
-template <class T>
-void build(eng::world& w, int fase) {
+void build(eng::world& w, const single_level_member& row, int fase) {
     level_scene s;
     s.level = fase;
     s.campaign = false;
     build_level_base(w, s);
     enemy_templates t = add_level_enemies(w, s);
     scenery_parts parts = make_scenery(w, fase);
-    T& m = add_spawner<T>(w, s, t, parts, fase);
-    const single_level_member* row = single_level_row(fase);
-    add_cenario(w, fase, parts, row && row->scenery);
+    respawinimigo& m = add_spawner(w, s, t, parts, row, fase);
+    add_cenario(w, fase, parts, row.scenery);
     add_level_hud(w, s);
     give_hud(m, s);
 }
@@ -170,21 +166,14 @@ void build(eng::world& w, int fase) {
 // [SECTION] scenes
 // ============================================================================
 
-// One scene for every spawner of the family, named in its level's row.
+// One scene for every level whose row has a single-level member.
 void register_solo_scenes(eng::world& w) {
-    spawner_types::for_each([&w]<class T>() {
-        if (const single_level_member* row = single_level_row(T::level))
-            w.register_scene(std::string(row->scene), [](eng::world& sw) { build_solo_scene(sw, T::level); });
-    });
+    for (int fase = 1; fase <= level_count; ++fase)
+        if (const single_level_member* row = single_level_row(fase))
+            w.register_scene(std::string(row->scene), [fase](eng::world& sw) { build_solo_scene(sw, fase); });
 }
 
 void build_solo_scene(eng::world& w, int fase) {
-    bool built = false;
-    spawner_types::for_each([&]<class T>() {
-        if (T::level != fase) return;
-        build<T>(w, fase);
-        built = true;
-    });
-    if (built) return;
+    if (const single_level_member* row = single_level_row(fase)) return build(w, *row, fase);
     w.log.write("build_solo_scene: no single-level scene plays level " + std::to_string(fase));
 }

@@ -53,11 +53,11 @@ struct level_run {
     }
 };
 
-// A single-level spawner's ("respawinimigo", "respawinimigo2" ...).
+// A single-level spawner's, by its level ("respawinimigo", "respawinimigo2" ...).
 struct solo_run {
     float tempo = 0;     // level clock, seconds
     bool timer = false;  // the clock runs
-    int onda = 0;        // wave counter, from 1 (level 1's spawner only)
+    int onda = 0;        // wave counter, from 1 (only level 1's is a dump row)
 };
 
 // A boss's ("boss1" ...).

@@ -26,8 +26,6 @@ using S = run_state;
 
 // A row per field of every member of a family, named after the member's
 // row: "respawinimigo.onda", "inimigo3.destroi", "boss2.passouboss".
-// A row per field of every member of a family, named after the member's
-// row: "respawinimigo.onda", "inimigo3.destroi", "boss2.passouboss".
 void add_spawner_rows(std::vector<field>& rows) {
     for (int fase = 1; fase <= level_count; ++fase) {
         const single_level_member* row = single_level_row(fase);
@@ -36,7 +34,7 @@ void add_spawner_rows(std::vector<field>& rows) {
         std::string name(row->name);
         rows.push_back({name + ".tempo", [i](const S& s) { return json_value(s.solo[i].tempo); }});
         rows.push_back({name + ".timer", [i](const S& s) { return json_value(s.solo[i].timer); }});
-        // Only level 1's member keeps its wave counter in the run.
+        // Only level 1's wave counter is a row, as it always was.
         if (fase == 1) rows.push_back({name + ".onda", [i](const S& s) { return json_value(s.solo[i].onda); }});
     }
 }

@@ -13,10 +13,11 @@
 
 // A level's single-level spawner and the scene it plays in.
 struct single_level_member {
-    std::string_view name;       // the class, for log lines and dumps; empty: the level has none
+    std::string_view name;       // for log lines and dumps; empty: the level has none
     std::string_view scene;      // the scene it plays in
     eng::int_setting score_key;  // zeroed before the first frame
     bool scenery;                // switches its particle layers and the camera background
+    bool classic_layers;         // its classic-colour particle layers too (else the scene's cenario does)
 };
 
 struct level_row {
