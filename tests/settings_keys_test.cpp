@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/settings_keys.hpp"
+#include "game/level/levels.hpp"
 #include "platform/settings_store.hpp"
 
 namespace {
@@ -85,7 +86,8 @@ TEST(settings_keys, a_typed_read_gives_the_keys_own_default_until_written_with_i
 
 TEST(settings_keys, every_key_of_the_game_reads_as_absent_on_a_fresh_install) {
     settings_store s;
-    for (const keys::level_keys& l : keys::levels) {
+    for (int n = 1; n <= level_count; ++n) {
+        const keys::level_keys& l = level_of(n)->keys;
         EXPECT_EQ(s.get(l.fase), 0);
         EXPECT_EQ(s.get(l.estrelas), 0);
         EXPECT_EQ(s.get(l.score), 0);
@@ -97,15 +99,15 @@ TEST(settings_keys, every_key_of_the_game_reads_as_absent_on_a_fresh_install) {
 }
 
 TEST(settings_keys, level_keys_are_the_stem_and_the_level_number) {
-    for (int n = 1; n <= 8; ++n) {
-        const keys::level_keys* k = keys::of_level(n);
-        ASSERT_NE(k, nullptr) << n;
+    for (int n = 1; n <= level_count; ++n) {
+        ASSERT_NE(level_of(n), nullptr) << n;
+        const keys::level_keys* k = &level_of(n)->keys;
         const std::string digit = std::to_string(n);
         EXPECT_EQ(k->fase.name, "fase" + digit);
         EXPECT_EQ(k->estrelas.name, "estrelas" + digit);
         EXPECT_EQ(k->score.name, "score" + digit);
     }
-    for (int n : {-1, 0, 9, 100}) EXPECT_EQ(keys::of_level(n), nullptr) << n;
+    for (int n : {-1, 0, level_count + 1, 100}) EXPECT_EQ(level_of(n), nullptr) << n;
     for (int n = 2; n <= 6; ++n) {
         ASSERT_NE(keys::destrava_of(n), nullptr) << n;
         EXPECT_EQ(keys::destrava_of(n)->name, "destrava" + std::to_string(n));
@@ -131,11 +133,13 @@ TEST(settings_keys, the_stored_names_are_spelt_as_saved_files_hold_them_and_none
         EXPECT_EQ(name, text);
         EXPECT_TRUE(seen.insert(name).second) << name;
     }
-    for (const keys::level_keys& l : keys::levels)
+    for (int n = 1; n <= level_count; ++n) {
+        const keys::level_keys& l = level_of(n)->keys;
         for (std::string_view name : {l.fase.name, l.estrelas.name, l.score.name})
             EXPECT_TRUE(seen.insert(name).second) << name;
+    }
     for (const eng::yes_no_setting& k : keys::destrava) EXPECT_TRUE(seen.insert(k.name).second) << k.name;
-    EXPECT_EQ(seen.size(), named.size() + 3 * 8 + 5);
+    EXPECT_EQ(seen.size(), named.size() + 3 * static_cast<std::size_t>(level_count) + 5);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/ship/painel_classico.hpp"
 #include "game/ship/personagem.hpp"
 #include "game/ship/piscarpesonagem.hpp"
+#include "game/level/levels.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
@@ -144,7 +145,9 @@ eng::object_ref som(eng::world& w, const char* name, const char* clip, float vol
 void sons(eng::world& w, level_scene& s) {
     s.som_hit = som(w, names::som_hit, "hit", 0.7f, false, false);
     s.som_tiro_inimigo = som(w, names::som_tiro_inimigo, "tiroinimigo", 0.5f, false, false);
-    s.somfundo = som(w, names::somfundo, paths::fundo(s.level < 1 ? 1 : s.level).c_str(), 0.5f, true, true);
+    const level_row* row = level_of(s.level);
+    if (!row) row = level_of(1);
+    s.somfundo = som(w, names::somfundo, std::string(row->tune).c_str(), 0.5f, true, true);
     s.boss_intro = som(w, names::boss_intro, "boss_intro", 1, false, false);
     s.boss_looping = som(w, names::boss_looping, "boss_looping", 1, true, false);
 }

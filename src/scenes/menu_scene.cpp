@@ -45,6 +45,7 @@
 #include "game/frontend/menu_back_key.hpp"
 #include "game/frontend/sair_jogo.hpp"
 #include "game/services/ads.hpp"
+#include "game/level/levels.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
@@ -232,9 +233,13 @@ void add_high_score(world& w, menu_parts& m) {
     }
 }
 
-void add_level_button(world& w, menu_parts& m, int n) {
-    const std::string name = "fase" + std::to_string(n);
-    const float x = (static_cast<float>(n) - 4.5f) * 66;
+// One button per row of the level table, named like the level's "faseN"
+// key, in a row centred on the screen.
+void add_level_button(world& w, menu_parts& m, const level_row& row) {
+    const int n = row.fase;
+    const std::string name(row.keys.fase.name);
+    const float middle = static_cast<float>(level_count + 1) * 0.5f;
+    const float x = (static_cast<float>(n) - middle) * 66;
     scene_object& b = element(w, *m.canvas, name, {.anchor = top, .at = {x, -144}, .size = {56, 56}});
     // The level's look and the classic palette are aparencia_fase's.
     auto& img = image(b, {.image = w.res.sprite_at(paths::fasecadeado), .touches = true, .classic = classic_look::unchanged});
@@ -329,7 +334,7 @@ void add_links(world& w, menu_parts& m) {
 void add_interface(world& w, menu_parts& m) {
     add_corner_icons(w, m);
     add_high_score(w, m);
-    for (int n = 1; n <= 8; ++n) add_level_button(w, m, n);
+    for (int n = 1; n <= level_count; ++n) add_level_button(w, m, *level_of(n));
     eng::ui_text& dica = text(w, *m.canvas, "dica", {.anchor = top, .at = {0, -208}, .size = {400, 16}},
                               {.text = "TOUCH A LEVEL TO LAUNCH", .tint = blocks::ink_caption});
     dica.object().add<piscatexto>().texto = dica.self_ref<eng::ui_text>();

@@ -4,6 +4,7 @@
 #include "game/core/resource_paths.hpp"
 #include "game/hud/continuar.hpp"
 #include "game/results/resumo_corrida.hpp"
+#include "game/level/levels.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/camera.hpp"
 #include "platform/ui/canvas.hpp"
@@ -44,7 +45,7 @@ results_parts add_results_base(eng::world& w, const char* musica, float linha_y)
 void add_results_buttons(eng::world& w, eng::scene_object& parent, carregafases& c, float y, const char* again) {
     // What the buttons lead to is made while the screen shows, so neither
     // starts on a frame that makes its music.
-    w.res.prefetch_clip(paths::fundo(1));
+    w.res.prefetch_clip(level_of(1)->tune);
     w.res.prefetch_clip(paths::musica_menu);
     blocks::button(w, parent, "bt_retry",
                    {.at = {-62, y}, .icon = "hud_retry", .caption = again,

@@ -8,6 +8,7 @@
 #include "game/core/tags.hpp"
 #include "game/level/ondas.hpp"
 #include "game/ship/personagem.hpp"
+#include "game/level/levels.hpp"
 #include "platform/physics.hpp"
 
 namespace {

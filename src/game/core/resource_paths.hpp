@@ -30,7 +30,6 @@ inline constexpr char clique[] = "v2/clique";             // a button's click
 inline constexpr char musica_menu[] = "menu";             // the menu's music
 inline constexpr char musica_gameover[] = "gameover_music";
 inline constexpr char musica_fimjogo[] = "fimjogo";       // the end scene's music
-// A level's tune, "v2/fundo1" .. "v2/fundo8".
-inline std::string fundo(int level) { return "v2/fundo" + std::to_string(level); }
+// A level's tune is in its row of the level table (levels.hpp).
 
 } // namespace paths

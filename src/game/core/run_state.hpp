@@ -8,9 +8,9 @@
 // run_state_fields.hpp.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/bosses/boss_kinds.hpp"
-#include "game/core/kind_ids.hpp"
 #include "game/enemies/enemy_kinds.hpp"
 #include "platform/world.hpp"
 
@@ -87,7 +87,7 @@ struct run_state final : eng::world_state {
     ship_run ship;
     specials_run specials;
     level_run level;
-    std::array<solo_run, level_count> solo{};         // by level - 1
+    std::vector<solo_run> solo;                       // by level - 1, one per level
     std::array<bool, enemy_kind_count> enemy_destroi{};  // a member of the kind has just died
     std::array<boss_run, boss_count> bosses{};
     ads* ad_manager = nullptr;  // the live interstitial manager
@@ -96,6 +96,8 @@ struct run_state final : eng::world_state {
     MusicPlayer* music = nullptr;  // the live menu-music keeper
     run_record record;
     control_capture capture;  // never part of play: only the menu's CONTROLS page sets it
+
+    run_state();
 
     solo_run& solo_of(int fase) { return solo[static_cast<std::size_t>(fase - 1)]; }
     bool& destroi_of(enemy_id id) { return enemy_destroi[static_cast<std::size_t>(id)]; }

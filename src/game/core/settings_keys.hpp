@@ -4,8 +4,9 @@
 // constants only (`w.store.get(keys::skin)`), so a misspelt key does not
 // compile, and a yes/no key is read one way everywhere: on when it holds 1.
 //
-// Level numbers in keys run 1 to 8, glued to a stem ("fase1", "estrelas8",
+// Level numbers in keys are glued to a stem ("fase1", "estrelas8",
 // "score3"); every key is a fixed literal, none is assembled at run time.
+// Each level's three keys are in its row of the level table (levels.hpp).
 #include <array>
 #include <cstddef>
 
@@ -33,23 +34,7 @@ struct level_keys {
     int_setting fase, estrelas, score;
 };
 
-inline constexpr std::array<level_keys, 8> levels = {{
-    {fase1, estrelas1, score1},
-    {fase2, estrelas2, score2},
-    {fase3, estrelas3, score3},
-    {fase4, estrelas4, score4},
-    {fase5, estrelas5, score5},
-    {fase6, estrelas6, score6},
-    {fase7, estrelas7, score7},
-    {fase8, estrelas8, score8},
-}};
-
-// The keys of level n (1 to 8), or null for any other number.
-constexpr const level_keys* of_level(int n) {
-    return n >= 1 && n <= static_cast<int>(levels.size()) ? &levels[static_cast<std::size_t>(n - 1)] : nullptr;
-}
-
-inline constexpr int_setting fasetemp{"fasetemp"};    // the level being played, 1 to 8
+inline constexpr int_setting fasetemp{"fasetemp"};    // the level being played
 inline constexpr int_setting highscore{"highscore"};  // best score ever
 
 // ---- run state carried between scenes -------------------------------------------

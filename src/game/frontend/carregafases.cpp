@@ -7,6 +7,7 @@
 #include "game/services/ads.hpp"
 #include "game/services/links.hpp"
 #include "game/services/tela_nick.hpp"
+#include "game/level/levels.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/canvas_group.hpp"
@@ -64,7 +65,7 @@ void carregafases::fases(eng::scene_object& bt) {
     if (auto* s = object().get<eng::audio_source>()) s->play_one_shot(w().res.clip_at(paths::clique));
     w().store.set(keys::pegouvida, false);
     w().store.set(keys::vida, 3);
-    w().res.prefetch_clip(paths::fundo(1), frames_for_tune);
+    w().res.prefetch_clip(level_of(1)->tune, frames_for_tune);
     start_routine(comecar_jogo());
 }
 

@@ -2,15 +2,12 @@
 
 #include "game/core/resource_paths.hpp"
 #include "game/core/settings_keys.hpp"
+#include "game/level/levels.hpp"
 
-#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
-
-// The level buttons, named like their level's key; row i is level i + 1.
-constexpr std::string_view niveis[] = {"fase1", "fase2", "fase3", "fase4", "fase5", "fase6", "fase7", "fase8"};
-static_assert(std::size(niveis) == keys::levels.size());
 
 constexpr eng::color cinza_trancada{0.47f, 0.47f, 0.47f, 0.42f};
 constexpr eng::color laranja{1, 0.46f, 0, 1};
@@ -23,13 +20,15 @@ void controlefases::start() {
     eng::ui_image* stars[] = {estrela1.get(), estrela2.get(), estrela3.get()};
     for (int i = 0; i < 3; ++i)
         if (stars[i]) cor_estrela_[i] = stars[i]->tint;
-    for (std::size_t i = 0; i < std::size(niveis); ++i)
-        if (niveis[i] == object().name) nivel_ = static_cast<int>(i);
-    if (nivel_ < 0) {
-        w().log.write("controlefases: \"" + object().name + "\" is not a level button (fase1 ... fase8)");
+    // The level buttons are named like their level's "faseN" key.
+    nivel_ = level_named(object().name);
+    const level_row* row = level_of(nivel_);
+    if (!row) {
+        w().log.write("controlefases: \"" + object().name + "\" is not a level button (fase1 ... fase" +
+                      std::to_string(level_count) + ")");
         return;
     }
-    const keys::level_keys& k = keys::levels[static_cast<std::size_t>(nivel_)];
+    const keys::level_keys& k = row->keys;
     fase = w().store.get(k.fase);
     estrelas = w().store.get(k.estrelas);
     if (object().name == "fase1" && fase == 0) w().store.set(keys::fase1, 1);
@@ -41,7 +40,7 @@ void controlefases::ler_fase1() {
 }
 
 void controlefases::update() {
-    if (nivel_ < 0) return;
+    if (nivel_ == 0) return;
     if (object().name == "fase1") ler_fase1();
     if (fase == 0) trancada();
     else if (fase == 1) aberta();

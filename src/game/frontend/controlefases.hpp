@@ -33,6 +33,6 @@ private:
     void completa();
     void mostrar(bool on);
 
-    int nivel_ = -1;                  // row of this button's keys; -1 when the name is no level
+    int nivel_ = 0;                   // the level of this button; 0 when the name is no level
     eng::color cor_estrela_[3]{};     // the stars' scene colours
 };

@@ -5,22 +5,18 @@
 #include "game/game.hpp"
 #include "game/host/level_entry.hpp"
 #include "game/host/state_hash.hpp"
+#include "game/level/levels.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "platform/assets_loader.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/raster/font.hpp"
 #include "platform/raster/scene_renderer.hpp"
 
-namespace {
-
-constexpr std::string_view level_scenes[] = {"fase1", "fase1_solo", "fase2", "fase3", "fase4",
-                                             "fase5", "fase6", "fase7", "fase8"};
-
-} // namespace
-
+// The campaign's scene "fase1", a level's "faseN" and its single-level scene.
 bool is_level_scene(std::string_view scene) {
-    for (std::string_view s : level_scenes)
-        if (s == scene) return true;
+    if (level_named(scene) != 0) return true;
+    for (int fase = 1; fase <= level_count; ++fase)
+        if (const single_level_member* solo = single_level_row(fase); solo && solo->scene == scene) return true;
     return false;
 }
 

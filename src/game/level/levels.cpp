@@ -4,6 +4,9 @@
 // [SECTION] scenery   [SECTION] the table
 #include "game/level/levels.hpp"
 
+#include <array>
+#include <cstddef>
+
 #include "game/level/wave_scripts.hpp"
 
 namespace {
@@ -64,46 +67,66 @@ constexpr scenery_field l7_kept[] = {&R::particula_fase6};
 constexpr eng::vec3 far_right{12.5f, 0, 0};
 
 // clang-format off
-constexpr level_row rows[level_count] = {
-    {1, {waves::level1, {"boss1", {13, 0, 0}, 3}}, boss_named("boss1"),
+constexpr auto rows = std::to_array<level_row>({
+    {1, {keys::fase1, keys::estrelas1, keys::score1}, "v2/fundo1",
+     {waves::level1, {"boss1", {13, 0, 0}, 3}}, boss_named("boss1"),
      {{}, l1_classic, l1_normal, dark},
-     {"respawinimigo", "fase1_solo", keys::score1, true, false}},
-    {2, {waves::level2, {"boss2", {13, 0, 0}, 2.5f}}, boss_named("boss2"),
+     {"respawinimigo", "fase1_solo", true, false}},
+    {2, {keys::fase2, keys::estrelas2, keys::score2}, "v2/fundo2",
+     {waves::level2, {"boss2", {13, 0, 0}, 2.5f}}, boss_named("boss2"),
      {l2_off, l2_classic, l2_normal, teal},
-     {"respawinimigo2", "fase2", keys::score2, true, true}},
-    {3, {waves::level3, {"boss3", far_right, 2}}, boss_named("boss3"),
+     {"respawinimigo2", "fase2", true, true}},
+    {3, {keys::fase3, keys::estrelas3, keys::score3}, "v2/fundo3",
+     {waves::level3, {"boss3", far_right, 2}}, boss_named("boss3"),
      {l3_off, l3_classic, l3_normal, indigo},
-     {"respawinimigo3", "fase3", keys::score3, false, false}},
-    {4, {waves::level4, {"boss4", far_right, 2}}, boss_named("boss4"),
+     {"respawinimigo3", "fase3", false, false}},
+    {4, {keys::fase4, keys::estrelas4, keys::score4}, "v2/fundo4",
+     {waves::level4, {"boss4", far_right, 2}}, boss_named("boss4"),
      {l4_off, l4_classic, l4_normal, wine},
-     {"respawinimigo4", "fase4", keys::score4, false, false}},
-    {5, {waves::level5, {"boss5", far_right, 2}}, boss_named("boss5"),
+     {"respawinimigo4", "fase4", false, false}},
+    {5, {keys::fase5, keys::estrelas5, keys::score5}, "v2/fundo5",
+     {waves::level5, {"boss5", far_right, 2}}, boss_named("boss5"),
      {l5_off, l5_classic, l5_normal, umber},
-     {"respawinimigo5", "fase5", keys::score5, false, false}},
-    {6, {waves::level6, {"boss6", far_right, 2}}, boss_named("boss6"),
+     {"respawinimigo5", "fase5", false, false}},
+    {6, {keys::fase6, keys::estrelas6, keys::score6}, "v2/fundo6",
+     {waves::level6, {"boss6", far_right, 2}}, boss_named("boss6"),
      {l6_off, l6_classic, l6_normal, dark},
-     {"respawinimigo6", "fase6", keys::score6, false, false}},
-    {7, {waves::level7, {"boss7", far_right, 2}}, boss_named("boss7"),
+     {"respawinimigo6", "fase6", false, false}},
+    {7, {keys::fase7, keys::estrelas7, keys::score7}, "v2/fundo7",
+     {waves::level7, {"boss7", far_right, 2}}, boss_named("boss7"),
      {l7_off, l7_classic, l7_normal, teal, l7_kept},
      {}},
-    {8, {waves::level8, {"boss8", far_right, 2}}, boss_named("boss8"),
+    {8, {keys::fase8, keys::estrelas8, keys::score8}, "v2/fundo8",
+     {waves::level8, {"boss8", far_right, 2}}, boss_named("boss8"),
      {l7_off, l7_classic, l7_normal, teal, l7_kept},
-     {"respawinimigo8", "fase8", keys::score8, false, false}},
-};
+     {"respawinimigo8", "fase8", false, false}},
+#ifdef PP_EXTRA_LEVEL_ROW
+    // A build that proves the table: one more row, from the tests.
+#include PP_EXTRA_LEVEL_ROW
+#endif
+});
 // clang-format on
 
 constexpr bool rows_in_level_order() {
-    for (int i = 0; i < level_count; ++i)
-        if (rows[i].fase != i + 1 || static_cast<int>(rows[i].boss) != i) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].fase != static_cast<int>(i) + 1) return false;
     return true;
 }
 static_assert(rows_in_level_order());
 
 } // namespace
 
+extern const int level_count = static_cast<int>(rows.size());
+
 const level_row* level_of(int fase) {
     if (fase < 1 || fase > level_count) return nullptr;
-    return &rows[fase - 1];
+    return &rows[static_cast<std::size_t>(fase - 1)];
+}
+
+int level_named(std::string_view name) {
+    for (const level_row& row : rows)
+        if (row.keys.fase.name == name) return row.fase;
+    return 0;
 }
 
 const level_script* wave_script(int fase) {

@@ -10,6 +10,7 @@
 #include "game/hud/back_to_menu.hpp"
 #include "game/hud/botoes.hpp"
 #include "game/level/cenario.hpp"
+#include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
 #include "game/ship/personagem.hpp"
 #include "platform/camera.hpp"
@@ -110,7 +111,8 @@ void respawinimigos::boss_step() {
         play(som_boss_intro);
         start_routine(trocarsom());
         // What plays once this boss is beaten is made during the fight.
-        w().res.prefetch_clip(run().fase < level_count ? paths::fundo(run().fase + 1) : paths::musica_fimjogo);
+        const level_row* next = level_of(run().fase + 1);
+        w().res.prefetch_clip(next ? next->tune : std::string_view(paths::musica_fimjogo));
         if (eng::object_ref t = w().res.template_at(b.resource))
             if (eng::scene_object* o = w().spawn(t, b.place)) o->local_scale = {b.scale, b.scale, 0};
         boss = true;
@@ -141,8 +143,8 @@ eng::routine respawinimigos::passarfase() {
     run().fase += 1;
     ++trocarsom_vez_;
     // Past the last level there is no tune to pick: the end scene comes next.
-    if (auto* m = musica_fundo.get(); m && run().fase <= level_count)
-        m->clip = w().res.clip_at(paths::fundo(run().fase));
+    if (auto* m = musica_fundo.get(); m && level_of(run().fase))
+        m->clip = w().res.clip_at(level_of(run().fase)->tune);
     run().ganhoub = false;
     if (run().fase > level_count) w().load_scene("fimjogo");
     run_of(w()).specials.especialint += 3;

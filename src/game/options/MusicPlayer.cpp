@@ -1,11 +1,12 @@
 #include "game/options/MusicPlayer.hpp"
 
 #include "game/core/run_state.hpp"
+#include "game/level/levels.hpp"
 #include "platform/audio_source.hpp"
 
 
 bool MusicPlayer::e_fase(std::string_view scene) {
-    return scene.size() == 5 && scene.substr(0, 4) == "fase" && scene[4] >= '1' && scene[4] <= '8';
+    return level_named(scene) != 0;
 }
 
 void MusicPlayer::awake() {

@@ -22,5 +22,5 @@ public:
     void update() override;
     void on_destroy() override;
 
-    static bool e_fase(std::string_view scene);  // "fase1" ... "fase8"
+    static bool e_fase(std::string_view scene);  // a level's "faseN" (levels.hpp)
 };

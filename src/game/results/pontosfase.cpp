@@ -3,6 +3,7 @@
 #include "game/core/run_state.hpp"
 #include "game/core/settings_keys.hpp"
 #include "game/frontend/score_text.hpp"
+#include "game/level/levels.hpp"
 #include "game/level/ondas.hpp"
 #include "game/level/respawinimigos.hpp"
 #include "game/ship/personagem.hpp"
@@ -76,7 +77,7 @@ void pontosfase::estrela_1() {
     if (estrelas <= 0) gravar_estrelas(1);
     // The won level's own keys, so every level can show as completed with
     // its stars, not only the first.
-    if (const keys::level_keys* k = keys::of_level(fase_ganha())) w().store.set(k->fase, 2);
+    if (const level_row* row = level_of(fase_ganha())) w().store.set(row->keys.fase, 2);
     tocar(som1);
     pagar(deuponto1);
 }
@@ -113,7 +114,7 @@ void pontosfase::pagar(bool& pago) {
 
 int pontosfase::fase_ganha() const {
     const int n = run_of(w()).level.fase;
-    return n >= 1 && n <= 8 ? n : 0;
+    return level_of(n) ? n : 0;
 }
 
 int pontosfase::ler_estrelas() {
@@ -122,13 +123,14 @@ int pontosfase::ler_estrelas() {
         if (!avisou_) {
             avisou_ = true;
             w().log.write("pontosfase: level " + std::to_string(run_of(w()).level.fase) +
-                          " is not one of 1..8; its stars are shown but not recorded");
+                          " is not one of 1.." + std::to_string(level_count) +
+                          "; its stars are shown but not recorded");
         }
         return 0;
     }
-    return w().store.get(keys::of_level(n)->estrelas);
+    return w().store.get(level_of(n)->keys.estrelas);
 }
 
 void pontosfase::gravar_estrelas(int count) {
-    if (const keys::level_keys* k = keys::of_level(fase_ganha())) w().store.set(k->estrelas, count);
+    if (const level_row* row = level_of(fase_ganha())) w().store.set(row->keys.estrelas, count);
 }

@@ -85,7 +85,7 @@ void respawinimigo::start() {
     solo_run& clock = run.solo_of(fase);
     run.boss_of(level_of(fase)->boss).ganhou = false;
     clock.timer = true;
-    w().store.set(row->score_key, 0);
+    w().store.set(level_of(fase)->keys.score, 0);
     w().store.set(keys::fasetemp, fase);
     clock.onda = 1;
     clock.tempo = -3;  // the first wave comes 4 s after the scene starts
