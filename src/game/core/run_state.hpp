@@ -6,13 +6,15 @@
 // a test's), so two worlds in one process never meet; behaviours reach it
 // with run_of(w()). Dumps and state_hash read it by the names of
 // run_state_fields.hpp.
-#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/bosses/boss_kinds.hpp"
-#include "game/enemies/enemy_kinds.hpp"
 #include "platform/world.hpp"
+
+// Rows of the enemy and boss tables (enemy_kinds.hpp, boss_kinds.hpp).
+enum class enemy_id : std::uint8_t;
+enum class boss_id : std::uint8_t;
 
 class ads;
 class MusicPlayer;
@@ -60,6 +62,11 @@ struct solo_run {
     int onda = 0;        // wave counter, from 1 (only level 1's is a dump row)
 };
 
+// An enemy kind's ("inimigo1" ...).
+struct enemy_run {
+    bool destroi = false;  // a member of the kind has just died
+};
+
 // A boss's ("boss1" ...).
 struct boss_run {
     bool destroi = false;     // it died and its death sequence is running
@@ -87,9 +94,10 @@ struct run_state final : eng::world_state {
     ship_run ship;
     specials_run specials;
     level_run level;
-    std::vector<solo_run> solo;                       // by level - 1, one per level
-    std::array<bool, enemy_kind_count> enemy_destroi{};  // a member of the kind has just died
-    std::array<boss_run, boss_count> bosses{};
+    // One per row of their tables, made with the run state.
+    std::vector<solo_run> solo;       // by level - 1
+    std::vector<enemy_run> enemies;   // by enemy_id
+    std::vector<boss_run> bosses;     // by boss_id
     ads* ad_manager = nullptr;  // the live interstitial manager
     float ad_tempo = 0;         // its pacing timer, seconds
     bool pop_nick = false;      // the nickname pop-up is open
@@ -100,7 +108,7 @@ struct run_state final : eng::world_state {
     run_state();
 
     solo_run& solo_of(int fase) { return solo[static_cast<std::size_t>(fase - 1)]; }
-    bool& destroi_of(enemy_id id) { return enemy_destroi[static_cast<std::size_t>(id)]; }
+    bool& destroi_of(enemy_id id) { return enemies[static_cast<std::size_t>(id)].destroi; }
     boss_run& boss_of(boss_id id) { return bosses[static_cast<std::size_t>(id)]; }
 };
 

@@ -42,7 +42,7 @@ void add_spawner_rows(std::vector<field>& rows) {
 void add_enemy_rows(std::vector<field>& rows) {
     for (std::size_t i = 0; i < enemy_kinds.size(); ++i)
         rows.push_back({std::string(enemy_kinds[i].name) + ".destroi",
-                        [i](const S& s) { return json_value(s.enemy_destroi[i]); }});
+                        [i](const S& s) { return json_value(s.enemies[i].destroi); }});
 }
 
 void add_boss_rows(std::vector<field>& rows) {
