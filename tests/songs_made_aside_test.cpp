@@ -1,8 +1,14 @@
 // The window's first songs made on a thread while the display starts: the
 // resources name the songs a scene asked for to be played, take the clips
 // back as the very ones they would have made, and a scene started this way
-// plays the same samples from its first frame.
+// plays the same samples from its first frame, or (with the songs' lengths
+// standing in while the thread works) the same samples in time once they come.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/audio/mixer.hpp"
 
 #include "app/songs_made_aside.hpp"
 #include "bot_test_session.hpp"
@@ -90,6 +96,48 @@ TEST_F(made_aside_in_game, the_menu_started_with_its_music_made_aside_plays_it_f
     ASSERT_TRUE(music);
     EXPECT_TRUE(music->is_playing());
     EXPECT_EQ(music->clip->pcm, eng::synthesize(asset("menu"), w->log).pcm);
+}
+
+TEST_F(made_aside, a_song_standing_in_keeps_time_in_silence_and_plays_on_in_step_once_its_samples_come) {
+    const eng::audio_clip whole = eng::synthesize(asset("menu"), log);
+    const eng::audio_clip* c = res.clip_at("menu");
+    eng::songs_made_aside aside(res);
+    aside.stand_in(res);
+    ASSERT_TRUE(res.clip_made("menu"));  // play asks for nothing more
+    EXPECT_TRUE(wanted().empty());
+    EXPECT_EQ(c->size(), whole.size());
+    EXPECT_EQ(c->loop_start, whole.loop_start);
+    EXPECT_FALSE(c->has_samples());
+
+    // Two voices, one on the stand-in and one on the whole song, started together.
+    eng::mixer coming, made;
+    coming.play(c, 1.0f, 1.0f, true);
+    made.play(&whole, 1.0f, 1.0f, true);
+    constexpr int frames = 4096;
+    std::vector<float> a(2 * frames), b(2 * frames);
+    coming.mix(a.data(), frames);
+    made.mix(b.data(), frames);
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](float x) { return x == 0.0f; }));
+
+    while (!aside.hand_over_when_done(res, log)) {}
+    EXPECT_EQ(c->pcm, whole.pcm);
+    EXPECT_FALSE(c->samples_coming);
+    coming.mix(a.data(), frames);
+    made.mix(b.data(), frames);
+    EXPECT_EQ(a, b);  // the same place in the song
+    EXPECT_EQ(log.total_lines(), 0u);
+}
+
+TEST_F(made_aside, a_stand_in_freed_before_its_samples_come_is_made_whole_by_them) {
+    const eng::audio_clip* c = res.clip_at("boss_intro");
+    eng::songs_made_aside aside(res);
+    aside.stand_in(res);
+    res.release_unused({}, nullptr);  // no budget set: all stay
+    res.set_unused_clip_budget(0);
+    res.release_unused({}, nullptr);
+    aside.hand_over(res, log);
+    EXPECT_TRUE(res.clip_made("boss_intro"));
+    EXPECT_EQ(c->pcm, eng::synthesize(asset("boss_intro"), log).pcm);
 }
 
 } // namespace

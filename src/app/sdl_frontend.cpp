@@ -9,7 +9,9 @@
 // [SECTION] frame loop           run_window, pacing and the closing report
 #include "app/sdl_frontend.hpp"
 #include "app/command_line.hpp"
+#include "app/light_video_start.hpp"
 #include "app/songs_made_aside.hpp"
+#include "app/start_timeline.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/debug_log.hpp"
@@ -659,7 +662,10 @@ public:
         if (device_) SDL_CloseAudioDevice(device_);
     }
 
+    // Opened after the first frame is on the screen (finding the sound
+    // server or a card takes a while); what that frame mixed is held for it.
     void open(debug_log& log) {
+        opened_ = true;
         // The sound libraries SDL tries (ALSA, PulseAudio) write their own
         // complaints to the terminal when there is no card; the log says it
         // once instead.
@@ -681,7 +687,9 @@ public:
             log.write(std::string("window: no sound device (") + SDL_GetError() + "); playing silently");
             return;
         }
-        SDL_PauseAudioDevice(device_, 0);
+        SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+        if (!held_.empty()) SDL_QueueAudio(device_, held_.data(), static_cast<Uint32>(held_.size() * sizeof(float)));
+        held_ = {};
     }
 
     void set_paused(bool paused) {
@@ -705,12 +713,15 @@ public:
         buffer_.resize(static_cast<std::size_t>(frames) * 2);
         m.mix(buffer_.data(), frames);
         if (device_) SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
+        else if (!opened_ && held_.size() < max_held) held_.insert(held_.end(), buffer_.begin(), buffer_.end());
     }
 
 private:
     static constexpr int queue_target = audio_sample_rate / 20;  // 50 ms
+    static constexpr std::size_t max_held = 2 * queue_target;
     SDL_AudioDeviceID device_ = 0;
-    std::vector<float> buffer_;
+    std::vector<float> buffer_, held_;
+    bool opened_ = false;
     double carry_ = 0;
     bool paused_ = false;
 };
@@ -1080,9 +1091,14 @@ public:
             return false;
         }
         started_ = true;
+        return true;
+    }
+    // After the first frame is on the screen: looking for pads walks the
+    // system's input devices. Pads already plugged in are announced as if
+    // just added.
+    static void start_gamepads(debug_log& log) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             log.write(std::string("window: no gamepads (") + SDL_GetError() + ")");
-        return true;
     }
     ~sdl_library() {
         if (started_) SDL_Quit();
@@ -1181,8 +1197,13 @@ int run_window(world& w, const window_options& opt) {
     // again when it is needed: the window keeps to the memory of one scene.
     w.res.set_unused_clip_budget(unused_song_bytes);
 
+    start_timeline own_timeline;
+    start_timeline& timeline = opt.timeline ? *opt.timeline : own_timeline;
+    timeline.mark("font and scene");
     songs_made_aside songs(w.res);
+    light_video_start light_start;
     if (!sdl.init(w.log)) return 1;
+    timeline.mark("video");
     if (!sdl.has_display()) {
         const std::string why = "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                                 "use --headless to run without one";
@@ -1190,21 +1211,27 @@ int run_window(world& w, const window_options& opt) {
         return 2;
     }
     if (!win.open(opt.fullscreen, opt.present, fb, w.log)) return 1;
+    light_start.restore();
+    timeline.mark("window");
     int fps = std::clamp(opt.target_fps > 0 ? opt.target_fps : 60, 1, 60);
     if (int rate = win.display_rate(); rate >= 30 && rate < fps) fps = rate;
     const double period = 1.0 / fps;
     w.log.write("window: presenting through " + win.path_name() +
                 (win.vsync() ? ", vsync" : ", timed frames at " + std::to_string(fps) + " a second"));
-    sound.open(w.log);
     SDL_StartTextInput();
     bool screen_kept_on = false;
     window_figures fig;
     fig.path = win.path_name();
     frame_pacer pacer(period);
     steady_frame_clock steady(period);
-    songs.hand_over(w.res, w.log);  // as late as can be: the thread had the whole start
+    songs.stand_in(w.res);  // the samples come when the thread is done
+    bool songs_handed = false;
+    timeline.mark("songs' lengths");
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;
+    // What the first frame changes in the settings reaches the disk once
+    // that frame is on the screen.
+    settings_storage* const kept_storage = std::exchange(w.storage, nullptr);
     for (bool running = true; running;) {
         Uint64 frame_start = SDL_GetPerformanceCounter();
         for (SDL_Event e; SDL_PollEvent(&e);) running &= input.handle(e);
@@ -1218,11 +1245,22 @@ int run_window(world& w, const window_options& opt) {
         if (opt.run_frame) opt.run_frame(dt);
         else w.run_frame(static_cast<float>(dt));  // the world runs the ticks it asks for
         sound.feed((opt.shown_world ? opt.shown_world() : w).audio(), dt);
+        if (first) timeline.mark("first frame");
         if (win.present(fb, painter.damage())) {
             ++fig.presented;
             if (first) fig.first_present_unix = unix_now();
         }
         painter.clear_damage();
+        if (!songs_handed) songs_handed = songs.hand_over_when_done(w.res, w.log);
+        if (first) {
+            timeline.mark_shown("present");
+            if (!w.storage) w.storage = kept_storage;
+            if (w.storage) w.store.flush(*w.storage, w.log);
+            sound.open(w.log);
+            sdl_library::start_gamepads(w.log);
+            timeline.mark("then settings, sound and gamepads");
+            w.log.write(timeline.line());
+        }
         first = false;
         if (w.time.never_sleep != screen_kept_on) {
             screen_kept_on = w.time.never_sleep;

@@ -37,6 +37,7 @@ class world;
 class debug_log;
 class font;
 class draw_list;
+class start_timeline;
 
 // How frames reach the screen: `automatic` takes the GPU's renderer when the
 // GPU is real and the window surface otherwise.
@@ -72,6 +73,8 @@ struct window_options {
     // instead of the plain scene in classic_mode's colours.
     std::function<world&()> shown_world;
     std::function<void(draw_list&, const font&)> record;
+    // Told of each step of the start, when given; its line goes to the log.
+    start_timeline* timeline = nullptr;
 };
 
 // Runs frames until the window is closed. While it runs the world's

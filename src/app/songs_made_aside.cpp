@@ -33,6 +33,19 @@ void songs_made_aside::make_all() {
             if (stop_) return;
         s.clip = maker.take();
     }
+    done_ = true;
+}
+
+void songs_made_aside::stand_in(resources& res) {
+    debug_log quiet;  // the thread's making says what there is to say
+    for (const song& s : songs_)
+        res.provide_coming(*s.asset, sound_maker(*s.asset, quiet, sound_detail::length_only).take());
+}
+
+bool songs_made_aside::hand_over_when_done(resources& res, debug_log& log) {
+    if (thread_.joinable() && !done_) return false;
+    hand_over(res, log);
+    return true;
 }
 
 void songs_made_aside::hand_over(resources& res, debug_log& log) {

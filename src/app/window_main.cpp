@@ -11,6 +11,7 @@
 #include "app/game_session.hpp"
 #include "app/log_file.hpp"
 #include "app/replay_files.hpp"
+#include "app/start_timeline.hpp"
 #include "game/bot/demo_mode.hpp"
 #include "game/game.hpp"
 #include "game/host/replay_player.hpp"
@@ -118,6 +119,7 @@ void return_large_blocks_when_freed() {
 
 int run_window_main(const command_line& cl) {
 #if PP_HAVE_SDL2
+    start_timeline timeline;
     return_large_blocks_when_freed();
     std::FILE* log_file = nullptr;
     if (!open_log_file(cl.log_file, &log_file)) return 2;
@@ -139,6 +141,7 @@ int run_window_main(const command_line& cl) {
         return 2;
     }
     world& w = session->w;
+    timeline.mark("world");
     std::string scene = cl.scene.empty() ? start_scene_name() : cl.scene;
     if (!w.has_scene(scene)) {
         print_error("unknown scene \"" + scene + "\"");
@@ -152,6 +155,7 @@ int run_window_main(const command_line& cl) {
     // The demo plays on a throw-away store: it stays off the online board.
     if (!cl.demo) session->connect_server(cl.server);
     window_options wo;
+    wo.timeline = &timeline;
     wo.scene = scene;
     wo.fullscreen = cl.fullscreen;
     wo.present = present_choice_from_name(cl.renderer).value_or(present_choice::automatic);

@@ -145,8 +145,21 @@ void resources::provide_made(const sound_asset& asset, audio_clip made) {
     auto it = clips_.find(asset.name);
     if (it == clips_.end()) return;
     clip_entry& e = it->second;
-    if (e.asset != &asset || e.made || e.maker) return;
+    const bool coming = e.made && e.clip->samples_coming && !e.clip->has_samples();
+    if (e.asset != &asset || e.maker || (e.made && !coming)) return;
     *e.clip = std::move(made);  // same object: pointers handed out stay good
+    e.clip->samples_coming = false;
+    e.made = true;
+    std::erase(to_make_, it->first);
+}
+
+void resources::provide_coming(const sound_asset& asset, audio_clip length_only) {
+    auto it = clips_.find(asset.name);
+    if (it == clips_.end()) return;
+    clip_entry& e = it->second;
+    if (e.asset != &asset || e.made || e.maker) return;
+    *e.clip = std::move(length_only);
+    e.clip->samples_coming = !e.clip->has_samples();
     e.made = true;
     std::erase(to_make_, it->first);
 }

@@ -89,8 +89,13 @@ public:
     // provide_made before the next frame.
     std::vector<const sound_asset*> songs_to_make() const;
     // A song made from its catalog asset elsewhere, the very clip make_now
-    // would make; ignored when that song was made or started meanwhile.
+    // would make; ignored when that song was made or started meanwhile
+    // (but for one provided as coming, which it completes).
     void provide_made(const sound_asset& asset, audio_clip made);
+    // A song whose samples are still being made elsewhere, as its length
+    // alone (made at sound_detail::length_only): it counts as made, and
+    // voices on it keep time in silence until provide_made brings them.
+    void provide_coming(const sound_asset& asset, audio_clip length_only);
     object_ref template_at(std::string_view path) const;
     material material_at(std::string_view path) const;
 

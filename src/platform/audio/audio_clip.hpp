@@ -27,6 +27,10 @@ struct audio_clip {
     // sound (a replay check) needs only that. It counts as that long for
     // whoever asks, and mixes as silence.
     std::size_t unrendered_size = 0;
+    // Made without its samples while they are being made elsewhere (a
+    // window's thread): voices on it keep their place in silence until
+    // they come, so the song plays on in time.
+    bool samples_coming = false;
 
     std::size_t size() const { return pcm.empty() ? unrendered_size : pcm.size(); }
     bool empty() const { return size() == 0; }
@@ -37,6 +41,7 @@ struct audio_clip {
     // Stores float samples, clipped to -1..1 (anything not a number is silence).
     void set_samples(std::span<const float> samples) {
         unrendered_size = 0;
+        samples_coming = false;
         pcm.clear();
         append_samples(samples);
     }

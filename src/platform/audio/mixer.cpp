@@ -138,8 +138,9 @@ void mixer::mix(float* out, int frames) {
 
 void mixer::mix_voice(voice& v, float* out, int frames) {
     const audio_clip& s = *v.clip;
-    if (!s.has_samples()) {  // freed, or never made: nothing to play
-        v.active = false;
+    if (!s.has_samples()) {
+        if (s.samples_coming && !s.empty() && !v.stopping) keep_time(v, s, frames);
+        else v.active = false;  // freed, or never made: nothing to play
         return;
     }
     const double size = static_cast<double>(s.size());
@@ -169,6 +170,18 @@ void mixer::mix_voice(voice& v, float* out, int frames) {
             return;
         }
     }
+}
+
+void mixer::keep_time(voice& v, const audio_clip& s, int frames) {
+    const double size = static_cast<double>(s.size());
+    v.position += v.pitch * frames;
+    if (v.position < size) return;
+    if (!v.loop) {
+        v.active = false;
+        return;
+    }
+    const double loop_from = static_cast<double>(std::min(s.loop_start, s.size() - 1));
+    v.position = loop_from + std::fmod(v.position - size, size - loop_from);
 }
 
 void mixer::limit(float* out, int frames) {

@@ -63,6 +63,7 @@ private:
     const voice* find(voice_id id) const;
     int free_slot() const;
     void mix_voice(voice& v, float* out, int frames);
+    void keep_time(voice& v, const audio_clip& s, int frames);  // a clip with its samples still coming
     void limit(float* out, int frames);
 
     std::array<voice, mixer_voice_count> voices_{};
