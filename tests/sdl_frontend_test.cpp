@@ -178,6 +178,46 @@ TEST(window_pacing, long_or_off_rate_frames_pass_through_and_keep_time) {
     EXPECT_EQ(clock.next(-1.0), 0.0);
 }
 
+// A second of presents: `pattern` repeats the steps between them (seconds),
+// `shown` says which frames were presented after a presented one.
+eng::vsync_check::verdict judge(std::vector<double> pattern, double seconds = 1.05) {
+    eng::vsync_check check(1.0 / 60);
+    double t = 0;
+    eng::vsync_check::verdict v = check.presented(t, false);
+    for (std::size_t i = 0; t < seconds; ++i) {
+        t += pattern[i % pattern.size()];
+        v = check.presented(t, true);
+    }
+    return v;
+}
+
+TEST(window_pacing, vsync_is_trusted_only_when_presents_come_a_period_apart) {
+    using v = eng::vsync_check::verdict;
+    const double p = 1.0 / 60;
+    const struct {
+        const char* what;
+        std::vector<double> steps;
+        v expected;
+    } cases[] = {
+        {"a display that waits", {p}, v::holds},
+        {"jitter round the period", {p + 0.0004, p - 0.0004, p + 0.0002}, v::holds},
+        {"a stall now and then", {p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, 0.1}, v::holds},
+        {"a virtual server: every third step short", {p, p, 0.0147}, v::fails},
+        {"no wait at all", {0.002}, v::fails},
+        {"a 50 Hz display", {0.02}, v::fails},
+        {"a 144 Hz display under a 60 Hz loop", {0.0139, 0.0208}, v::fails},
+    };
+    for (const auto& c : cases) EXPECT_EQ(judge(c.steps), c.expected) << c.what;
+    EXPECT_EQ(judge({p}, 0.5), v::unknown) << "before a second is up";
+    // Once judged, the verdict stays.
+    eng::vsync_check check(p);
+    double t = 0;
+    for (int i = 0; i < 600; ++i) check.presented(t += 0.002, i > 0);
+    EXPECT_EQ(check.result(), v::fails);
+    for (int i = 0; i < 70; ++i) check.presented(t += p, true);
+    EXPECT_EQ(check.result(), v::fails);
+}
+
 TEST(window_options, renderer_names) {
     EXPECT_EQ(eng::present_choice_from_name("auto"), eng::present_choice::automatic);
     EXPECT_EQ(eng::present_choice_from_name("gpu"), eng::present_choice::gpu);

@@ -210,6 +210,25 @@ double steady_frame_clock::next(double measured) {
     return std::max(total, 0.0);
 }
 
+vsync_check::verdict vsync_check::presented(double seconds, bool after_present) {
+    if (verdict_ != verdict::unknown) return verdict_;
+    if (first_ < 0) first_ = seconds;
+    if (after_present && last_ >= 0) steps_.push_back(seconds - last_);
+    last_ = seconds;
+    if (seconds - first_ < 1.0) return verdict_;
+    // The middle step at the period, and few short ones: a stall now and
+    // then (a long step) says nothing of the display.
+    const std::size_t n = steps_.size();
+    if (n < 20) return verdict_ = verdict::fails;  // hardly a frame presented back to back
+    std::nth_element(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(n / 2), steps_.end());
+    const double middle = steps_[n / 2];
+    const auto short_steps = static_cast<std::size_t>(
+        std::count_if(steps_.begin(), steps_.end(), [&](double s) { return s < 0.9 * period_; }));
+    const bool holds = std::fabs(middle - period_) <= 0.05 * period_ && short_steps * 10 <= n;
+    steps_ = {};
+    return verdict_ = holds ? verdict::holds : verdict::fails;
+}
+
 std::optional<present_choice> present_choice_from_name(std::string_view name) {
     if (name == "auto") return present_choice::automatic;
     if (name == "gpu") return present_choice::gpu;
@@ -279,33 +298,78 @@ constexpr int default_window_w = 1280;
 constexpr int default_window_h = 720;
 constexpr std::size_t unused_song_bytes = 0;
 
+// Under X without a window manager a full-screen request is never carried
+// out, yet SDL sizes its output for the whole screen: only the window's
+// own part of it is seen. The X window's real size, when it can be read.
+bool x_window_size(SDL_Window* window, int& w, int& h) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The X library SDL loaded, not a second one.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return false;
+    using get_geometry_fn = int (*)(Display*, ::Window, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                    unsigned*);
+    auto get = reinterpret_cast<get_geometry_fn>(dlsym(x11, "XGetGeometry"));
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned gw = 0, gh = 0, border = 0, depth = 0;
+    const bool ok = get && get(info.info.x11.display, info.info.x11.window, &root, &x, &y, &gw, &gh, &border, &depth);
+    dlclose(x11);
+    if (!ok) return false;
+    w = static_cast<int>(gw);
+    h = static_cast<int>(gh);
+    return true;
+#else
+    (void)w, (void)h;
+    return false;
+#endif
+}
+
 // One way of putting the framebuffer on the screen.
 class presenter {
 public:
+    explicit presenter(SDL_Window* window) : window_(window) {}
     virtual ~presenter() = default;
     virtual void output_size(int& w, int& h) const = 0;  // in output pixels
-    // The part of the output the screen shows, from its top left: all of it,
-    // unless the window is smaller than what SDL takes it for.
-    virtual void visible_size(int& w, int& h) const { output_size(w, h); }
+    // The part of the output the screen shows: all of it, unless the window
+    // is smaller than what SDL takes it for (x_window_size).
+    void visible_size(int& w, int& h) const {
+        output_size(w, h);
+        if (real_w_ > 0 && real_h_ > 0) w = std::min(w, real_w_), h = std::min(h, real_h_);
+    }
+    // Asked again whenever the window may have changed.
+    void find_real_size() {
+        real_w_ = real_h_ = 0;
+        x_window_size(window_, real_w_, real_h_);
+    }
     // Shows the framebuffer's boxes in `changed` (where it differs from
     // what is on the screen); `whole` when the screen's picture was lost.
     virtual void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) = 0;
     virtual void reset(const framebuffer&) {}  // the device lost its resources
-    virtual void find_real_size() {}
     virtual bool vsync() const { return false; }
+    virtual void stop_vsync() {}  // presents no longer wait for the display
     virtual std::string name() const = 0;
+
+protected:
+    SDL_Window* window_;
+
+private:
+    int real_w_ = 0, real_h_ = 0;  // the X window's own size, 0 when unknown
 };
 
 // SDL's accelerated renderer: the card scales a streaming texture.
 class gpu_presenter final : public presenter {
 public:
+    explicit gpu_presenter(SDL_Window* window) : presenter(window) {}
     ~gpu_presenter() override {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
     }
 
-    bool open(SDL_Window* window, const framebuffer& fb) {
-        renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    bool open(const framebuffer& fb) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) return false;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
@@ -313,6 +377,7 @@ public:
         name_ = info.name ? info.name : "?";
         rasteriser_ = gl_renderer_name();
         reset(fb);
+        find_real_size();
         return texture_ != nullptr;
     }
 
@@ -360,16 +425,24 @@ public:
             SDL_UpdateTexture(texture_, &r, fb.pixels.data() + static_cast<std::size_t>(up.y0) * fb.width + up.x0, pitch);
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        int ow = 0, oh = 0;
+        SDL_RenderClear(renderer_);  // the bars
+        int ow = 0, oh = 0, vw = 0, vh = 0;
         output_size(ow, oh);
-        letterbox b = fit_letterbox(ow, oh, fb.width, fb.height);
-        SDL_Rect dst{b.x, b.y, b.w, b.h};
+        visible_size(vw, vh);
+        const letterbox b = fit_letterbox(vw, vh, fb.width, fb.height);
+        // GL counts rows up from the bottom of the real window: of an output
+        // taller than the window, its lowest rows are the ones shown.
+        const int shown_top = name_.starts_with("opengl") ? oh - vh : 0;
+        SDL_Rect dst{b.x, shown_top + b.y, b.w, b.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
     }
 
     bool vsync() const override { return vsync_; }
+    void stop_vsync() override {
+        SDL_RenderSetVSync(renderer_, 0);
+        vsync_ = false;
+    }
     std::string name() const override {
         return "gpu (" + name_ + (rasteriser_.empty() ? "" : ", " + rasteriser_) + ")";
     }
@@ -384,45 +457,15 @@ private:
 // The window's own surface, filled by scale_nearest: no GL, no textures.
 class surface_presenter final : public presenter {
 public:
-    explicit surface_presenter(SDL_Window* window) : window_(window) {}
+    explicit surface_presenter(SDL_Window* window) : presenter(window) {}
 
     bool open() {
         find_real_size();
         return SDL_GetWindowSurface(window_) != nullptr;
     }
 
+    // The surface's top left part is what the window shows.
     void output_size(int& w, int& h) const override { SDL_GetWindowSizeInPixels(window_, &w, &h); }
-    void visible_size(int& w, int& h) const override {
-        output_size(w, h);
-        if (real_w_ > 0 && real_h_ > 0) w = std::min(w, real_w_), h = std::min(h, real_h_);
-    }
-
-    // Under X without a window manager a full-screen request is never
-    // carried out, yet SDL sizes its surface for the whole screen: only the
-    // window's own top left part of it is seen. Asked again whenever the
-    // window may have changed.
-    void find_real_size() override {
-        real_w_ = real_h_ = 0;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
-#if defined(SDL_VIDEO_DRIVER_X11)
-        // The X library SDL loaded, not a second one.
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        if (!x11) return;
-        using get_geometry_fn = int (*)(Display*, ::Window, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
-                                        unsigned*);
-        auto get = reinterpret_cast<get_geometry_fn>(dlsym(x11, "XGetGeometry"));
-        ::Window root = 0;
-        int x = 0, y = 0;
-        unsigned w = 0, h = 0, border = 0, depth = 0;
-        if (get && get(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) {
-            real_w_ = static_cast<int>(w);
-            real_h_ = static_cast<int>(h);
-        }
-        dlclose(x11);
-#endif
-    }
 
     void present(const framebuffer& fb, std::span<const pixel_box> changed, bool whole) override {
         SDL_Surface* s = SDL_GetWindowSurface(window_);  // made anew after a resize
@@ -493,10 +536,8 @@ private:
         SDL_FreeSurface(picture);
     }
 
-    SDL_Window* window_;
     SDL_Surface* surface_ = nullptr;
     int w_ = 0, h_ = 0;
-    int real_w_ = 0, real_h_ = 0;  // the X window's own size, 0 when unknown
     nearest_scaler scaler_;
     std::vector<SDL_Rect> rects_;
 };
@@ -532,8 +573,8 @@ public:
         if (!make_window(log)) return false;
         const bool try_gpu = choice == present_choice::gpu || (choice == present_choice::automatic && has_gpu_device());
         if (try_gpu) {
-            auto gpu = std::make_unique<gpu_presenter>();
-            if (gpu->open(window_, fb) && (choice == present_choice::gpu || !gpu->emulated())) {
+            auto gpu = std::make_unique<gpu_presenter>(window_);
+            if (gpu->open(fb) && (choice == present_choice::gpu || !gpu->emulated())) {
                 presenter_ = std::move(gpu);
                 return true;
             }
@@ -595,6 +636,7 @@ public:
     }
 
     bool vsync() const { return presenter_->vsync(); }
+    void stop_vsync() { presenter_->stop_vsync(); }
     std::string path_name() const { return presenter_->name(); }
     // Frames a second the display shows, or 0 when it does not say.
     int display_rate() const {
@@ -1138,12 +1180,15 @@ public:
 #endif
     }
 
-    void wait(bool vsync) {
+    // `waited_for_display`: this frame was presented with vsync. A frame
+    // that was not (nothing changed) keeps to the grid from the last one
+    // that was, instead of running early.
+    void wait(bool waited_for_display) {
         const clock::time_point now = clock::now();
-        if (vsync) {
+        if (waited_for_display) {
             if (last_ != clock::time_point{} && now - last_ < period_ - std::chrono::milliseconds(3))
                 sleep_until(last_ + period_ - std::chrono::milliseconds(2));
-            last_ = clock::now();
+            last_ = deadline_ = clock::now();
             return;
         }
         deadline_ = deadline_ == clock::time_point{} ? now + period_ : deadline_ + period_;
@@ -1224,6 +1269,9 @@ int run_window(world& w, const window_options& opt) {
     fig.path = win.path_name();
     frame_pacer pacer(period);
     steady_frame_clock steady(period);
+    vsync_check vsync_test(period);
+    const Uint64 loop_start = SDL_GetPerformanceCounter();
+    bool last_shown = false;
     songs.stand_in(w.res);  // the samples come when the thread is done
     bool songs_handed = false;
     timeline.mark("songs' lengths");
@@ -1246,9 +1294,17 @@ int run_window(world& w, const window_options& opt) {
         else w.run_frame(static_cast<float>(dt));  // the world runs the ticks it asks for
         sound.feed((opt.shown_world ? opt.shown_world() : w).audio(), dt);
         if (first) timeline.mark("first frame");
-        if (win.present(fb, painter.damage())) {
+        const bool shown = win.present(fb, painter.damage());
+        if (shown) {
             ++fig.presented;
             if (first) fig.first_present_unix = unix_now();
+        }
+        if (shown && win.vsync() &&
+            vsync_test.presented(seconds_between(loop_start, SDL_GetPerformanceCounter()), last_shown) ==
+                vsync_check::verdict::fails) {
+            win.stop_vsync();
+            w.log.write("window: the display's vsync does not hold " + std::to_string(fps) +
+                        " frames a second; timing frames instead");
         }
         painter.clear_damage();
         if (!songs_handed) songs_handed = songs.hand_over_when_done(w.res, w.log);
@@ -1269,7 +1325,8 @@ int run_window(world& w, const window_options& opt) {
         }
         ++fig.frames;
         if (quit.asked()) break;
-        pacer.wait(win.vsync());
+        pacer.wait(shown && win.vsync());
+        last_shown = shown;
     }
     SDL_StopTextInput();
     w.render_hook = std::move(old_hook);

@@ -155,6 +155,28 @@ private:
     double carry_ = 0;
 };
 
+// Whether a display's vsync really paces frames at the window's rate. Some
+// displays claim vsync and do not wait (a virtual X server presents about
+// 62 frames a second, every third step short): over the first second of
+// presenting, the presents that followed a presented frame should come one
+// period apart. When they do not, the window paces its frames itself.
+class vsync_check {
+public:
+    enum class verdict { unknown, holds, fails };
+
+    explicit vsync_check(double period) : period_(period) {}
+    // A frame presented at `seconds` (any steady clock); `after_present` when
+    // the frame before it was presented too, so the two were a period apart.
+    verdict presented(double seconds, bool after_present);
+    verdict result() const { return verdict_; }
+
+private:
+    double period_;
+    double first_ = -1, last_ = -1;
+    std::vector<double> steps_;
+    verdict verdict_ = verdict::unknown;
+};
+
 // Vibration through the rumble of the first gamepad, when there is one.
 class sdl_vibration final : public vibration {
 public:
