@@ -25,7 +25,9 @@ test_packages=(
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc
   chromium
-  xvfb  # bench/window_bench.sh runs the window on a virtual X server
+  xvfb  # bench/window_bench.sh and the window tests run the window on a virtual X server
+  libx11-dev  # screen_watch reads what that server shows
+  libgl1-mesa-dri libglx-mesa0  # a GL on the CPU there, for the GPU path's tests
 )
 
 packages=("${play_packages[@]}")
