@@ -152,8 +152,9 @@ void game_host::record(eng::draw_list& out, const eng::font& f) {
 
 const eng::framebuffer& game_host::draw() {
     if (!font_) font_ = eng::load_font(w.log);
-    render(fb_, *font_);
-    return fb_;
+    if (!fb_) fb_ = std::make_unique<eng::framebuffer>();
+    render(*fb_, *font_);
+    return *fb_;
 }
 
 void game_host::mix(float* stereo_out, int frames) { shown().audio().mix(stereo_out, frames); }

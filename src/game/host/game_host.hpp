@@ -147,8 +147,10 @@ private:
     std::unique_ptr<run_keeper> runs_;
     run_watch watch_{w};
     control_input controls_;
+    // Made by the first draw(): a front-end that draws into a picture of
+    // its own (the window) keeps none.
     std::unique_ptr<eng::font> font_;
-    eng::framebuffer fb_;
+    std::unique_ptr<eng::framebuffer> fb_;
 };
 
 // The scenes a run is recorded in: the campaign's level scene and the
