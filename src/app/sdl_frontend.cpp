@@ -1192,9 +1192,11 @@ public:
             return;
         }
         deadline_ = deadline_ == clock::time_point{} ? now + period_ : deadline_ + period_;
-        // A frame that ran late starts a new grid instead of rushing to catch up.
+        // A frame a little late is made up by the next one (a busy machine's
+        // jitter costs no frames); one far behind starts a new grid instead
+        // of rushing to catch up.
         if (now > deadline_) {
-            deadline_ = now;
+            if (now - deadline_ > period_ / 2) deadline_ = now;
             return;
         }
         sleep_until(deadline_);
