@@ -161,8 +161,8 @@ def play(row, run_bytes, work):
     name, answer, queued, offline, shown = row
     srv = server(answer)
     url = f"http://127.0.0.1:{srv.port}"
-    data = os.path.join(work, str(srv.port))
-    os.makedirs(data)
+    # A folder of its own: a port freed by an earlier row may come again.
+    data = tempfile.mkdtemp(prefix=f"{srv.port}-", dir=work)
     account = {"accounts": [{"server": url, "player_id": "p1", "token": "a" * 64}]}
     with open(os.path.join(data, "online_account.json"), "w") as f:
         json.dump(account, f)
