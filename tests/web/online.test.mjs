@@ -94,7 +94,8 @@ test('the page signs in, posts its queued run and shows the board with both play
     // The leaderboard pop-up shows both, best first, and the page's rank.
     const at = await page.evaluate(() => pp_test.ui_client_of('bt_ranking'));
     await page.mouse.click(at.x, at.y);
-    await page.waitForFunction(() => pp_test.text('nome2') !== '-', { timeout: 20_000 });
+    // The rows are hidden while the board loads, so wait for a name, not just for no dash.
+    await page.waitForFunction(() => ![null, '-'].includes(pp_test.text('nome2')), { timeout: 20_000 });
     const shown = await page.evaluate(() => ({
       rows: [1, 2].map((i) => [pp_test.text(`nome${i}`), pp_test.text(`pontos${i}`)]),
       third_row: pp_test.active_named('linha3'),
