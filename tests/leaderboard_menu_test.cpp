@@ -14,6 +14,7 @@
 #include "game/services/local_leaderboard.hpp"
 #include "game/services/raking_nuvem.hpp"
 #include "game/services/tela_nick.hpp"
+#include "game/services/watch_link.hpp"
 #include "finger_reach.hpp"
 #include "menu_test_world.hpp"
 #include "platform/animator.hpp"
@@ -300,6 +301,78 @@ TEST_F(watch_world, each_filled_row_offers_its_run_and_a_press_downloads_and_pla
     frames(2);
     EXPECT_EQ(viewer.runs.size(), 1u);
     EXPECT_TRUE(w.log.contains("leaderboard: the entry's replay could not be had: no replay for this player"));
+}
+
+// A clipboard that keeps what it was given.
+struct kept_clipboard final : eng::text_clipboard {
+    std::vector<std::string> texts;
+    bool copy(std::string_view text) override {
+        texts.emplace_back(text);
+        return true;
+    }
+};
+
+class copy_link_world : public watch_world {
+protected:
+    kept_clipboard clip;
+    const std::string ace = std::string(32, 'a'), bea = std::string(32, 'b'), bea_run = std::string(64, 'c');
+
+    void SetUp() override {
+        watch_world::SetUp();
+        board.top = {{ace, "Ace#0001", 0, 900}, {bea, "Bea#0002", 1, 800, bea_run}, {"not-an-id", "Cid#0003", 2, 700}};
+        board.replays = {{ace, {1}}};
+        board.origin = "https://board.example.org/";
+    }
+    bool copy_shown(int row) {
+        eng::scene_object* b = rk().copiar.at(static_cast<std::size_t>(row - 1)).get();
+        return b && b->active_in_hierarchy();
+    }
+};
+
+TEST_F(copy_link_world, each_filled_row_copies_the_link_that_plays_its_run_in_a_browser) {
+    svc.clipboard = &clip;
+    open_ranking();
+    for (int row : {1, 2, 3}) EXPECT_TRUE(copy_shown(row)) << row;
+    for (int row : {4, 5}) EXPECT_FALSE(copy_shown(row)) << "an empty row offers nothing: " << row;
+    press("copiar1");
+    press("copiar2");
+    EXPECT_EQ(clip.texts, (std::vector<std::string>{"https://board.example.org/watch/" + ace,
+                                                     "https://board.example.org/watch/run/" + bea_run}));
+    EXPECT_TRUE(viewer.runs.empty()) << "copying plays nothing";
+    // An id the server could not have made links to nothing.
+    press("copiar3");
+    EXPECT_EQ(clip.texts.size(), 2u);
+    EXPECT_TRUE(w.log.contains("leaderboard: this row has no run to link to"));
+    // Side by side, each within a fingertip's reach.
+    const eng::ui_box copy = named("copiar1").get<eng::ui_rect>()->box();
+    const eng::ui_box watch = named("assistir1").get<eng::ui_rect>()->box();
+    EXPECT_GE(copy.min.x, watch.max.x);
+    EXPECT_NEAR(copy.max.x - copy.min.x, watch.max.x - watch.min.x, 0.01f);
+    for (const std::string& miss : test::short_of_a_finger(w))
+        if (miss.starts_with("copiar") || miss.starts_with("assistir")) ADD_FAILURE() << miss;
+}
+
+TEST_F(copy_link_world, without_a_clipboard_there_is_no_copy_button) {
+    open_ranking();
+    for (int row : {1, 2}) EXPECT_FALSE(copy_shown(row)) << row;
+    EXPECT_TRUE(shown(1)) << "watching stays";
+}
+
+TEST_F(copy_link_world, without_a_server_whose_pages_play_the_runs_there_is_no_copy_button) {
+    svc.clipboard = &clip;
+    board.origin.clear();
+    open_ranking();
+    for (int row : {1, 2}) EXPECT_FALSE(copy_shown(row)) << row;
+}
+
+TEST(watch_link, the_address_takes_the_run_before_the_player_and_only_ids_a_server_gives) {
+    const std::string player(32, 'f'), run(64, '0');
+    EXPECT_EQ(watch_address("http://127.0.0.1:8787", player, run), "http://127.0.0.1:8787/watch/run/" + run);
+    EXPECT_EQ(watch_address("http://127.0.0.1:8787//", player, ""), "http://127.0.0.1:8787/watch/" + player);
+    EXPECT_EQ(watch_address("https://b.example/x", player, "../" + run.substr(3)), "https://b.example/x/watch/" + player);
+    EXPECT_EQ(watch_address("", player, run), "");
+    EXPECT_EQ(watch_address("http://h", std::string(32, 'F'), ""), "");
+    EXPECT_EQ(watch_address("http://h", player + "0", ""), "");
 }
 
 TEST_F(watch_world, a_board_without_runs_offers_none) {

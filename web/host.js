@@ -309,6 +309,16 @@ const host_imports = {
       // no vibration here
     }
   },
+  has_clipboard: () => (window.isSecureContext && navigator.clipboard && navigator.clipboard.writeText ? 1 : 0),
+  copy_text(ptr, len) {
+    const text = decoder.decode(bytes_at(ptr, len));
+    try {
+      navigator.clipboard.writeText(text).catch((e) => log(`web: the clipboard did not take the text (${e.name})`));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
   open_url(ptr, len) {
     const address = decoder.decode(bytes_at(ptr, len));
     const w = window.open(address, '_blank', 'noopener,noreferrer');

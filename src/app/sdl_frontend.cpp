@@ -259,6 +259,8 @@ void sdl_vibration::pop() {
     if (pad_ && pop_ready_) SDL_GameControllerRumble(pad_, 0x4000, 0x8000, 40);
 }
 
+bool sdl_clipboard::copy(std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; }
+
 bool sdl_url_opener::open(const char* address) {
     std::string_view a = address ? address : "";
     if (!opens_safely(a)) {
@@ -274,6 +276,7 @@ bool sdl_url_opener::open(const char* address) {
 
 void sdl_vibration::vibrate() {}
 void sdl_vibration::pop() {}
+bool sdl_clipboard::copy(std::string_view) { return false; }
 bool sdl_url_opener::open(const char* address) {
     log_.write("window: built without SDL2; not opening " + std::string(address ? address : ""));
     return false;
@@ -1104,8 +1107,9 @@ double unix_now() {
 // Fills the world's empty device-service places for the window's lifetime.
 class service_lease {
 public:
-    service_lease(world& w, vibration* vib, url_opener* urls, app_exit* quit) : w_(w) {
+    service_lease(world& w, vibration* vib, url_opener* urls, app_exit* quit, text_clipboard* clipboard) : w_(w) {
         if (!w.svc) return;
+        if (!w.svc->clipboard) w.svc->clipboard = clipboard, clipboard_ = true;
         if (!w.svc->vibrate) w.svc->vibrate = vib, vib_ = true;
         if (!w.svc->urls) w.svc->urls = urls, urls_ = true;
         if (!w.svc->quit) w.svc->quit = quit, quit_ = true;
@@ -1115,11 +1119,12 @@ public:
         if (vib_) w_.svc->vibrate = nullptr;
         if (urls_) w_.svc->urls = nullptr;
         if (quit_) w_.svc->quit = nullptr;
+        if (clipboard_) w_.svc->clipboard = nullptr;
     }
 
 private:
     world& w_;
-    bool vib_ = false, urls_ = false, quit_ = false;
+    bool vib_ = false, urls_ = false, quit_ = false, clipboard_ = false;
 };
 
 class sdl_library {
@@ -1224,7 +1229,8 @@ int run_window(world& w, const window_options& opt) {
     sdl_vibration vib;
     sdl_url_opener urls(w.log);
     window_exit quit;
-    service_lease lease(w, &vib, &urls, &quit);
+    sdl_clipboard clipboard;
+    service_lease lease(w, &vib, &urls, &quit, &clipboard);
     input_translator input(w, win, fb, sound, vib, opt.take_input, opt.controls);
 
     std::unique_ptr<font> text_font = load_font(w.log);

@@ -190,6 +190,12 @@ private:
     bool pop_ready_ = false;
 };
 
+// The desktop's clipboard.
+class sdl_clipboard final : public text_clipboard {
+public:
+    bool copy(std::string_view text) override;
+};
+
 // Opens web and store addresses with the system's handler (no shell).
 class sdl_url_opener final : public url_opener {
 public:

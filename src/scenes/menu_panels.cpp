@@ -179,7 +179,8 @@ constexpr int ranking_rows = 15;  // the top ten, or five above and five below t
 constexpr vec2 ranking_box{624, 354};
 constexpr float tabs_y = 110, me_y = 64, row_top = 17, row_step = 42;
 constexpr float row_left = -300, row_right = 256;  // right of the rows: the page arrows
-constexpr float watch_x = 190;  // a row's watch button; the spot right of it (x 232) is the copy link's
+constexpr float watch_x = 190;  // a row's watch button
+constexpr float copy_x = 232;   // its copy-link button
 constexpr float pages_x = 280;
 
 // A small picture in a fingertip-sized touch area of its own, with its
@@ -361,6 +362,11 @@ void fill_pop_ranking(eng::world& w, eng::scene_object& panel) {
                                           eng::make_action(rk, [i](raking_nuvem& r) { r.assistir_linha(i); }));
         watch.set_active(false);
         rk.assistir.push_back(watch.handle());
+        // Copies the link that plays the same run in a browser.
+        scene_object& link = step_button(w, row, "copiar" + n, {x(copy_x), 0}, "ranking_copiar", {24, 24},
+                                         eng::make_action(rk, [i](raking_nuvem& r) { r.copiar_link(i); }));
+        link.set_active(false);
+        rk.copiar.push_back(link.handle());
         row.set_active(i < raking_nuvem::por_pagina);
     }
     // The pages: up, which of how many, down.

@@ -73,6 +73,10 @@ PP_IMPORT(net_send) void host_net_send(int id, const char* method, int method_le
                                        int timeout_ms);
 PP_IMPORT(vibrate) void host_vibrate(int milliseconds);
 PP_IMPORT(open_url) void host_open_url(const char* address, int length);
+// Puts text on the clipboard (navigator.clipboard); 1 when the browser was asked.
+PP_IMPORT(copy_text) int host_copy_text(const char* text, int length);
+// 1 where the page may write the clipboard (a secure context that has one).
+PP_IMPORT(has_clipboard) int host_has_clipboard();
 }
 
 namespace {
@@ -162,6 +166,12 @@ public:
 
 private:
     eng::debug_log& log_;
+};
+
+// The browser's clipboard; the copy itself finishes after the call.
+class web_clipboard final : public eng::text_clipboard {
+public:
+    bool copy(std::string_view text) override { return host_copy_text(text.data(), static_cast<int>(text.size())) == 1; }
 };
 
 // ============================================================================
@@ -319,6 +329,7 @@ struct web_session {
     std::unique_ptr<online_services> online;
     web_vibration vib;
     web_url_opener urls{w.log};
+    web_clipboard clipboard;
     std::unique_ptr<eng::font> text_font;
     eng::framebuffer fb;
     // Each frame is drawn again only where it changed, and reaches the
@@ -364,6 +375,7 @@ std::unique_ptr<web_session> open_session(std::uint32_t seed, bool storage_avail
     s->svc.platform = eng::platform_kind::web;
     s->svc.vibrate = &s->vib;
     s->svc.urls = &s->urls;
+    if (use == session_use::play && host_has_clipboard() == 1) s->svc.clipboard = &s->clipboard;
     web_session* raw = s.get();
     if (!server_url().empty()) {
         if (storage_available) s->online_items = std::make_unique<web_online_items>(s->w.log);

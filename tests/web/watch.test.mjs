@@ -180,7 +180,7 @@ for (const [backend, storage] of backends) {
       }
     });
 
-    test('the game at /play/ talks to the server that served it', { timeout: 60_000 }, async () => {
+    test('the game at /play/ talks to the server that served it, and a row copies its watch link', { timeout: 60_000 }, async () => {
       const page = await open_page(browser);
       try {
         await page.goto(`${board.url}/play/`, { waitUntil: 'load' });
@@ -188,6 +188,33 @@ for (const [backend, storage] of backends) {
         await page.waitForFunction(() => localStorage.getItem('parsec-patrol.online_account') !== null, { timeout: 30_000 });
         const kept = JSON.parse(await page.evaluate(() => localStorage.getItem('parsec-patrol.online_account')));
         assert.deepEqual(kept.accounts.map((a) => a.server), [board.url]);
+        // The pop-up's copy-link button puts the row's watch address on the clipboard.
+        await page.evaluate(() => {
+          window.copied = [];
+          navigator.clipboard.writeText = (text) => {
+            window.copied.push(text);
+            return Promise.resolve();
+          };
+          pp_test.set_string('nome', 'Viewer');
+        });
+        await page.waitForFunction(() => pp_test.scene() === 'menu', { timeout: 30_000 });
+        const at = await page.evaluate(() => pp_test.ui_client_of('bt_ranking'));
+        await page.mouse.click(at.x, at.y);
+        await page.waitForFunction(() => pp_test.ui_shown('copiar1'), { timeout: 20_000 });
+        // Once the pop-up has come to rest (it scales in), where the button stays.
+        const copy = await page.evaluate(() => new Promise((resolve) => {
+          let last = null;
+          const look = () => {
+            const at = pp_test.ui_client_of('copiar1');
+            if (last && at && Math.abs(at.x - last.x) < 0.5 && Math.abs(at.y - last.y) < 0.5) resolve(at);
+            else setTimeout(look, 250);
+            last = at;
+          };
+          look();
+        }));
+        await page.mouse.click(copy.x, copy.y);
+        await page.waitForFunction(() => window.copied.length > 0, { timeout: 10_000 });
+        assert.deepEqual(await page.evaluate(() => window.copied), [`${board.url}/watch/run/${run_id}`]);
         assert.deepEqual(page.problems, []);
       } finally {
         await page.context_close();

@@ -115,6 +115,7 @@ public:
     bool has_board(std::string_view leaderboard_id) const override;
     bool keeps_replays() const override { return true; }
     bool tags_names() const override { return true; }
+    std::string watch_origin() const override { return link_.server; }
     void get_replay(std::string_view player_id, replay_fn done) override;
     void get_run(std::string_view run_id, replay_fn done) override;
     bool offline() const override { return link_.unreachable; }

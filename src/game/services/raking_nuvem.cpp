@@ -10,6 +10,7 @@
 
 #include "game/core/resource_paths.hpp"
 #include "game/core/settings_keys.hpp"
+#include "game/services/watch_link.hpp"
 #include "game/frontend/score_text.hpp"
 #include "game/services/tela_nick.hpp"
 #include "platform/audio_source.hpp"
@@ -188,6 +189,7 @@ void raking_nuvem::limpar_linhas() {
         if (i < pontos.size()) escrever(pontos[i], "-----");
         if (i < tempos.size()) escrever(tempos[i], "");
         if (eng::scene_object* b = i < assistir.size() ? assistir[i].get() : nullptr) b->set_active(false);
+        if (eng::scene_object* b = i < copiar.size() ? copiar[i].get() : nullptr) b->set_active(false);
         if (eng::scene_object* d = i < destaques.size() ? destaques[i].get() : nullptr) d->set_active(false);
     }
     jogadores.clear();
@@ -218,6 +220,7 @@ void raking_nuvem::preencher(const std::vector<eng::leaderboard_entry>& entries)
         jogadores[i] = e.player_id;
         corridas[i] = e.run_id;
         if (eng::scene_object* b = i < assistir.size() ? assistir[i].get() : nullptr) b->set_active(board && board->keeps_replays());
+        if (eng::scene_object* b = i < copiar.size() ? copiar[i].get() : nullptr) b->set_active(can_copy_watch_links(w()));
         const bool meu = !eu.empty() && e.player_id == eu;
         if (eng::scene_object* d = i < destaques.size() ? destaques[i].get() : nullptr) d->set_active(meu);
         if (meu && ao_redor) pagina = ranking_i / por_pagina;  // the page that holds the player
@@ -361,6 +364,12 @@ void raking_nuvem::assistir_linha(int row) {
     auto i = static_cast<std::size_t>(row);
     if (row < 0 || i >= jogadores.size() || jogadores[i].empty()) return;
     start_routine(BaixarReplay(jogadores[i], i < corridas.size() ? corridas[i] : std::string()));
+}
+
+void raking_nuvem::copiar_link(int row) {
+    auto i = static_cast<std::size_t>(row);
+    if (row < 0 || i >= jogadores.size() || jogadores[i].empty()) return;
+    copy_watch_link(w(), jogadores[i], i < corridas.size() ? corridas[i] : std::string());
 }
 
 eng::routine raking_nuvem::BaixarReplay(std::string player_id, std::string run_id) {

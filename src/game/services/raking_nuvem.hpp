@@ -17,6 +17,9 @@
 // own): it downloads that entry's run (the row's own stored run where the
 // board names it, else the player's best) and plays it on a world of its
 // own that stores nothing, the menu coming back as it was afterwards.
+// Where the platform has a clipboard and the board's server plays its runs
+// from a link, a "copy link" button (`copiar`) beside it copies that
+// address (watch_link.hpp).
 //
 // Besides "ranking" the pop-up shows the service's other boards: tabs for
 // the week ("weekly") and the day ("daily"), and a level picker over the
@@ -51,6 +54,7 @@ public:
     int ranking_i = 0;                      // code: the row filled next
     eng::object_ref offline;                // shown while the service cannot be reached
     std::vector<eng::object_ref> assistir;  // each row's watch button
+    std::vector<eng::object_ref> copiar;    // beside it, "copy link" where there is a clipboard
     std::vector<std::string> jogadores;     // code: the player id each row shows
     std::vector<std::string> corridas;      // code: the run id each row shows (empty: none named)
 
@@ -81,7 +85,7 @@ public:
 
     void visit_refs(eng::ref_visitor& v) override {
         v(loading, posicaoatual, nomeatual, melhor_ponto, pop_up, offline);
-        v(nomes, pontos, assistir);
+        v(nomes, pontos, assistir, copiar);
         v(linhas, destaques, lugares, tempos, abas);
         v(nome_fase, estado, txt_ao_redor, txt_pagina);
         v(bt_ao_redor, bt_subir, bt_descer, bt_fase_menos, bt_fase_mais);
@@ -94,6 +98,7 @@ public:
     eng::routine GetAroundMe(std::string ranking_id);
     void voltar();  // bound to the close button
     void assistir_linha(int row);  // bound to a row's watch button
+    void copiar_link(int row);     // bound to its copy-link button (watch_link.hpp)
     eng::routine BaixarReplay(std::string player_id, std::string run_id);
 
     void escolher_aba(int which);   // bound to the tabs

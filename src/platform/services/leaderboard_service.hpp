@@ -85,6 +85,10 @@ public:
     // none answers with an error.
     virtual void get_run(std::string_view run_id, replay_fn done) = 0;
 
+    // The address of the server whose pages play this board's runs from a
+    // link (SERVER/watch/...); empty where there is none.
+    virtual std::string watch_origin() const { return {}; }
+
     // True while the service cannot be reached: its last request found no
     // server (refused, timed out). A board kept on the device never is.
     virtual bool offline() const { return false; }

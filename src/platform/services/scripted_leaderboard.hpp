@@ -54,6 +54,8 @@ public:
     void get_around_me(std::string_view leaderboard_id, int radius, entries_fn done) override;
     bool has_board(std::string_view leaderboard_id) const override;
     bool keeps_replays() const override { return !replays.empty(); }
+    std::string origin;  // watch_origin()
+    std::string watch_origin() const override { return origin; }
     // "get_replay <player id>"; an id without a replay answers an error.
     void get_replay(std::string_view player_id, replay_fn done) override;
     // Looks the run id up among `replays` too.

@@ -5,6 +5,7 @@
 // Answers always arrive on the frame loop (through tick), never at once.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -55,6 +56,14 @@ public:
     virtual void watch_run(std::vector<std::uint8_t> file) = 0;
 };
 
+// The system's clipboard, where the platform has one the game may write.
+class text_clipboard {
+public:
+    virtual ~text_clipboard() = default;
+    // Puts the text there; false when the platform refused it.
+    virtual bool copy(std::string_view text) = 0;
+};
+
 enum class platform_kind { desktop, android, ios, web };
 
 struct services {
@@ -66,6 +75,7 @@ struct services {
     url_opener* urls = nullptr;
     app_exit* quit = nullptr;
     run_viewer* viewer = nullptr;
+    text_clipboard* clipboard = nullptr;  // none: no "copy link"
     platform_kind platform = platform_kind::desktop;
 };
 
