@@ -8,12 +8,13 @@
 //
 // To add one (a ninth level):
 //   1. its row in levels.cpp: its keys as literals ({"fase9"}, {"estrelas9"},
-//      {"score9"}), its tune, its script, its boss, its scenery (and, if it
-//      has a single-level scene, its member);
+//      {"score9"}), its tune, its script, a boss of boss_kinds, its scenery
+//      lists (and, if it has a single-level scene, its member);
 //   2. its art and tune: the sprites and "v2/fundo9" under assets/;
 //   3. its waves: `level9` in wave_scripts.hpp.
 // The menu shows its button, the campaign plays it after the eighth and the
-// results keep its keys.
+// results keep its keys. The level before opens it only if that level's
+// boss has it as its unlock key (boss_kinds.hpp).
 #include <string_view>
 
 #include "game/bosses/boss_kinds.hpp"
