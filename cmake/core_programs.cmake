@@ -48,3 +48,17 @@ foreach(pp_web_target parsec_patrol_web parsec_patrol_web_test)
   endif()
 endforeach()
 target_compile_definitions(parsec_patrol_web_test PRIVATE PP_WEB_TEST=1)
+
+# binaryen's size pass over each linked module the tests and the page use
+# (Debian's binaryen, installed by scripts/setup.sh test). The check programs
+# get it too, so the native/wasm comparisons check the very code the page
+# runs. Its features come from the module's own target_features section.
+find_program(PP_WASM_OPT wasm-opt)
+if(NOT PP_WASM_OPT)
+  message(FATAL_ERROR "wasm-opt not found: install binaryen (bash scripts/setup.sh test)")
+endif()
+foreach(pp_opt_target parsec_patrol_web parsec_patrol_web_test core_check replay_check)
+  add_custom_command(TARGET ${pp_opt_target} POST_BUILD
+                     COMMAND ${PP_WASM_OPT} -Oz $<TARGET_FILE:${pp_opt_target}> -o $<TARGET_FILE:${pp_opt_target}>
+                     VERBATIM)
+endforeach()

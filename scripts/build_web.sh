@@ -12,6 +12,7 @@
 # gets the same setting, so a test meets the page a user builds) or its
 # address says ?server=. PP_WEB_TREES chooses where the cmake build trees
 # live (default: the output directory), so a second page can reuse a build.
+# PP_JOBS limits the parallel compiles (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,15 +30,16 @@ out=${PP_WEB_BUILD_DIR:-build-web}
 trees=${PP_WEB_TREES:-$out}
 tree="$trees/cmake"
 plain_tree="$trees/cmake-nosimd"
+jobs=${PP_JOBS:-$(nproc)}
 
 configure() {
   cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake \
         -DPP_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=MinSizeRel -DPP_WASM_SIMD="$2" >/dev/null
 }
 configure "$tree" ON
-cmake --build "$tree" -j"$(nproc)" --target parsec_patrol_web parsec_patrol_web_test
+cmake --build "$tree" -j"$jobs" --target parsec_patrol_web parsec_patrol_web_test
 configure "$plain_tree" OFF
-cmake --build "$plain_tree" -j"$(nproc)" --target parsec_patrol_web
+cmake --build "$plain_tree" -j"$jobs" --target parsec_patrol_web
 
 # Copies the page next to a core; a copy, not a link, so any server serves it.
 place() {

@@ -24,6 +24,7 @@ test_packages=(
   libboost-dev libsqlite3-dev libpq-dev libssl-dev libicu-dev postgresql
   clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
   libclang-rt-19-dev-wasm32 wasi-libc
+  binaryen  # wasm-opt: the size pass over the page's wasm
   chromium
   xvfb  # bench/window_bench.sh and the window tests run the window on a virtual X server
   libx11-dev  # screen_watch reads what that server shows

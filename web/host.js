@@ -154,42 +154,48 @@ function show_progress(fraction) {
 
 // How many bytes the download gives once decoded: our server says so; a
 // body sent as it is has that length on the wire. 0 when unknown.
-function decoded_length(xhr, e) {
-  const decoded = Number(xhr.getResponseHeader('x-decoded-length'));
+function decoded_length(headers) {
+  const decoded = Number(headers.get('x-decoded-length'));
   if (decoded > 0) return decoded;
-  if (xhr.getResponseHeader('content-encoding')) return 0;
-  return e.lengthComputable ? e.total : 0;
+  if (headers.get('content-encoding')) return 0;
+  return Number(headers.get('content-length')) || 0;
 }
 
-// Downloads the core, filling the loading bar as the bytes come, and
-// compiles it (from the bytes, so any server's content type will do).
-function load_module(url) {
-  return new Promise((resolve, reject) => {
-    const xhr = new XMLHttpRequest();
-    xhr.open('GET', url);
-    xhr.responseType = 'arraybuffer';
-    let shown = 0;
-    xhr.onprogress = (e) => {
-      const total = decoded_length(xhr, e);
-      if (!total) {
-        show_progress(null);
-        return;
-      }
-      shown = Math.max(shown, Math.min(e.loaded / total, 1));  // never back
-      show_progress(shown);
-    };
-    xhr.onload = () => {
-      if (xhr.status !== 200) {
-        reject(new Error(`${url}: ${xhr.status} ${xhr.statusText}`));
-        return;
-      }
-      show_progress(1);
-      resolve(WebAssembly.compile(xhr.response));
-    };
-    xhr.onerror = () => reject(new Error(`${url}: the download failed`));
-    show_progress(0);
-    xhr.send();
-  });
+// The core's download (started by the page's head, or here), filling the
+// loading bar as the bytes come. It is compiled while it streams in where
+// the browser can, from a response of our own type, so any server's
+// content type will do; else from the whole download.
+async function load_module(download) {
+  const { url } = download;
+  const response = await download.response;
+  if (!(response instanceof Response)) throw new Error(`${url}: the download failed`);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  const total = decoded_length(response.headers);
+  show_progress(total ? 0 : null);
+  let body = response.body;
+  if (body && typeof TransformStream === 'function') {
+    let loaded = 0, shown = 0;
+    body = body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        loaded += chunk.byteLength;
+        if (total) {
+          shown = Math.max(shown, Math.min(loaded / total, 1));  // never back
+          show_progress(shown);
+        }
+        out.enqueue(chunk);
+      },
+    }));
+  }
+  const typed = new Response(body ?? (await response.arrayBuffer()), { headers: { 'Content-Type': 'application/wasm' } });
+  try {
+    if (WebAssembly.compileStreaming) return await WebAssembly.compileStreaming(typed);
+    return await WebAssembly.compile(await typed.arrayBuffer());
+  } catch (e) {
+    if (e instanceof WebAssembly.CompileError) throw e;
+    throw new Error(`${url}: the download failed`);
+  } finally {
+    show_progress(1);
+  }
 }
 
 // ============================================================================
@@ -733,6 +739,7 @@ const sound = new sound_output();
 let active = false;  // the game runs: started, page shown, held sideways
 let started = false;
 let ever_active = false;  // the game starts focused; only changes are told
+let window_focused = true;  // likewise: only a blur or focus event changes it
 let gestured = false;
 const pacer = new frame_pacer();
 
@@ -748,7 +755,24 @@ function update_active() {
     sound.hide();
   } else {
     pacer.reset();
+    if (window_focused) sound.show();
+    else core.pp_focus(0);  // shown again under another window
+  }
+}
+
+// Another window or a notification over the shown page: the game loses its
+// focus (a level opens its pause panel) and goes on drawing, silent, as the
+// desktop window does. A hidden page has told the game already.
+function set_window_focus(on) {
+  if (on === window_focused) return;
+  window_focused = on;
+  if (!active) return;
+  core.pp_focus(on ? 1 : 0);
+  if (on) {
     sound.show();
+  } else {
+    release_all();
+    sound.hide();
   }
 }
 
@@ -805,6 +829,8 @@ function listen_for_page_state() {
     wake.refused = false;
     update_active();
   });
+  window.addEventListener('blur', () => set_window_focus(false));
+  window.addEventListener('focus', () => set_window_focus(true));
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
@@ -1082,16 +1108,20 @@ function install_test_hooks(params) {
 // [SECTION] start
 // ============================================================================
 
-// Browsers without wasm SIMD get the build without it (slower start-up).
-const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10,
-  1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
+// The page's head has started the core's download (the build without wasm
+// SIMD for browsers that lack it, slower to start), where there is fetch.
+function core_download() {
+  if (!window.pp_core_download) throw new Error('this browser lacks WebAssembly or fetch');
+  return window.pp_core_download;
+}
 
 async function start() {
-  const simd = WebAssembly.validate(SIMD_PROBE);
+  const download = core_download();
+  const { simd } = download;
   const watch_address = watched_run_address();
   // Fetched while the core downloads.
   const watched_run = watch_address ? fetch_watched_run(watch_address) : null;
-  const module = await load_module(simd ? 'parsec_patrol.wasm' : 'parsec_patrol_nosimd.wasm');
+  const module = await load_module(download);
   const imports = make_imports(module, { wasi_snapshot_preview1: make_wasi(), pp_host: host_imports });
   const instance = await WebAssembly.instantiate(module, imports);
   core = instance.exports;

@@ -618,6 +618,14 @@ PP_EXPORT(pp_visible) void pp_visible(int on) {
     s->host.push(eng::events::pause(on == 0));
 }
 
+// The page lost (0) or regained (1) the focus while shown (another window
+// or a notification over it): the game's focus event alone.
+PP_EXPORT(pp_focus) void pp_focus(int on) {
+    web_session* s = live();
+    if (!s) return;
+    s->host.push(eng::events::focus(on != 0));
+}
+
 // One displayed frame of dt real seconds: the world runs the ticks it asks
 // for (none, one or several; a long gap is capped). The settings are
 // written at its end when they changed.

@@ -13,11 +13,11 @@
 // [SECTION] storage                 reload, damaged text, no storage at all
 // [SECTION] page state and pacing   hidden page, a long stall
 // [SECTION] device services         links, vibration
-// [SECTION] menu                    level button, nickname keyboard, link button
+// [SECTION] menu                    level button, kept runs, another window, nickname keyboard, link button
 // [SECTION] page loading            loading bar, compressed copies from the serve script
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
 import http, { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -559,6 +559,56 @@ describe('menu', () => {
       assert.equal(await item(await page.evaluate(() => pp_test.storage_key)), settings, 'no progress or score written');
       assert.equal(await item(keys.best), best);
       assert.equal(await item(keys.last), last, 'watching is not a run of the player');
+    });
+  });
+
+  test('a level under another window waits on its pause panel, and the kept run still verifies', async (t) => {
+    await with_page({}, async (page) => {
+      if (!(await open_menu(page, t))) return;
+      const scene = () => page.evaluate(() => pp_test.scene());
+      const paused = () => page.evaluate(() => pp_test.active_named('txtPause'));
+      const game_time = () => page.evaluate(() => pp_test.game_time());
+      await tap(page, 'fase1');
+      for (let i = 0; i < 20 && (await scene()) !== 'fase1'; ++i) await step(page, 30);
+      assert.equal(await scene(), 'fase1', 'level 1 starts');
+      await step(page, 60 * 3);
+      assert.equal(await paused(), false);
+      // A notification or another window takes the focus; the page stays shown.
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await step(page, 2);
+      assert.equal(await page.evaluate(() => pp_test.active()), true, 'the page still runs and draws');
+      assert.equal(await paused(), true, 'the level opens its pause panel');
+      const held = await game_time();
+      await step(page, 30);
+      assert.equal(await game_time(), held, 'no game time passes under the other window');
+      await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+      await step(page, 30);
+      assert.equal(await paused(), true, 'back on the page, the level waits for the player');
+      assert.equal(await game_time(), held);
+      await tap(page, 'bt_resume');
+      await step(page, 60);
+      assert.ok((await game_time()) > held, 'the player resumes');
+      // A blur and focus with nothing between them pause as well.
+      await page.evaluate(() => {
+        window.dispatchEvent(new Event('blur'));
+        window.dispatchEvent(new Event('focus'));
+      });
+      await step(page, 2);
+      assert.equal(await paused(), true);
+      await tap(page, 'bt_resume');
+      await step(page, 60);
+      await page.keyboard.press('Escape');  // leaves the level, which ends the run
+      for (let i = 0; i < 20 && (await scene()) !== 'menu'; ++i) await step(page, 30);
+      assert.equal(await scene(), 'menu');
+      // The focus changes are in the kept run: played again natively, it
+      // ends where the page's run did.
+      const last = await page.evaluate((k) => localStorage.getItem(k), (await page.evaluate(() => pp_test.run_keys)).last);
+      assert.ok(last, 'the run is kept');
+      const file = path.join(scratch, 'blurred_run.ppr');
+      writeFileSync(file, Buffer.from(last, 'base64'));
+      const report = path.join(scratch, 'blurred_run.json');
+      await run_native(['--headless', '--replay', file, '--verify', '--report', report]);
+      assert.equal(JSON.parse(readFileSync(report, 'utf8')).matches, true);
     });
   });
 
