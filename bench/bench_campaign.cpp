@@ -4,7 +4,11 @@
 // percentile, slowest) and the most memory the process held. The targets
 // are printed next to the numbers; nothing fails on them.
 //
-//   bench_campaign [campaigns (3)] [first seed (1)]
+//   bench_campaign [campaigns (3)] [first seed (1)] [--sound]
+//
+// It plays as `--headless --bot` does: nobody listens, so no song is made.
+// --sound makes every song as the window does (and keeps them, as a run
+// writing --audio-out must).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,7 +27,7 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 constexpr float dt = 1.0f / 60;
-constexpr double speed_target = 500, frame_target_us = 200, memory_target_mib = 64;
+constexpr double speed_target = 2000, frame_target_us = 2000, memory_target_mib = 32;
 
 double seconds_since(clock_type::time_point t0) {
     return std::chrono::duration<double>(clock_type::now() - t0).count();
@@ -84,27 +88,38 @@ double percentile(std::vector<double> v, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int campaigns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const unsigned long long first_seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    std::vector<std::string> numbers;
+    bool sound = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--sound") sound = true;
+        else numbers.emplace_back(argv[i]);
+    }
+    const int campaigns = !numbers.empty() ? std::max(1, std::atoi(numbers[0].c_str())) : 3;
+    const unsigned long long first_seed = numbers.size() > 1 ? std::strtoull(numbers[1].c_str(), nullptr, 10) : 1;
 
     const auto open0 = clock_type::now();
     std::string error;
-    auto session = eng::game_session::open({}, &error);
+    eng::session_options options;
+    options.sound = sound;
+    auto session = eng::game_session::open(options, &error);
     if (!session) {
         std::fprintf(stderr, "bench_campaign: %s\n", error.c_str());
         return 2;
     }
     eng::world& w = session->w;
     w.log.set_sink([](std::string_view) {});
-    std::printf("start-up (art, sound, scenes): %.2f s, %.1f MiB resident\n", seconds_since(open0), peak_mib());
+    std::printf("%s\nstart-up (art, sound effects, scenes): %.2f s, %.1f MiB resident\n",
+                sound ? "songs made and kept (--sound)" : "no songs made (as --headless --bot)", seconds_since(open0),
+                peak_mib());
 
-    double best_speed = 0;
+    double best_speed = 0, worst_speed = 0;
     std::vector<double> all, steady;
     frame_cost slowest{0, false, 0}, slowest_steady{0, false, 0};
     for (int i = 0; i < campaigns; ++i) {
         campaign_run r = play(w, first_seed + static_cast<unsigned long long>(i));
         const double speed = r.sim / r.wall;
         best_speed = std::max(best_speed, speed);
+        worst_speed = i == 0 ? speed : std::min(worst_speed, speed);
         double update = 0;
         for (const frame_cost& c : r.frames) {
             update += c.us;
@@ -122,7 +137,8 @@ int main(int argc, char** argv) {
     }
     double sum = 0;
     for (double v : all) sum += v;
-    std::printf("\nsimulated seconds per wall second: %.0f at best (target >= %.0f)\n", best_speed, speed_target);
+    std::printf("\nsimulated seconds per wall second: %.0f at best, %.0f in the slowest campaign (target >= %.0f)\n",
+                best_speed, worst_speed, speed_target);
     std::printf("frame update: average %.1f us, 99th percentile %.1f us, maximum %.1f us in level %d (target < %.0f us)\n",
                 all.empty() ? 0 : sum / static_cast<double>(all.size()), percentile(all, 0.99), slowest.us,
                 slowest.level, frame_target_us);

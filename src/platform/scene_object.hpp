@@ -80,6 +80,7 @@ private:
     std::uint64_t serial_ = 0;   // creation order, for drawing order
     bool active_ = true;
     bool active_in_tree_ = true;  // active_ and each parent's active_
+    bool active_listed_ = false;  // in the world's list of active objects
     bool template_ = false;
     bool keep_across_scenes_ = false;
     bool destroy_queued_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // The world: owns every scene object and runs the frame loop.
 //
 // [SECTION] objects and templates   [SECTION] scenes
@@ -100,6 +101,10 @@ public:
     // Every live object that is not a template, in creation order.
     template <class Fn>
     void for_each_object(Fn&& fn) const;
+    // Every object active in the hierarchy, in creation order (a pool's
+    // idle objects are passed by); fn must not change what is active.
+    template <class Fn>
+    void for_each_active_object(Fn&& fn) const;
     std::size_t object_count() const { return live_count_; }
     camera* main_camera() const;
 
@@ -231,9 +236,26 @@ private:
     std::vector<slot> slots_;
     std::vector<std::uint32_t> free_slots_;
     std::vector<object_id> order_;  // creation order of live objects
+    // Live objects active in the hierarchy (never templates), in creation
+    // order: the passes of a frame walk these, not the pools' idle objects.
+    struct ordered {
+        std::uint64_t serial;
+        object_id id;
+    };
+    std::vector<ordered> active_order_;
+    // Keeps obj's place in active_order_ true to its activity (`live` false:
+    // it is being freed).
+    void list_activity(scene_object& obj, bool live = true);
+    // Puts obj into (or takes it out of) the list of its tag.
+    void list_tag(const scene_object& obj, std::string_view tag, bool in);
+    // fn(obj) for each object active when its turn comes, in creation order,
+    // of those made before the walk began; fn may change any activity.
+    template <class Fn>
+    void for_each_active(Fn&& fn);
     bool freed_since_pruned_ = false;  // order_ and by_tag_ may hold ids of freed objects
-    // Live objects by tag, each list in creation order (serial), for finding
-    // by tag; the untagged are not listed (finding them walks order_).
+    // Active objects by tag (as active_order_ holds them), each list in
+    // creation order (serial), for finding by tag; the untagged are not
+    // listed (finding them walks active_order_).
     struct tagged {
         std::uint64_t serial;
         object_id id;
@@ -268,8 +290,6 @@ private:
 
     std::vector<collider*> colliders_;
     std::vector<rigid_body*> bodies_;  // first body of each live object
-    std::vector<component*> stepped_;  // animators, particles, sounds of every object
-    std::vector<component*> stepping_; // the copy being stepped
     bool colliders_dirty_ = true;
     // Objects (not templates) with a behaviour that has a fixed_update of
     // its own; while none is active, a fixed step calls nothing that does
@@ -314,11 +334,9 @@ inline scene_object* world::get(object_id id) const {
 
 template <class T>
 T* world::find_component() const {
-    for (object_id id : order_) {
-        scene_object* o = get(id);
-        if (!o || !o->active_in_hierarchy()) continue;
-        if (T* t = o->get<T>()) return t;
-    }
+    for (const ordered& e : active_order_)
+        if (scene_object* o = get(e.id))
+            if (T* t = o->get<T>()) return t;
     return nullptr;
 }
 
@@ -329,22 +347,46 @@ void world::for_each_object(Fn&& fn) const {
 }
 
 template <class Fn>
+void world::for_each_active_object(Fn&& fn) const {
+    for (const ordered& e : active_order_)
+        if (scene_object* o = get(e.id)) fn(*o);
+}
+
+template <class Fn>
+void world::for_each_active(Fn&& fn) {
+    // Objects made during this pass wait for the next frame. The list may
+    // change under each call: the walk goes on from the last serial seen.
+    const std::uint64_t made_before = next_serial_;
+    std::size_t i = 0;
+    while (i < active_order_.size() && active_order_[i].serial < made_before) {
+        const std::uint64_t serial = active_order_[i].serial;
+        if (scene_object* o = get(active_order_[i].id)) fn(*o);
+        if (i < active_order_.size() && active_order_[i].serial == serial) {
+            ++i;
+        } else {
+            i = static_cast<std::size_t>(
+                std::upper_bound(active_order_.begin(), active_order_.end(), serial,
+                                 [](std::uint64_t s, const ordered& e) { return s < e.serial; }) -
+                active_order_.begin());
+        }
+    }
+}
+
+template <class Fn>
 void world::for_each_behaviour(Fn&& fn) {
-    // Objects made during this pass wait for the next frame.
-    std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        scene_object* o = get(order_[i]);
-        if (!o || o->behaviours_ == 0 || !o->active_in_hierarchy()) continue;
-        for (std::size_t j = 0; j < o->components_.size(); ++j) {
-            component* c = o->components_[j].get();
+    for_each_active([&](scene_object& obj) {
+        if (obj.behaviours_ == 0) return;
+        const object_id id = obj.id_;
+        for (std::size_t j = 0; j < obj.components_.size(); ++j) {
+            component* c = obj.components_[j].get();
             if (c->role_ != component::role::behaviour) continue;
             behaviour* b = static_cast<behaviour*>(c);
             if (b->enabled() && b->started_) {
                 fn(*b);
-                if (!get(order_[i]) || !o->active_in_hierarchy()) break;
+                if (!get(id) || !obj.active_in_hierarchy()) break;
             }
         }
-    }
+    });
 }
 
 template <class T>

@@ -213,22 +213,27 @@ void world::release_pointer(int finger, vec2 screen, bool click) {
 void world::run_components() {
     mixer_->set_master_volume(audio_volume);
     mixer_->set_paused(audio_paused);
-    // A copy of the list, in creation order: a step may make or change objects.
-    live_colliders();
-    stepping_.assign(stepped_.begin(), stepped_.end());
-    for (component* c : stepping_) {
-        if (!c->is_active_and_enabled()) continue;
-        switch (c->role_) {
-            case component::role::animator: {
-                auto* a = static_cast<animator*>(c);
-                a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
-                break;
+    // In creation order; a step may make or change objects.
+    for_each_active([this](scene_object& o) {
+        if (o.listed_components_ == 0) return;
+        const object_id id = o.id_;
+        const std::size_t n = o.components_.size();
+        for (std::size_t i = 0; i < n && i < o.components_.size(); ++i) {
+            component* c = o.components_[i].get();
+            if (!c->enabled()) continue;
+            switch (c->role_) {
+                case component::role::animator: {
+                    auto* a = static_cast<animator*>(c);
+                    a->advance(a->unscaled_time ? time.unscaled_delta : time.delta);
+                    break;
+                }
+                case component::role::particles: static_cast<particle_system*>(c)->simulate(time.delta, random_fx); break;
+                case component::role::sound: static_cast<audio_source*>(c)->advance(time.unscaled_delta); break;
+                default: continue;
             }
-            case component::role::particles: static_cast<particle_system*>(c)->simulate(time.delta, random_fx); break;
-            case component::role::sound: static_cast<audio_source*>(c)->advance(time.unscaled_delta); break;
-            default: break;
+            if (!get(id) || !o.active_in_hierarchy()) return;
         }
-    }
+    });
 }
 
 } // namespace eng

@@ -63,7 +63,42 @@ scene_object& world::new_object(std::string name, bool is_template) {
         ++live_count_;
         if (building_) built_.push_back(o.id_);
     }
+    list_activity(o);
     return o;
+}
+
+void world::list_activity(scene_object& obj, bool live) {
+    const bool listed = live && obj.active_in_tree_ && !obj.template_;
+    if (listed == obj.active_listed_) return;
+    obj.active_listed_ = listed;
+    // The newest object goes last; others are found by their serial.
+    if (listed && (active_order_.empty() || active_order_.back().serial < obj.serial_)) {
+        active_order_.push_back({obj.serial_, obj.id_});
+        return;
+    }
+    auto at = std::lower_bound(active_order_.begin(), active_order_.end(), obj.serial_,
+                               [](const ordered& e, std::uint64_t s) { return e.serial < s; });
+    if (listed) active_order_.insert(at, {obj.serial_, obj.id_});
+    else if (at != active_order_.end() && at->serial == obj.serial_) active_order_.erase(at);
+    list_tag(obj, obj.tag, listed);
+}
+
+void world::list_tag(const scene_object& obj, std::string_view tag, bool in) {
+    if (tag == untagged) return;
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) {
+        if (!in) return;
+        it = by_tag_.emplace(std::string(tag), std::vector<tagged>{}).first;
+    }
+    std::vector<tagged>& list = it->second;
+    if (in && (list.empty() || list.back().serial < obj.serial_)) {
+        list.push_back({obj.serial_, obj.id_});  // the usual case: the newest object
+        return;
+    }
+    auto at = std::lower_bound(list.begin(), list.end(), obj.serial_,
+                               [](const tagged& t, std::uint64_t serial) { return t.serial < serial; });
+    if (in) list.insert(at, {obj.serial_, obj.id_});
+    else if (at != list.end() && at->serial == obj.serial_) list.erase(at);
 }
 
 scene_object& world::create(std::string name, scene_object* parent) {
@@ -95,6 +130,7 @@ scene_object* world::clone_tree(const scene_object& src, scene_object* parent, c
         parent->children_.push_back(o.id_);
     }
     o.active_in_tree_ = o.active_ && (!parent || parent->active_in_tree_);
+    list_activity(o);
     for (const auto& c : src.components_) {
         std::unique_ptr<component> copy = c->clone();
         if (auto* b = copy->as_behaviour()) {
@@ -181,9 +217,9 @@ void world::keep_across_scenes(scene_object& obj) {
 }
 
 scene_object* world::find(std::string_view name) const {
-    for (object_id id : order_) {
-        scene_object* o = get(id);
-        if (o && !o->destroy_queued_ && o->name == name && o->active_in_hierarchy()) return o;
+    for (const ordered& e : active_order_) {
+        scene_object* o = get(e.id);
+        if (o && !o->destroy_queued_ && o->name == name) return o;
     }
     return nullptr;
 }
@@ -203,9 +239,9 @@ const std::vector<world::tagged>* world::wearing(std::string_view tag) const {
 
 scene_object* world::find_with_tag(std::string_view tag) const {
     if (tag == untagged) {
-        for (object_id id : order_) {
-            scene_object* o = get(id);
-            if (o && !o->destroy_queued_ && has_tag(*o, tag) && o->active_in_hierarchy()) return o;
+        for (const ordered& e : active_order_) {
+            scene_object* o = get(e.id);
+            if (o && !o->destroy_queued_ && has_tag(*o, tag)) return o;
         }
         return nullptr;
     }
@@ -225,11 +261,10 @@ std::vector<scene_object*> world::find_all_with_tags(std::span<const std::string
     std::vector<scene_object*> out;
     if (std::find(tags.begin(), tags.end(), untagged) != tags.end()) {
         // Most objects wear no tag of their own: for those, every object is looked at.
-        for (object_id id : order_) {
-            scene_object* o = get(id);
+        for (const ordered& e : active_order_) {
+            scene_object* o = get(e.id);
             if (!o || o->destroy_queued_) continue;
-            const bool wanted = std::any_of(tags.begin(), tags.end(), [o](std::string_view t) { return has_tag(*o, t); });
-            if (wanted && o->active_in_hierarchy()) out.push_back(o);
+            if (std::any_of(tags.begin(), tags.end(), [o](std::string_view t) { return has_tag(*o, t); })) out.push_back(o);
         }
         return out;
     }
@@ -249,22 +284,9 @@ std::vector<scene_object*> world::find_all_with_tags(std::span<const std::string
 }
 
 void world::tag_changed(scene_object& obj, std::string_view was) {
-    if (obj.template_) return;  // templates are never found
-    if (was != untagged)
-        if (auto it = by_tag_.find(was); it != by_tag_.end())
-            std::erase_if(it->second, [&obj](const tagged& t) { return t.id == obj.id_; });
-    if (obj.tag == untagged) return;
-    auto it = by_tag_.find(obj.tag.str());
-    if (it == by_tag_.end()) it = by_tag_.emplace(obj.tag.str(), std::vector<tagged>{}).first;
-    std::vector<tagged>& list = it->second;
-    const tagged entry{obj.serial_, obj.id_};
-    if (list.empty() || list.back().serial < entry.serial) {
-        list.push_back(entry);  // the usual case: a tag set as the object is made
-        return;
-    }
-    auto at = std::lower_bound(list.begin(), list.end(), entry.serial,
-                               [](const tagged& t, std::uint64_t serial) { return t.serial < serial; });
-    list.insert(at, entry);
+    if (!obj.active_listed_) return;  // only the active are found (templates never)
+    list_tag(obj, was, false);
+    list_tag(obj, obj.tag, true);
 }
 
 void world::prune_freed() {
@@ -381,6 +403,7 @@ void world::refresh_activity(scene_object& obj) {
     const bool now = obj.active_ && (!p || p->active_in_tree_);
     if (now == obj.active_in_tree_) return;  // nothing below changes either
     obj.active_in_tree_ = now;
+    list_activity(obj);
     for (object_id k : obj.children_)
         if (scene_object* c = get(k)) refresh_activity(*c);
 }
@@ -487,6 +510,7 @@ void world::free_object(scene_object& obj, bool parent_going) {
     if (s.generation == 0) s.generation = 1;
     free_slots_.push_back(obj.id_.index);
     if (obj.listed_components_ > 0) colliders_dirty_ = true;
+    list_activity(obj, false);
     freed_since_pruned_ = true;
     // A child made by an on_destroy above outlives it, a root from now on.
     std::vector<object_id> left = std::move(obj.children_);

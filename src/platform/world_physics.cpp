@@ -24,15 +24,9 @@ const std::vector<collider*>& world::live_colliders() {
     // marks the list), together with the first body of each object.
     colliders_.clear();
     bodies_.clear();
-    stepped_.clear();
-    for (object_id id : order_) {
-        scene_object* o = get(id);
+    for (const ordered& e : active_order_) {
+        scene_object* o = get(e.id);
         if (!o || o->listed_components_ == 0) continue;
-        for (const auto& c : o->components_)
-            if (c->role_ == component::role::animator || c->role_ == component::role::particles ||
-                c->role_ == component::role::sound)
-                stepped_.push_back(c.get());
-        if (!o->active_in_hierarchy()) continue;
         bool body_seen = false;
         for (const auto& c : o->components_) {
             if (c->role_ == component::role::collider && c->enabled()) colliders_.push_back(static_cast<collider*>(c.get()));

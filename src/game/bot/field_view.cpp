@@ -42,8 +42,7 @@ void field_view::look(const eng::world& w) {
     shots.clear();
     pickups.clear();
     using namespace std::literals;
-    w.for_each_object([&](const eng::scene_object& o) {
-        if (!o.active_self()) return;  // most of the pool waits here, unseen
+    w.for_each_active_object([&](const eng::scene_object& o) {
         const std::string_view tag = o.tag;
         std::vector<seen_box>* into = nullptr;
         eng::vec2 guess{};
@@ -51,7 +50,7 @@ void field_view::look(const eng::world& w) {
         else if (tag == tags::tiroinimigo) into = &shots, guess = {-shot_speed, 0};
         else if (tag == tags::boss) into = &bosses, guess = {-enemy_speed, 0};
         else if (tag == tags::item) into = &pickups, guess = {-enemy_speed, 0};
-        if (into && o.active_in_hierarchy()) see(o, *into, into == &pickups, guess);
+        if (into) see(o, *into, into == &pickups, guess);
     });
     std::erase_if(tracks_, [this](const auto& t) { return t.second.look != looks_; });
     find_ship(w);

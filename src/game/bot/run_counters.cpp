@@ -32,11 +32,10 @@ bool collider_on(const eng::scene_object& o) {
 void run_counters::observe(const eng::world& w) {
     using namespace std::literals;
     const std::uint64_t frame = w.time.frame;
-    w.for_each_object([&](const eng::scene_object& o) {
-        if (!o.active_self()) return;  // the pool's idle hundreds
+    w.for_each_active_object([&](const eng::scene_object& o) {
         const std::string_view tag = o.tag;
         if (tag == tags::inimigo) {
-            if (o.active_in_hierarchy()) count_enemy(o, frame);
+            count_enemy(o, frame);
         } else if (tag == tags::especial && !o.parent()) {
             auto [it, fresh] = specials_.try_emplace(key(o.id()), frame);
             it->second = frame;
