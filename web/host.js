@@ -173,23 +173,44 @@ async function load_module(download) {
   const total = decoded_length(response.headers);
   show_progress(total ? 0 : null);
   let body = response.body;
-  if (body && typeof TransformStream === 'function') {
+  let drain = async () => {};
+  if (body && typeof ReadableStream === 'function') {
+    const reader = body.getReader();
+    // The compiler may stop reading at the module's last byte, before the
+    // end of the body: reading on to it ends the download as sent, so it is
+    // not cut off when the page goes.
+    drain = async () => {
+      try {
+        while (!(await reader.read()).done) { /* nothing after the module */ }
+      } catch (e) {
+        // the download broke off: nothing is waiting for it
+      }
+    };
     let loaded = 0, shown = 0;
-    body = body.pipeThrough(new TransformStream({
-      transform(chunk, out) {
-        loaded += chunk.byteLength;
+    body = new ReadableStream({
+      async pull(out) {
+        const { done, value } = await reader.read();
+        if (done) {
+          out.close();
+          return;
+        }
+        loaded += value.byteLength;
         if (total) {
           shown = Math.max(shown, Math.min(loaded / total, 1));  // never back
           show_progress(shown);
         }
-        out.enqueue(chunk);
+        out.enqueue(value);
       },
-    }));
+      cancel: () => drain(),
+    });
   }
   const typed = new Response(body ?? (await response.arrayBuffer()), { headers: { 'Content-Type': 'application/wasm' } });
   try {
-    if (WebAssembly.compileStreaming) return await WebAssembly.compileStreaming(typed);
-    return await WebAssembly.compile(await typed.arrayBuffer());
+    const module = WebAssembly.compileStreaming
+      ? await WebAssembly.compileStreaming(typed)
+      : await WebAssembly.compile(await typed.arrayBuffer());
+    await drain();
+    return module;
   } catch (e) {
     if (e instanceof WebAssembly.CompileError) throw e;
     throw new Error(`${url}: the download failed`);
