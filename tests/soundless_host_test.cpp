@@ -19,9 +19,10 @@ using eng::audio_clip;
 using eng::sound_detail;
 
 TEST(soundless_clips, every_catalog_sound_lasts_as_long_as_the_one_made_whole) {
-    int unrendered = 0;
+    int unrendered = 0, effects = 0;
     for (const eng::sound_asset& a : eng::sound_catalog()) {
         SCOPED_TRACE(a.name);
+        effects += a.format == eng::sound_format::effect;
         eng::debug_log log;
         const audio_clip whole = eng::sound_maker(a, log).take();
         const audio_clip brief = eng::sound_maker(a, log, sound_detail::length_only).take();
@@ -30,16 +31,19 @@ TEST(soundless_clips, every_catalog_sound_lasts_as_long_as_the_one_made_whole) {
         EXPECT_EQ(brief.length(), whole.length());
         EXPECT_EQ(brief.loop_start, whole.loop_start);
         EXPECT_FALSE(brief.empty());
-        // Only what can be timed without rendering is left unmade.
+        // Only what can be timed without rendering is left unmade: every
+        // effect and looping song; a one-shot song is made whole.
+        if (a.format == eng::sound_format::effect) EXPECT_FALSE(brief.has_samples());
         if (!brief.has_samples()) {
             ++unrendered;
-            EXPECT_EQ(a.format, eng::sound_format::song);
         } else {
+            EXPECT_EQ(a.format, eng::sound_format::song);
             EXPECT_EQ(brief.pcm, whole.pcm);
         }
         EXPECT_TRUE(log.lines().empty());
     }
-    EXPECT_GE(unrendered, 10);  // the looping tunes: the bulk of the work
+    EXPECT_GE(effects, 1);
+    EXPECT_GE(unrendered, effects + 10);  // the effects and the looping tunes
 }
 
 TEST(soundless_clips, resources_hand_out_the_same_lengths_without_making_songs) {

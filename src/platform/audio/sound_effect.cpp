@@ -257,8 +257,12 @@ bool parse_sound_effect(std::string_view text, sound_effect& out, parse_report& 
     return true;
 }
 
+std::size_t sound_effect_samples(const sound_effect& effect) {
+    return static_cast<std::size_t>(effect.duration * audio_sample_rate);
+}
+
 std::vector<float> render_sound_effect(const sound_effect& effect) {
-    std::vector<float> out(static_cast<std::size_t>(effect.duration * audio_sample_rate), 0.0f);
+    std::vector<float> out(sound_effect_samples(effect), 0.0f);
     for (const effect_layer& y : effect.layers) render_layer(y, effect.duration, out);
     apply_echo(effect.echo_delay, effect.echo_feedback, out);
     float peak = 0.0f;

@@ -80,6 +80,8 @@ struct sound_effect {
 bool parse_sound_effect(std::string_view text, sound_effect& out, parse_report& report);
 
 // Mono samples at audio_sample_rate, peak at most 1.
+// How many samples the effect lasts, rendered or not.
+std::size_t sound_effect_samples(const sound_effect& effect);
 std::vector<float> render_sound_effect(const sound_effect& effect);
 
 } // namespace eng

@@ -78,7 +78,8 @@ audio_clip silent_clip(std::string_view name) {
     return clip;
 }
 
-audio_clip synthesize_effect(std::string_view name, std::string_view source, std::string_view text, debug_log& log) {
+audio_clip synthesize_effect(std::string_view name, std::string_view source, std::string_view text, debug_log& log,
+                             bool length_only) {
     sound_effect fx;
     parse_report report;
     if (!parse_sound_effect(text, fx, report)) {
@@ -87,7 +88,8 @@ audio_clip synthesize_effect(std::string_view name, std::string_view source, std
     }
     audio_clip clip;
     clip.name = std::string(name);
-    clip.set_samples(render_sound_effect(fx));
+    if (length_only) clip.unrendered_size = sound_effect_samples(fx);
+    else clip.set_samples(render_sound_effect(fx));
     return clip;
 }
 
@@ -117,7 +119,7 @@ bool sound_maker::step(std::size_t budget) {
             log_->write("audio: " + std::string(asset_->path) + " is missing; using a silent clip");
             clip_ = silent_clip(asset_->name);
         } else if (asset_->format == effect) {
-            clip_ = synthesize_effect(asset_->name, asset_->path, text, *log_);
+            clip_ = synthesize_effect(asset_->name, asset_->path, text, *log_, detail_ == sound_detail::length_only);
         } else if (!parse_song(text, tune, report)) {
             log_failure(*log_, asset_->path, report);
             clip_ = silent_clip(asset_->name);

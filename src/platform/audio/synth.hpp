@@ -31,13 +31,14 @@ constexpr float silent_clip_seconds = 0.1f;
 audio_clip silent_clip(std::string_view name);
 
 // `source` names the text in log lines (its asset path).
-audio_clip synthesize_effect(std::string_view name, std::string_view source, std::string_view text, debug_log& log);
+audio_clip synthesize_effect(std::string_view name, std::string_view source, std::string_view text, debug_log& log,
+                             bool length_only = false);
 audio_clip synthesize_song(std::string_view name, std::string_view source, std::string_view text, debug_log& log);
 audio_clip synthesize(const sound_asset& asset, debug_log& log);
 
 // How much of a sound is made: all its samples, or (for a host that plays
 // no sound) only its length where that is known without rendering, which
-// is so for a looping song; effects and one-shot songs are made whole.
+// is so for an effect and a looping song; one-shot songs are made whole.
 enum class sound_detail { samples, length_only };
 
 // Makes one catalog sound in steps: an effect in one, a song a few notes at
