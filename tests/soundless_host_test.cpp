@@ -33,7 +33,9 @@ TEST(soundless_clips, every_catalog_sound_lasts_as_long_as_the_one_made_whole) {
         EXPECT_FALSE(brief.empty());
         // Only what can be timed without rendering is left unmade: every
         // effect and looping song; a one-shot song is made whole.
-        if (a.format == eng::sound_format::effect) EXPECT_FALSE(brief.has_samples());
+        if (a.format == eng::sound_format::effect) {
+            EXPECT_FALSE(brief.has_samples());
+        }
         if (!brief.has_samples()) {
             ++unrendered;
         } else {
