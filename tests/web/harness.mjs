@@ -133,11 +133,20 @@ export async function open_page(browser, { width = 1280, height = 720, mobile = 
   const page = await context.newPage();
   await page.setViewport({ width, height, hasTouch: true, isMobile: mobile, deviceScaleFactor: 1 });
   page.problems = [];
+  page.core_aborts = [];
   page.on('console', (m) => {
     if (m.type() === 'error') page.problems.push(`console error: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('requestfailed', (r) => {
+    const problem = `request failed: ${r.url()} ${r.failure()?.errorText}`;
+    // Chromium now and then reports the core's download as aborted after the
+    // streaming compile has taken the whole module (the bytes after its end
+    // are what is cut). A download really cut short leaves the core unstarted,
+    // which every test's wait for the game catches, so it is kept aside.
+    if (/\/parsec_patrol(_nosimd)?\.wasm net::ERR_ABORTED$/.test(problem)) page.core_aborts.push(problem);
+    else page.problems.push(problem);
+  });
   page.on('response', (r) => {
     if (r.status() >= 400) page.problems.push(`HTTP ${r.status()}: ${r.url()}`);
   });
